@@ -1,16 +1,20 @@
 #!/bin/sh
 # Installs the Debian packages a build lacks (Debian 12 or newer; as root or with sudo).
-#   scripts/deps.sh app    what building and starting the window needs
-#   scripts/deps.sh test   what building and running every test needs
+#   scripts/deps.sh app    what building and starting the window (and mirelant-cli) needs
+#   scripts/deps.sh test   that, and what building and running every test needs
 set -eu
 
-base="g++ cmake ninja-build pkg-config libicu-dev"
-window="qt6-base-dev qt6-webengine-dev libgl-dev fonts-wqy-microhei"
-tests="libgtest-dev libgmock-dev clang libclang-rt-dev"
+# The program: compiler, build tools, ICU (the GBK converter), Qt 6 Widgets
+# (whose CMake files want the OpenGL headers), Qt WebEngine for the tutorial
+# page, and a Chinese font for the window.
+program="g++ cmake ninja-build libicu-dev qt6-base-dev libgl-dev qt6-webengine-dev fonts-wqy-microhei"
+# The tests: GoogleTest, clang with its libFuzzer and sanitizer runtime for the
+# fuzz targets, and clang-format for the formatting check.
+tests="libgtest-dev clang libclang-rt-dev clang-format"
 
 case "${1:-}" in
-  app) wanted="$base $window" ;;
-  test) wanted="$base $window $tests" ;;
+  app) wanted="$program" ;;
+  test) wanted="$program $tests" ;;
   *) echo "usage: $0 app|test" >&2; exit 2 ;;
 esac
 
