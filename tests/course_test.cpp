@@ -2,8 +2,13 @@
 // remove duplicates and shuffle.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <set>
+
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/ops/split.h"
 #include "mirelant/text/random.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
@@ -125,6 +130,130 @@ TEST(CourseTest, OutputMayBeTheInput) {
   host.save_path = path;
   EXPECT_EQ(RunOp(Operation::kRemoveDuplicates, host), RunOutcome::kDone);
   EXPECT_EQ(test::ReadFile(path), "x\r\ny\r\nz\r\n");
+}
+
+// A run set up in a fresh folder: in.txt (or the folder in/ for merge) and the
+// controls the operation reads.
+struct RunSetup {
+  Operation op;
+  std::string input;  // the lines of in.txt; for merge each of two files in in/
+  std::map<Control, std::string> controls;
+  std::map<ModeBox, bool> checked;
+};
+
+std::string NumberedLines(int count, int distinct) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::to_string(i % distinct) + "\r\n";
+  return text;
+}
+
+void Prepare(const RunSetup& s, const TempDir& dir, ScriptedHost& host) {
+  if (s.op == Operation::kMerge) {
+    test::WriteFile(dir.Path("in/a.txt"), s.input);
+    test::WriteFile(dir.Path("in/b.txt"), s.input);
+    host.input_path = dir.Path("in");
+  } else {
+    test::WriteFile(dir.Path("in.txt"), s.input);
+    host.input_path = dir.Path("in.txt");
+  }
+  host.save_path = dir.Path("out.txt");
+  host.controls = s.controls;
+  host.checked = s.checked;
+}
+
+std::set<std::filesystem::path> Listing(const TempDir& dir) {
+  std::set<std::filesystem::path> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    names.insert(entry.path());
+  }
+  return names;
+}
+
+// A stop asked for in the middle of a run, or before it puts its output in
+// place, ends it without a message and without touching the old output, and
+// leaves no temporary file behind.
+TEST(CourseTest, StoppedRunLeavesTheOldOutputAndNoTemporaryFile) {
+  struct Case {
+    RunSetup setup;
+    std::optional<std::int64_t> stop_at;  // nothing: stopped from the start
+  };
+  const std::string lines = NumberedLines(1000, 500);
+  const Case cases[] = {
+      {{Operation::kRemoveDuplicates, lines, {}, {}}, 100},
+      {{Operation::kShuffle, lines, {}, {}}, 100},
+      {{Operation::kExtract, lines, {{Control::kMark3, "9"}}, {{ModeBox::kLeft, true}}}, 100},
+      {{Operation::kReplace, lines, {{Control::kRules, "1|x"}}, {}}, 0},
+      {{Operation::kGenerate, "", {{Control::kRule, "%%"}, {Control::kCount, "1000"}}, {}}, 100},
+      {{Operation::kSplit, lines, {{Control::kPartCount, "3"}}, {}}, 0},
+      {{Operation::kMerge, lines, {}, {}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.setup.op));
+    TempDir dir;
+    ScriptedHost host;
+    Prepare(c.setup, dir, host);
+    const std::string old_output =
+        c.setup.op == Operation::kSplit ? PartFileName(host.input_path, 1) : dir.Path("out.txt");
+    test::WriteFile(old_output, "old\r\n");
+    const std::set<std::filesystem::path> before = Listing(dir);
+    host.stop_at = c.stop_at;
+    host.stop = !c.stop_at.has_value();
+
+    EXPECT_EQ(RunOp(c.setup.op, host), RunOutcome::kStopped);
+    EXPECT_TRUE(host.stop);
+    EXPECT_EQ(test::ReadFile(old_output), "old\r\n");
+    EXPECT_EQ(Listing(dir), before);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_FALSE(host.summary.has_value());
+  }
+}
+
+// Progress reaches its total in about a hundred reports at most per step, and
+// the summary tells what the run did.
+TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
+  // The summary's counts in the order of RunSummary; -1 where it has none.
+  struct Counts {
+    std::int64_t lines_read, lines_written, bytes_read, bytes_written, parts, files;
+  };
+  struct Case {
+    RunSetup setup;
+    std::pair<std::int64_t, std::int64_t> last_progress;
+    Counts summary;
+  };
+  const std::string lines = NumberedLines(1000, 500);
+  const Case cases[] = {
+      {{Operation::kRemoveDuplicates, lines, {}, {}}, {500, 500}, {1000, 500, -1, -1, -1, -1}},
+      {{Operation::kExtract, "a,b\r\nc\r\n", {{Control::kMark3, ","}}, {{ModeBox::kLeft, true}}},
+       {2, 2},
+       {2, 2, -1, -1, -1, -1}},
+      {{Operation::kSplit, NumberedLines(10, 10), {{Control::kPartCount, "3"}}, {}},
+       {3, 3},
+       {10, -1, -1, -1, 3, -1}},
+      {{Operation::kReplace, "aaa", {{Control::kRules, "a|bb\r\nb|c"}}, {}},
+       {2, 2},
+       {-1, -1, 3, 6, -1, -1}},
+      {{Operation::kGenerate, "", {{Control::kRule, "#"}, {Control::kCount, "1000"}}, {}},
+       {1000, 1000},
+       {-1, 1000, -1, -1, -1, -1}},
+      {{Operation::kMerge, "x\r\n", {}, {}}, {0, 0}, {-1, -1, -1, 6, -1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.setup.op));
+    TempDir dir;
+    ScriptedHost host;
+    Prepare(c.setup, dir, host);
+    EXPECT_EQ(RunOp(c.setup.op, host), RunOutcome::kDone);
+    ASSERT_FALSE(host.progress.empty());
+    EXPECT_EQ(host.progress.back(), c.last_progress);
+    EXPECT_LE(host.progress.size(), 210u);
+    ASSERT_TRUE(host.summary.has_value());
+    EXPECT_EQ(host.summary->lines_read.value_or(-1), c.summary.lines_read);
+    EXPECT_EQ(host.summary->lines_written.value_or(-1), c.summary.lines_written);
+    EXPECT_EQ(host.summary->bytes_read.value_or(-1), c.summary.bytes_read);
+    EXPECT_EQ(host.summary->bytes_written.value_or(-1), c.summary.bytes_written);
+    EXPECT_EQ(host.summary->parts.value_or(-1), c.summary.parts);
+    EXPECT_EQ(host.summary->files.value_or(-1), c.summary.files);
+  }
 }
 
 TEST(CourseTest, ElapsedSecondsTruncate) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mirelant/ops/host.h"
@@ -24,6 +25,11 @@ class ScriptedHost : public ops::Host {
   // Called each time a worker asks for a control's version, before the answer:
   // lets a test edit controls in the middle of a run.
   std::function<void(ScriptedHost&, ops::Control)> on_version;
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress;  // (done, total) as reported
+  std::optional<ops::RunSummary> summary;
+  // A stop is asked for once a step with a known total reports this much done.
+  std::optional<std::int64_t> stop_at;
+  bool stop = false;
 
   std::string InputPath() override { return input_path; }
   std::optional<Text> ControlText(ops::Control c) override {
@@ -49,6 +55,19 @@ class ScriptedHost : public ops::Host {
   void SetStatus(std::string_view text) override {
     std::lock_guard lock(mutex_);
     status = std::string(text);
+  }
+  void ReportProgress(std::int64_t done, std::int64_t total) override {
+    std::lock_guard lock(mutex_);
+    progress.emplace_back(done, total);
+    if (stop_at && total > 0 && done >= *stop_at) stop = true;
+  }
+  bool StopRequested() override {
+    std::lock_guard lock(mutex_);
+    return stop;
+  }
+  void ReportSummary(const ops::RunSummary& s) override {
+    std::lock_guard lock(mutex_);
+    summary = s;
   }
 
   // Changes a control as an edit would, bumping the version.

@@ -1,5 +1,6 @@
 #include "mirelant/ops/course.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -28,8 +29,29 @@ std::optional<Text> ReadInputText(Host& host, const std::string& path) {
   return std::nullopt;
 }
 
+ProgressMeter::ProgressMeter(Host& host, std::int64_t total) : host_(host), total_(total) {
+  Report(0);
+}
+
+bool ProgressMeter::Report(std::int64_t done) {
+  host_.ReportProgress(std::min(done, total_), total_);
+  // The next report once another hundredth is done, and the last at the total.
+  next_ = std::min(done + std::max<std::int64_t>(1, total_ / 100), std::max(total_, done + 1));
+  return !host_.StopRequested();
+}
+
 OutputFile::OutputFile(Host& host, std::string path) : host_(host), writer_(std::move(path)) {
   Check(writer_.ok());
+}
+
+void OutputFile::TrackLines(std::int64_t expected_lines) {
+  lines_ = 0;
+  meter_.emplace(host_, expected_lines);
+}
+
+bool OutputFile::Commit() {
+  if (host_.StopRequested()) return false;
+  return Check(writer_.Commit());
 }
 
 bool OutputFile::Check(bool ok) {
@@ -47,6 +69,7 @@ bool AppendPickedLines(OutputFile& out, const LineList& lines,
   constexpr std::size_t kBoundsAhead = 16;
   constexpr std::size_t kBytesAhead = 8;
   const std::size_t n = picks.size();
+  out.TrackLines(static_cast<std::int64_t>(n));
   for (std::size_t j = 0; j < n; ++j) {
     if (j + kBoundsAhead < n) lines.PrefetchBounds(picks[j + kBoundsAhead]);
     if (j + kBytesAhead < n) lines.PrefetchBytes(picks[j + kBytesAhead]);
@@ -100,13 +123,21 @@ RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& 
   if (check && !check(host)) return RunOutcome::kStopped;
   return GuardMemory(host, [&] {
     const std::int64_t start = MonotonicMilliseconds();
+    host.ReportProgress(0, 0);
+    if (host.StopRequested()) return RunOutcome::kStopped;
     const std::optional<Text> text = ReadInputText(host, host.InputPath());
-    if (!text) return RunOutcome::kStopped;
+    if (!text || host.StopRequested()) return RunOutcome::kStopped;
     host.SetStatus(texts::kReading);
     const LineList lines = SplitLines(*text);
     if (lines.empty()) return RunOutcome::kNoLines;
     OutputFile output(host, *output_path);
-    if (!output.ok() || !process(lines, output) || !output.Commit()) return RunOutcome::kStopped;
+    if (!output.ok()) return RunOutcome::kStopped;
+    output.TrackLines(static_cast<std::int64_t>(lines.size()));
+    if (!process(lines, output) || !output.Commit()) return RunOutcome::kStopped;
+    RunSummary summary;
+    summary.lines_read = static_cast<std::int64_t>(lines.size());
+    summary.lines_written = output.lines();
+    host.ReportSummary(summary);
     host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
     return RunOutcome::kDone;
   });

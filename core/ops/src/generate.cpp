@@ -142,7 +142,9 @@ RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_
   const std::int64_t lines = std::min<std::int64_t>(count, OutputLineLimit());
   WatchedText rule(host, Control::kRule);
   LineBlock block;
+  ProgressMeter meter(host, lines);
   for (std::int64_t i = 0; i < lines; ++i) {
+    if (!meter.Advance(i)) return RunOutcome::kStopped;
     if (rule.Refresh()) {
       if (!rule.ok()) {
         ShowMessage(host, texts::kNotGbk);
@@ -158,7 +160,11 @@ RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_
       block.Clear();
     }
   }
+  meter.Advance(lines);
   if (!out.Append(block.Filled()) || !out.Commit()) return RunOutcome::kStopped;
+  RunSummary summary;
+  summary.lines_written = lines;
+  host.ReportSummary(summary);
   host.SetStatus(ClosingStatus(texts::kGeneratedIn, start));
   return RunOutcome::kDone;
 }

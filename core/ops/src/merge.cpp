@@ -100,13 +100,19 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
     return RunOutcome::kStopped;
   }
   host.SetStatus(texts::kReading);
+  host.ReportProgress(0, 0);  // how many files there are is known only at the end
   Text result;
+  std::int64_t files = 0;
   std::deque<std::string> pending;
   for (;;) {
     if (listing) {
       // Subfolders are queued before the folder's files are read.
       for (std::string& folder : listing->subfolders) pending.push_back(std::move(folder));
-      for (const std::string& file : listing->files) AppendFileText(file, result);
+      for (const std::string& file : listing->files) {
+        if (host.StopRequested()) return RunOutcome::kStopped;
+        AppendFileText(file, result);
+        ++files;
+      }
     }
     if (pending.empty()) break;
     listing = ListFolder(pending.front());
@@ -114,6 +120,10 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
   }
   OutputFile out(host, output_path);
   if (!out.ok() || !out.Append(result) || !out.Commit()) return RunOutcome::kStopped;
+  RunSummary summary;
+  summary.bytes_written = static_cast<std::int64_t>(result.size());
+  summary.files = files;
+  host.ReportSummary(summary);
   host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
   return RunOutcome::kDone;
 }

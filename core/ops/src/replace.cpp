@@ -37,7 +37,8 @@ class LiveRules {
 RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
   std::optional<Text> text = ReadInputText(host, host.InputPath());
-  if (!text) return RunOutcome::kStopped;
+  if (!text || host.StopRequested()) return RunOutcome::kStopped;
+  const auto bytes_read = static_cast<std::int64_t>(text->size());
   host.SetStatus(texts::kReading);
   // Opened before the work so that an output that cannot be written is told at once.
   OutputFile out(host, output_path);
@@ -46,12 +47,20 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
   LiveRules rules(host);
   if (!rules.Refresh()) return RunOutcome::kStopped;
   const std::size_t count = rules.size();
+  ProgressMeter meter(host, static_cast<std::int64_t>(count));
   for (std::size_t i = 0; i < count; ++i) {
-    if (!rules.Refresh()) return RunOutcome::kStopped;
+    if (!rules.Refresh() || !meter.Advance(static_cast<std::int64_t>(i))) {
+      return RunOutcome::kStopped;
+    }
     const TextView rule = rules[i];
     ReplaceAllInPlace(*text, TextBeforeFirst(rule, separator), TextAfterLast(rule, separator));
   }
+  meter.Advance(static_cast<std::int64_t>(count));
   if (!out.Append(*text) || !out.Commit()) return RunOutcome::kStopped;
+  RunSummary summary;
+  summary.bytes_read = bytes_read;
+  summary.bytes_written = static_cast<std::int64_t>(text->size());
+  host.ReportSummary(summary);
   host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
   return RunOutcome::kDone;
 }

@@ -51,13 +51,20 @@ RunOutcome SplitIntoParts(Host& host) {
   const std::size_t base = line_count / n;
   const std::size_t larger = line_count % n;  // how many parts hold one line more
   const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kMaxParts));
+  ProgressMeter meter(host, static_cast<std::int64_t>(written));
   std::size_t next = 0;
   for (std::size_t i = 0; i < written; ++i) {
+    if (!meter.Advance(static_cast<std::int64_t>(i))) return RunOutcome::kStopped;
     const std::size_t size = base + (i < larger ? 1 : 0);
     const std::string path = PartFileName(host.InputPath(), static_cast<std::int32_t>(i + 1));
     if (!WritePart(host, path, *text, index, next, size)) return RunOutcome::kStopped;
     next += size;
   }
+  meter.Advance(static_cast<std::int64_t>(written));
+  RunSummary summary;
+  summary.lines_read = static_cast<std::int64_t>(line_count);
+  summary.parts = static_cast<std::int64_t>(written);
+  host.ReportSummary(summary);
   host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
   return RunOutcome::kDone;
 }

@@ -22,17 +22,45 @@ void ShowMessage(Host& host, std::string_view msg, std::string_view detail = {})
 // "无法读取文件：" and the path, or the out-of-memory message, and gives nothing.
 std::optional<Text> ReadInputText(Host& host, const std::string& path);
 
+// Tells the host how far one step of a run is, at most once per hundredth of
+// its total, and whether the run is to go on.
+class ProgressMeter {
+ public:
+  // Reports 0 out of total at once.
+  ProgressMeter(Host& host, std::int64_t total);
+
+  // done out of total so far; false once the user asked the run to stop.
+  bool Advance(std::int64_t done) { return done < next_ || Report(done); }
+
+ private:
+  bool Report(std::int64_t done);
+
+  Host& host_;
+  std::int64_t total_;
+  std::int64_t next_ = 0;
+};
+
 // The output of one run: an atomic writer that reports its own failure once
-// with "无法写入文件：" and the path.
+// with "无法写入文件：" and the path. It counts the lines appended with
+// AppendLine, and puts nothing in place once the user asked the run to stop.
 class OutputFile {
  public:
   OutputFile(Host& host, std::string path);
 
   bool ok() const { return writer_.ok(); }
   bool Append(std::string_view bytes) { return Check(writer_.Append(bytes)); }
-  bool AppendLine(std::string_view line) { return Check(writer_.AppendLine(line)); }
-  // Puts the file in place; false (after the message) when that failed.
-  bool Commit() { return Check(writer_.Commit()); }
+  bool AppendLine(std::string_view line) {
+    return Check(writer_.AppendLine(line)) && (!meter_ || meter_->Advance(++lines_));
+  }
+  // From now on AppendLine reports progress out of expected_lines (counting
+  // from 0) and returns false once the run is to stop.
+  void TrackLines(std::int64_t expected_lines);
+  // Lines appended with AppendLine since the last TrackLines.
+  std::int64_t lines() const { return lines_; }
+  // Puts the file in place; false (after the message) when that failed, and
+  // false without a message when the run is to stop: the target then stays as
+  // it was and the temporary file goes.
+  bool Commit();
 
  private:
   bool Check(bool ok);
@@ -40,9 +68,12 @@ class OutputFile {
   Host& host_;
   AtomicFileWriter writer_;
   bool reported_ = false;
+  std::int64_t lines_ = 0;
+  std::optional<ProgressMeter> meter_;
 };
 
-// Appends the picked lines (0-based indices into lines), each followed by CR LF.
+// Appends the picked lines (0-based indices into lines), each followed by CR LF,
+// reporting progress out of the picks.
 bool AppendPickedLines(OutputFile& out, const LineList& lines,
                        const std::vector<std::uint32_t>& picks);
 
@@ -81,8 +112,11 @@ RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body);
 
 // The course of an operation over the lines of its input file: save dialog,
 // the check after it, reading, the reading status, splitting, then process
-// with the lines and the output file, commit and the closing status. check may
-// be empty; process returns false when it stopped the run (output discarded).
+// with the lines and the output file, commit, the summary (lines read and
+// written) and the closing status. check may be empty; process returns false
+// when it stopped the run (output discarded). The output reports progress out
+// of the input's lines unless process tracks its own total. A stop asked for
+// ends the run, as kStopped, before reading, after it, and before the commit.
 using LineCheck = std::function<bool(Host&)>;
 using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
 RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& process);

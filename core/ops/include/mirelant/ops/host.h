@@ -23,6 +23,17 @@ enum class Control {
   kCount,      // 编辑框7: how many lines to generate
 };
 
+// What a finished run did, for the user to look at afterwards; each count is
+// there only where the operation knows it.
+struct RunSummary {
+  std::optional<std::int64_t> lines_read;
+  std::optional<std::int64_t> lines_written;
+  std::optional<std::int64_t> bytes_read;
+  std::optional<std::int64_t> bytes_written;
+  std::optional<std::int64_t> parts;  // part files written by the split
+  std::optional<std::int64_t> files;  // files read by the merge
+};
+
 // The three extract mode boxes 选择框1, 选择框2, 选择框3.
 enum class ModeBox { kBetween = 1, kLeft = 2, kRight = 3 };
 
@@ -53,6 +64,20 @@ class Host {
 
   // Replaces the text of the status bar's first pane (UTF-8).
   virtual void SetStatus(std::string_view status) = 0;
+
+  // How far the calling worker's current step is: done out of total (bytes,
+  // lines or rules); total 0 while that is not known. Called at most about a
+  // hundred times a step. By default nothing is shown.
+  virtual void ReportProgress(std::int64_t /*done*/, std::int64_t /*total*/) {}
+
+  // True once the user asked the calling worker to stop. The worker then ends
+  // at its next safe point without putting any output in place. By default no
+  // run is ever stopped.
+  virtual bool StopRequested() { return false; }
+
+  // What the calling worker's run did, told once just before its closing
+  // status. By default it is dropped.
+  virtual void ReportSummary(const RunSummary& /*summary*/) {}
 };
 
 }  // namespace mirelant::ops
