@@ -7,6 +7,7 @@
 #include "mirelant/app/dialogs.h"
 #include "mirelant/app/main_window.h"
 #include "mirelant/app/screenshot_tour.h"
+#include "mirelant/app/translations.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mirelant"));
   QGuiApplication::setDesktopFileName(
-      QStringLiteral("mirelant"));  // ties windows to mirelant.desktop
+      QStringLiteral("mirelant"));                 // ties windows to mirelant.desktop
+  mirelant::app::InstallChineseTranslations(app);  // without them: English standard dialogs
   mirelant::app::QtDialogProvider dialogs;
   mirelant::app::MainWindow window(dialogs);
   window.OnMainWindowCreated();

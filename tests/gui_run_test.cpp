@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -9,10 +13,14 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "gui_scripted_dialogs.h"
 #include "mirelant/app/main_window.h"
+#include "mirelant/app/window_texts.h"
 #include "mirelant/ops/settings.h"
 #include "temp_dir.h"
 
@@ -60,10 +68,14 @@ TEST_F(RunTest, RemoveDuplicatesRunsFromItsButton) {
   dialogs_.hold_saves = true;
   QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
 
+  std::vector<int> progress;  // as the window thread receives it
+  QObject::connect(
+      window_->host(), &WindowHost::ProgressChanged, window_.get(),
+      [&progress](int permille) { progress.push_back(permille); }, Qt::QueuedConnection);
   Click("按钮_去除重复");
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.open_save_dialogs() == 1; }, 30000));
   EXPECT_TRUE(window_->status_area()->busy());  // the run is working
-  EXPECT_EQ(dialogs_.offered_paths.back(), QString());
+  EXPECT_TRUE(window_->status_area()->stop_button()->isVisible());
   dialogs_.Answer(U(dir_.Path("out.txt")));
 
   EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
@@ -71,7 +83,11 @@ TEST_F(RunTest, RemoveDuplicatesRunsFromItsButton) {
   EXPECT_TRUE(Status().startsWith(U(ops::texts::kProcessedIn))) << Status().toStdString();
   EXPECT_TRUE(Status().endsWith(U(ops::texts::kSeconds)));
   EXPECT_FALSE(window_->status_area()->busy());
+  EXPECT_FALSE(window_->status_area()->stop_button()->isVisible());
   EXPECT_TRUE(dialogs_.messages.empty());
+  // The indicator went all the way, and the summary says what was done.
+  EXPECT_NE(std::find(progress.begin(), progress.end(), 1000), progress.end());
+  EXPECT_EQ(window_->status_area()->Summary(), U("读入 3 行，写出 2 行，去除重复 1 行"));
 
   // The save dialog offers the last confirmed path next time.
   dialogs_.hold_saves = false;
@@ -79,6 +95,67 @@ TEST_F(RunTest, RemoveDuplicatesRunsFromItsButton) {
   Click("按钮_打乱顺序");
   EXPECT_EQ(WaitForRun(finished), RunOutcome::kCancelled);
   EXPECT_EQ(dialogs_.offered_paths.back(), U(dir_.Path("out.txt")));
+}
+
+// The first save dialog starts beside the input: the input file's folder, the
+// merged folder itself, or the home folder for generate.
+TEST_F(RunTest, FirstSaveDialogStartsBesideTheInput) {
+  test::WriteFile(dir_.Path("sub/list.txt"), "a\r\n");
+  window_->findChild<QLineEdit*>(QStringLiteral("编辑框7"))->setText(QStringLiteral("1"));
+  struct Case {
+    const char* button;
+    std::string path;
+    QString folder;
+  };
+  const Case cases[] = {
+      {"按钮_去除重复", dir_.Path("sub/list.txt"), U(dir_.Path("sub"))},
+      {"按钮_合并文本", dir_.Path("sub"), U(dir_.Path("sub"))},
+      {"按钮_合并文本", dir_.Path("sub/"), U(dir_.Path("sub"))},
+      {"按钮_生成文本", dir_.Path("sub/list.txt"), QDir::homePath()},
+  };
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const Case& c : cases) {
+    SetPath(c.path);
+    dialogs_.save_answers = {std::nullopt};
+    Click(c.button);
+    EXPECT_EQ(WaitForRun(finished), RunOutcome::kCancelled);
+    EXPECT_EQ(dialogs_.offered_paths.back(), c.folder) << c.button;
+  }
+}
+
+// A stop, asked for and confirmed while a run reads its input, ends the run
+// without touching the old output and without a temporary file.
+TEST_F(RunTest, StopLeavesTheOldOutputAndNoTemporaryFile) {
+  // The input is a pipe: the run is reading it, and so still working, until
+  // the test closes its end after the stop.
+  const std::string input = dir_.Path("in.txt");
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  test::WriteFile(dir_.Path("out.txt"), "old\r\n");
+  SetPath(input);
+  dialogs_.hold_saves = true;
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  Click("按钮_去除重复");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.open_save_dialogs() == 1; }, 30000));
+  dialogs_.Answer(U(dir_.Path("out.txt")));
+  int pipe = -1;  // opens once the run has opened the pipe for reading
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (pipe = open(input.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 30000));
+  ASSERT_EQ(write(pipe, "a\r\nb\r\n", 6), 6);
+
+  dialogs_.question_answers = {false, true};
+  window_->status_area()->stop_button()->click();  // "no": the run goes on
+  EXPECT_EQ(window_->runs()->running(), 1);
+  window_->status_area()->stop_button()->click();
+  close(pipe);
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kStopped);
+  const QString question = U(texts::kStopQuestion);
+  EXPECT_EQ(dialogs_.questions, (std::vector<QString>{question, question}));
+  EXPECT_EQ(Status(), U(texts::kStoppedStatus));
+  EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                          std::filesystem::directory_iterator()),
+            2);  // the input and the old output
+  EXPECT_TRUE(dialogs_.messages.empty());
 }
 
 TEST_F(RunTest, PathBoxEmptyOrHintStopsTheClickWithAMessage) {
@@ -115,7 +192,15 @@ TEST_F(RunTest, ClosingTheWindowCancelsARunWaitingForItsSaveDialog) {
   Click("按钮_打乱顺序");
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.open_save_dialogs() == 2; }, 30000));
 
+  // Asked first: "no" keeps the window and its runs, "yes" closes it.
+  dialogs_.question_answers = {false, true};
   window_->close();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(dialogs_.open_save_dialogs(), 2);
+  window_->close();
+  QTRY_VERIFY(!window_->isVisible());
+  const QString question = U(texts::kCloseQuestion);
+  EXPECT_EQ(dialogs_.questions, (std::vector<QString>{question, question}));
   EXPECT_EQ(WaitForRun(finished), RunOutcome::kCancelled);
   EXPECT_EQ(WaitForRun(finished), RunOutcome::kCancelled);
   EXPECT_EQ(window_->runs()->running(), 0);
@@ -149,6 +234,31 @@ TEST_F(RunTest, OverlappingRunsEachWriteTheirOwnOutput) {
   EXPECT_EQ(first, distinct);              // remove duplicates
   EXPECT_EQ(second.size(), input.size());  // shuffle
   EXPECT_FALSE(window_->status_area()->busy());
+}
+
+// Qt's own texts are Chinese: the save dialog's buttons, message-box buttons
+// and the yes/no question.
+TEST(Chinese, StandardDialogsSpeakChinese) {
+  const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm"))) {
+    GTEST_SKIP() << "no qtbase_zh_CN.qm in " << translations.toStdString();
+  }
+  QtDialogProvider dialogs;
+  dialogs.OpenSaveDialog(nullptr, QString(), [](std::optional<QString>) {});
+  dialogs.OpenMessage(nullptr, QStringLiteral("x"), false, [] {});
+  dialogs.OpenQuestion(nullptr, QStringLiteral("y"), [](bool) {});
+  QStringList buttons;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    for (QDialogButtonBox* box : top->findChildren<QDialogButtonBox*>()) {
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    }
+  }
+  dialogs.CloseAll();
+  const QString all = buttons.join(QLatin1Char(' '));
+  for (const char* text : {"保存", "取消", "确定", "是", "否"}) {
+    EXPECT_TRUE(all.contains(U(text))) << text << " not in " << all.toStdString();
+  }
 }
 
 // The program itself, started without any display: it says so and points to

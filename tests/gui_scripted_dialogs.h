@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mirelant/app/dialogs.h"
+#include "mirelant/app/translations.h"
 
 namespace mirelant::test {
 
@@ -25,6 +26,9 @@ class ScriptedDialogs : public app::DialogProvider {
   std::vector<QString> offered_paths;  // the file name each save dialog opened with
   std::vector<QString> messages;
   std::vector<bool> blocking;  // whether each message box blocked the window
+  // Answers for the yes/no questions, in order; with none left the answer is no.
+  std::deque<bool> question_answers;
+  std::vector<QString> questions;
 
   void OpenSaveDialog(QWidget*, const QString& initial_path, SaveAnswer answer) override {
     offered_paths.push_back(initial_path);
@@ -41,6 +45,16 @@ class ScriptedDialogs : public app::DialogProvider {
     messages.push_back(message);
     blocking.push_back(block_window);
     closed();
+  }
+
+  void OpenQuestion(QWidget*, const QString& question, Answered answer) override {
+    questions.push_back(question);
+    bool yes = false;
+    if (!question_answers.empty()) {
+      yes = question_answers.front();
+      question_answers.pop_front();
+    }
+    answer(yes);
   }
 
   void CloseAll() override {
@@ -62,10 +76,12 @@ class ScriptedDialogs : public app::DialogProvider {
   std::vector<SaveAnswer> held_;
 };
 
-// main() of a window test binary: one application object for all its tests.
+// main() of a window test binary: one application object for all its tests,
+// speaking Chinese as the program does where the translations are installed.
 inline int RunWindowTests(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  app::InstallChineseTranslations(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -326,12 +326,19 @@ TEST_F(WindowTest, NumberBoxesRefuseOtherCharactersAndNormaliseOnLeaving) {
   }
   // A changed text puts the caret where the selection started.
   auto* count = Find<QLineEdit>("编辑框7");
-  count->setText(QStringLiteral("99999999999"));
-  count->setSelection(2, 3);
+  count->setText(QStringLiteral("0012345"));
+  count->setSelection(3, 2);
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(count, &out);
-  EXPECT_EQ(count->cursorPosition(), 2);
+  EXPECT_EQ(count->text(), QStringLiteral("12345"));
+  EXPECT_EQ(count->cursorPosition(), 3);
   EXPECT_FALSE(count->hasSelectedText());
+  // A number wider than its box shows its start, not "483647".
+  auto* parts = Find<QLineEdit>("编辑框_分割份数");
+  parts->setText(QStringLiteral("99999999999"));
+  QApplication::sendEvent(parts, &out);
+  EXPECT_EQ(parts->text(), QStringLiteral("2147483647"));
+  EXPECT_EQ(parts->cursorPosition(), 0);
 }
 
 TEST_F(WindowTest, InsertButtonsPutPlaceholdersAtTheCaretAndLeaveTheClipboardAlone) {

@@ -1,6 +1,7 @@
 #include "mirelant/app/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <memory>
 
@@ -17,7 +18,14 @@ void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_pat
   dialog->setNameFilter(QString::fromUtf8(texts::kSaveFilter));
   dialog->setDefaultSuffix(QString::fromUtf8(texts::kSaveSuffix));
   dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-  if (!initial_path.isEmpty()) dialog->selectFile(initial_path);
+  // The platform's own dialog would speak the system's language, not the
+  // program's Chinese.
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  if (QFileInfo(initial_path).isDir()) {
+    dialog->setDirectory(initial_path);
+  } else if (!initial_path.isEmpty()) {
+    dialog->selectFile(initial_path);
+  }
   // The window stays usable while a run waits for its file name: only that
   // run waits.
   dialog->setWindowModality(Qt::NonModal);
@@ -47,6 +55,20 @@ void QtDialogProvider::OpenMessage(QWidget* owner, const QString& message, bool 
   box->show();
 }
 
+void QtDialogProvider::OpenQuestion(QWidget* owner, const QString& question, Answered answer) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromUtf8(texts::kMessageTitle),
+                              question, QMessageBox::Yes | QMessageBox::No, owner);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setDefaultButton(QMessageBox::No);
+  box->setWindowModality(Qt::ApplicationModal);
+  auto shared_answer = std::make_shared<Answered>(std::move(answer));
+  QObject::connect(box, &QMessageBox::finished, box, [shared_answer](int result) {
+    if (*shared_answer) std::exchange(*shared_answer, nullptr)(result == QMessageBox::Yes);
+  });
+  Remember(box);
+  box->show();
+}
+
 void QtDialogProvider::Remember(QWidget* dialog) {
   std::erase_if(open_, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
   open_.emplace_back(dialog);
@@ -64,8 +86,8 @@ SaveFileDialog::SaveFileDialog(DialogProvider& dialogs, QWidget* owner)
   setObjectName(QStringLiteral("通用对话框保存文件"));
 }
 
-void SaveFileDialog::Open(DialogProvider::SaveAnswer answer) {
-  dialogs_.OpenSaveDialog(owner_, last_path_,
+void SaveFileDialog::Open(const QString& first_folder, DialogProvider::SaveAnswer answer) {
+  dialogs_.OpenSaveDialog(owner_, last_path_.isEmpty() ? first_folder : last_path_,
                           [this, guard = QPointer<SaveFileDialog>(this),
                            answer = std::move(answer)](std::optional<QString> path) {
                             if (guard && path) last_path_ = *path;

@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <limits>
 
@@ -80,6 +82,14 @@ void IntegerEdit::inputMethodEvent(QInputMethodEvent* event) {
   QLineEdit::inputMethodEvent(event);
 }
 
+bool IntegerEdit::TextFits() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+  constexpr int kTextMargins = 2 * 2;  // the line edit's own margin on either side
+  return fontMetrics().horizontalAdvance(text()) <= room.width() - kTextMargins;
+}
+
 void IntegerEdit::focusOutEvent(QFocusEvent* event) {
   const int selection_start = hasSelectedText() ? selectionStart() : cursorPosition();
   const QString normalised = NormalisedText(text());
@@ -87,6 +97,7 @@ void IntegerEdit::focusOutEvent(QFocusEvent* event) {
     setText(normalised);
     setCursorPosition(std::min<int>(selection_start, static_cast<int>(normalised.size())));
   }
+  if (!TextFits()) setCursorPosition(0);
   QLineEdit::focusOutEvent(event);
 }
 

@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QPointer>
 
 #include "mirelant/app/controls.h"
+#include "mirelant/app/run_summary.h"
 #include "mirelant/app/skin.h"
 #include "mirelant/app/window_texts.h"
 #include "mirelant/ops/settings.h"
@@ -60,9 +62,12 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::OnTopTabChanged);
   connect(host_.get(), &WindowHost::StatusRequested, status_, &StatusArea::SetPaneText,
           Qt::QueuedConnection);
+  connect(host_.get(), &WindowHost::ProgressChanged, status_, &StatusArea::SetProgress,
+          Qt::QueuedConnection);
   connect(runs_, &RunLauncher::RunningChanged, status_,
           [this](int running) { status_->SetBusy(running > 0); });
-  connect(runs_, &RunLauncher::RunFinished, this, &MainWindow::RunFinished);
+  connect(runs_, &RunLauncher::RunFinished, this, &MainWindow::OnRunFinished);
+  connect(status_, &StatusArea::StopClicked, this, &MainWindow::OnStopClicked);
   connect(drop_target_, &DropTarget::FilesDropped, this, &MainWindow::OnFilesDropped);
   BindControls();
 }
@@ -123,8 +128,38 @@ void MainWindow::OnTopTabChanged() {
   if (pages_->currentWidget() == video_page_) video_page_->LoadTutorial();
 }
 
+void MainWindow::OnStopClicked() {
+  dialogs_.OpenQuestion(this, Utf8(texts::kStopQuestion),
+                        [this, guard = QPointer<MainWindow>(this)](bool yes) {
+                          if (guard && yes) host_->StopRuns();
+                        });
+}
+
+void MainWindow::OnRunFinished(const WorkerEnd& end) {
+  if (end.stopped) status_->SetPaneText(Utf8(texts::kStoppedStatus));
+  if (end.summary) status_->SetSummary(SummaryText(end.op, *end.summary));
+  emit RunFinished(end.op, end.outcome);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Workers waiting for a dialog end as cancelled; the rest end with the process.
+  if (runs_->running() > 0 && !close_confirmed_) {
+    event->ignore();
+    if (close_asked_) return;
+    close_asked_ = true;
+    dialogs_.OpenQuestion(this, Utf8(texts::kCloseQuestion),
+                          [this, guard = QPointer<MainWindow>(this)](bool yes) {
+                            if (!guard) return;
+                            close_asked_ = false;
+                            if (!yes) return;
+                            close_confirmed_ = true;
+                            // Not from inside this close event: close again afterwards.
+                            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+                          });
+    return;
+  }
+  // Workers still working stop at their next safe point, writing nothing;
+  // those waiting for a dialog end as cancelled; the rest end with the process.
+  host_->StopRuns();
   host_->Shutdown();
   dialogs_.CloseAll();
   event->accept();

@@ -1,7 +1,9 @@
 #include "mirelant/app/window_host.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace mirelant::app {
@@ -37,7 +39,9 @@ bool WindowHost::IsChecked(ops::ModeBox box) { return controls_.IsChecked(box); 
 
 std::optional<std::string> WindowHost::AskSavePath() {
   const std::optional<QString> path = WaitOnWindowThread(
-      [this](std::function<void(std::optional<QString>)> done) { save_dialog_.Open(done); });
+      [this, folder = FirstSaveFolder()](std::function<void(std::optional<QString>)> done) {
+        save_dialog_.Open(folder, done);
+      });
   if (!path) return std::nullopt;
   return QFile::encodeName(*path).toStdString();
 }
@@ -55,8 +59,92 @@ void WindowHost::SetStatus(std::string_view status) {
   emit StatusRequested(QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())));
 }
 
-void WindowHost::ReportFinished(ops::Operation op, ops::RunOutcome outcome) {
-  emit WorkerFinished(op, outcome);
+void WindowHost::ReportProgress(std::int64_t done, std::int64_t total) {
+  std::lock_guard lock(mutex_);
+  const auto it = workers_.find(std::this_thread::get_id());
+  if (it == workers_.end()) return;
+  it->second.done = done;
+  it->second.total = total;
+  UpdateProgressLocked();
+}
+
+bool WindowHost::StopRequested() {
+  std::lock_guard lock(mutex_);
+  const auto it = workers_.find(std::this_thread::get_id());
+  return it != workers_.end() && it->second.round < stop_round_;
+}
+
+void WindowHost::ReportSummary(const ops::RunSummary& summary) {
+  std::lock_guard lock(mutex_);
+  const auto it = workers_.find(std::this_thread::get_id());
+  if (it != workers_.end()) it->second.summary = summary;
+}
+
+std::uint64_t WindowHost::stop_round() const {
+  std::lock_guard lock(mutex_);
+  return stop_round_;
+}
+
+void WindowHost::StopRuns() {
+  {
+    std::lock_guard lock(mutex_);
+    ++stop_round_;
+  }
+  dialogs_.CloseAll();
+}
+
+void WindowHost::BeginWorker(ops::Operation op, std::uint64_t round) {
+  std::lock_guard lock(mutex_);
+  WorkerState& worker = workers_[std::this_thread::get_id()];
+  worker = WorkerState();
+  worker.op = op;
+  worker.round = round;
+}
+
+void WindowHost::ReportFinished(ops::RunOutcome outcome) {
+  WorkerEnd end;
+  end.outcome = outcome;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = workers_.find(std::this_thread::get_id());
+    if (it != workers_.end()) {
+      end.op = it->second.op;
+      end.stopped = it->second.round < stop_round_ && outcome != ops::RunOutcome::kDone;
+      if (outcome == ops::RunOutcome::kDone) end.summary = it->second.summary;
+      workers_.erase(it);
+    }
+    UpdateProgressLocked();
+  }
+  emit WorkerFinished(end);
+}
+
+QString WindowHost::FirstSaveFolder() {
+  ops::Operation op{};
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = workers_.find(std::this_thread::get_id());
+    if (it == workers_.end()) return {};
+    op = it->second.op;
+  }
+  if (op == ops::Operation::kGenerate) return QDir::homePath();
+  const QFileInfo input(QFile::decodeName(QByteArray::fromStdString(InputPath())));
+  return QDir::cleanPath(op == ops::Operation::kMerge ? input.absoluteFilePath()
+                                                      : input.absolutePath());
+}
+
+void WindowHost::UpdateProgressLocked() {
+  // The mean of what the workers that know their total have done.
+  double sum = 0;
+  int known = 0;
+  for (const auto& [thread, worker] : workers_) {
+    if (worker.total <= 0) continue;
+    sum += static_cast<double>(worker.done) / static_cast<double>(worker.total);
+    ++known;
+  }
+  const int progress = known == 0 ? -1 : static_cast<int>(sum / known * 1000.0);
+  if (progress == progress_) return;
+  progress_ = progress;
+  emit ProgressChanged(progress);
 }
 
 bool WindowHost::OnWindowThread() const { return QThread::currentThread() == thread(); }

@@ -30,6 +30,7 @@ class AnsweringDialogs final : public DialogProvider {
     std::fprintf(stderr, "message: %s\n", message.toUtf8().constData());
     closed();
   }
+  void OpenQuestion(QWidget*, const QString&, Answered answer) override { answer(false); }
   void CloseAll() override {}
 
  private:

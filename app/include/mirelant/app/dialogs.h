@@ -19,18 +19,24 @@ class DialogProvider {
  public:
   using SaveAnswer = std::function<void(std::optional<QString> path)>;
   using Closed = std::function<void()>;
+  using Answered = std::function<void(bool yes)>;
 
   virtual ~DialogProvider() = default;
 
   // The save dialog: filter "(*.txt)" matching *.txt, default suffix "txt",
-  // asks before replacing an existing file, offers initial_path as the file
-  // name. answer gets the confirmed full path, or nothing when cancelled.
+  // asks before replacing an existing file. initial_path is the file name to
+  // offer, or a folder to start in. answer gets the confirmed full path, or
+  // nothing when cancelled.
   virtual void OpenSaveDialog(QWidget* owner, const QString& initial_path, SaveAnswer answer) = 0;
 
   // A message box: title "信息：", the message alone, one OK button, no icon.
   // block_window makes it modal to the whole window while it is open.
   virtual void OpenMessage(QWidget* owner, const QString& message, bool block_window,
                            Closed closed) = 0;
+
+  // A yes/no question, title "信息：", modal to the whole window. answer gets
+  // true for yes; closing the box is no.
+  virtual void OpenQuestion(QWidget* owner, const QString& question, Answered answer) = 0;
 
   // Closes every dialog still open, as cancelled; the window is going away.
   virtual void CloseAll() = 0;
@@ -42,6 +48,7 @@ class QtDialogProvider final : public DialogProvider {
   void OpenSaveDialog(QWidget* owner, const QString& initial_path, SaveAnswer answer) override;
   void OpenMessage(QWidget* owner, const QString& message, bool block_window,
                    Closed closed) override;
+  void OpenQuestion(QWidget* owner, const QString& question, Answered answer) override;
   void CloseAll() override;
 
  private:
@@ -52,14 +59,15 @@ class QtDialogProvider final : public DialogProvider {
 
 // 通用对话框保存文件: the save dialog's settings that outlive one showing. It
 // keeps the full path last confirmed and offers it as the file name the next
-// time it opens (nothing the first time). Window thread only.
+// time it opens; the first time it starts in the folder the run names. Window
+// thread only.
 class SaveFileDialog : public QObject {
   Q_OBJECT
 
  public:
   SaveFileDialog(DialogProvider& dialogs, QWidget* owner);
 
-  void Open(DialogProvider::SaveAnswer answer);
+  void Open(const QString& first_folder, DialogProvider::SaveAnswer answer);
   const QString& last_path() const { return last_path_; }
 
  private:

@@ -4,7 +4,8 @@
 // text is read as a leading decimal integer (sign and digits, the rest
 // ignored), clamped to the 32-bit range and written back in decimal, with 0
 // written back as the empty text; when that changes the text the caret goes to
-// where the selection started.
+// where the selection started. A number then wider than the box shows its
+// start: the caret goes to the front.
 
 #include <QLineEdit>
 #include <QStringView>
@@ -20,6 +21,9 @@ class IntegerEdit : public QLineEdit {
 
   // The text the box writes back for text: "" for 0, else the decimal value.
   static QString NormalisedText(QStringView text);
+
+  // Whether the whole text shows in the box.
+  bool TextFits() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -38,6 +38,8 @@ class MainWindow : public QWidget {
   void OnFilesDropped(const QString& dropped_text);
   // Loads the tutorial when page "视频教程" is the one now selected.
   void OnTopTabChanged();
+  // The stop button: asks, then stops the runs going now.
+  void OnStopClicked();
 
   TabControl* pages() const { return pages_; }
   RunPage* run_page() const { return run_page_; }
@@ -46,6 +48,7 @@ class MainWindow : public QWidget {
   StatusArea* status_area() const { return status_; }
   RunLauncher* runs() const { return runs_; }
   SaveFileDialog* save_dialog() const { return save_dialog_; }
+  WindowHost* host() const { return host_.get(); }
   // What the workers read of the controls.
   const ControlState& control_state() const { return host_->controls(); }
 
@@ -53,12 +56,16 @@ class MainWindow : public QWidget {
   void RunFinished(mirelant::ops::Operation op, mirelant::ops::RunOutcome outcome);
 
  protected:
+  // While runs go, asks "还有任务正在运行，确定退出吗？" first; closing stops them.
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
   // Keeps the operations' copy of each control up to date.
   void BindControls();
+  // A worker ended: "已停止" when the user stopped it, the summary when it
+  // was done; the closing status itself is the worker's.
+  void OnRunFinished(const WorkerEnd& end);
   // Keeps the outer size 645x492 once the window system tells its frame.
   void FitOuterSize();
 
@@ -73,6 +80,8 @@ class MainWindow : public QWidget {
   DropTarget* drop_target_;
   RunLauncher* runs_;
   QMargins frame_;
+  bool close_asked_ = false;      // the close question is open
+  bool close_confirmed_ = false;  // the user agreed to close while runs go
 };
 
 }  // namespace mirelant::app

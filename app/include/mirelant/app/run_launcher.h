@@ -26,10 +26,10 @@ class RunLauncher : public QObject {
 
  signals:
   void RunningChanged(int running);
-  void RunFinished(mirelant::ops::Operation op, mirelant::ops::RunOutcome outcome);
+  void RunFinished(const mirelant::app::WorkerEnd& end);
 
  private:
-  void OnWorkerFinished(ops::Operation op, ops::RunOutcome outcome);
+  void OnWorkerFinished(const WorkerEnd& end);
 
   std::shared_ptr<WindowHost> host_;
   int running_ = 0;

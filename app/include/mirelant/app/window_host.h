@@ -9,17 +9,24 @@
 // Workers keep the host alive through a shared pointer; the window calls
 // Shutdown() before it goes, after which every waiting and every later dialog
 // request of a worker ends as cancelled and status texts are dropped.
+//
+// Each worker thread registers with BeginWorker and signs off with
+// ReportFinished; in between the host knows its operation (for the folder the
+// save dialog starts in), its progress (all workers' progress goes to the
+// window as one figure), whether the user stopped it, and its summary.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "mirelant/app/control_state.h"
 #include "mirelant/app/dialogs.h"
@@ -27,6 +34,14 @@
 #include "mirelant/ops/runner.h"
 
 namespace mirelant::app {
+
+// How one worker ended, as the window thread learns it.
+struct WorkerEnd {
+  ops::Operation op{};
+  ops::RunOutcome outcome{};
+  bool stopped = false;  // the user stopped it before it was done
+  std::optional<ops::RunSummary> summary;
+};
 
 class WindowHost final : public QObject,
                          public ops::Host,
@@ -47,9 +62,21 @@ class WindowHost final : public QObject,
   std::optional<std::string> AskSavePath() override;
   void ShowMessage(std::string_view message) override;
   void SetStatus(std::string_view status) override;
+  void ReportProgress(std::int64_t done, std::int64_t total) override;
+  bool StopRequested() override;
+  void ReportSummary(const ops::RunSummary& summary) override;
 
-  // Any thread: announces that a worker of op ended with outcome.
-  void ReportFinished(ops::Operation op, ops::RunOutcome outcome);
+  // Window thread: the stop round that a worker started now belongs to.
+  std::uint64_t stop_round() const;
+  // Window thread: asks every worker started so far to stop and cancels the
+  // dialogs they wait for. Workers started later run normally.
+  void StopRuns();
+
+  // Worker thread, first thing: this thread runs a worker of op, started in
+  // stop round round.
+  void BeginWorker(ops::Operation op, std::uint64_t round);
+  // Worker thread, last thing: announces that its worker ended with outcome.
+  void ReportFinished(ops::RunOutcome outcome);
 
   // Window thread: releases every waiting worker as cancelled and refuses
   // further dialogs; the window is closing.
@@ -58,7 +85,10 @@ class WindowHost final : public QObject,
 
  signals:
   void StatusRequested(const QString& status);
-  void WorkerFinished(mirelant::ops::Operation op, mirelant::ops::RunOutcome outcome);
+  // How far the working workers are together, in thousandths; -1 while none
+  // knows. Sent only when the figure changes.
+  void ProgressChanged(int permille);
+  void WorkerFinished(const mirelant::app::WorkerEnd& end);
 
  private:
   // One question a worker waits for: answered on the window thread, or
@@ -69,7 +99,23 @@ class WindowHost final : public QObject,
     std::function<void()> wake;  // quits the local event loop of a window-thread wait
   };
 
+  // What the host knows of one worker thread.
+  struct WorkerState {
+    ops::Operation op{};
+    std::uint64_t round = 0;
+    std::int64_t done = 0;
+    std::int64_t total = 0;  // 0: not known
+    std::optional<ops::RunSummary> summary;
+  };
+
   WindowHost(SaveFileDialog& save_dialog, DialogProvider& dialogs, QWidget* owner);
+
+  // The folder the save dialog starts in the first time, for the calling
+  // worker: its input file's folder, the merged folder, or the home folder
+  // for generate.
+  QString FirstSaveFolder();
+  // Sends the workers' combined progress when it changed. Called under mutex_.
+  void UpdateProgressLocked();
 
   bool OnWindowThread() const;
   // Runs open on the window thread and waits until it calls the completion it
@@ -87,6 +133,9 @@ class WindowHost final : public QObject,
   std::condition_variable answered_;
   std::set<std::shared_ptr<Pending>> pending_;
   bool shut_down_ = false;
+  std::map<std::thread::id, WorkerState> workers_;
+  std::uint64_t stop_round_ = 0;
+  int progress_ = -1;
 };
 
 }  // namespace mirelant::app

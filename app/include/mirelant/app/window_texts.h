@@ -74,6 +74,24 @@ inline constexpr char kMessageTitle[] = "信息：";
 inline constexpr char kSaveFilter[] = "(*.txt)";
 inline constexpr char kSaveSuffix[] = "txt";
 
+// Stopping runs and closing while they go.
+inline constexpr char kStopButton[] = "停止";
+inline constexpr char kStopTip[] = "停止正在运行的任务";
+inline constexpr char kStopQuestion[] = "确定停止正在运行的任务吗？";
+inline constexpr char kStoppedStatus[] = "已停止";
+inline constexpr char kCloseQuestion[] = "还有任务正在运行，确定退出吗？";
+
+// The summary of a finished run, shown as the status pane's tooltip: its
+// parts joined by kSummarySeparator, each a count between a label and a unit.
+inline constexpr char kSummarySeparator[] = "，";
+inline constexpr char kLinesRead[] = "读入 %1 行";
+inline constexpr char kLinesWritten[] = "写出 %1 行";
+inline constexpr char kDuplicatesRemoved[] = "去除重复 %1 行";
+inline constexpr char kBytesRead[] = "读入 %1 字节";
+inline constexpr char kBytesWritten[] = "写出 %1 字节";
+inline constexpr char kPartsWritten[] = "写出 %1 个文件";
+inline constexpr char kFilesMerged[] = "合并 %1 个文件";
+
 // The description shown on page "软件说明". The four numbered lines are the
 // feature list; the rest says how the tool is used.
 inline constexpr char kDescription[] =

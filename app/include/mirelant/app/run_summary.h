@@ -1,0 +1,17 @@
+#pragma once
+// What a finished run did, in words: the lines read and written (the bytes for
+// batch replace), the duplicates removed by remove duplicates, the part files
+// of the split, the files read by the merge.
+
+#include <QString>
+
+#include "mirelant/ops/host.h"
+#include "mirelant/ops/runner.h"
+
+namespace mirelant::app {
+
+// The parts of summary the run knew, in a fixed order, joined by "，"; empty
+// when it knew none.
+QString SummaryText(ops::Operation op, const ops::RunSummary& summary);
+
+}  // namespace mirelant::app

@@ -1,0 +1,26 @@
+#include "mirelant/app/run_summary.h"
+
+#include <QStringList>
+
+#include "mirelant/app/window_texts.h"
+
+namespace mirelant::app {
+
+QString SummaryText(ops::Operation op, const ops::RunSummary& summary) {
+  QStringList parts;
+  auto add = [&parts](const char* pattern, const std::optional<std::int64_t>& count) {
+    if (count) parts << QString::fromUtf8(pattern).arg(*count);
+  };
+  add(texts::kFilesMerged, summary.files);
+  add(texts::kLinesRead, summary.lines_read);
+  add(texts::kBytesRead, summary.bytes_read);
+  add(texts::kLinesWritten, summary.lines_written);
+  add(texts::kBytesWritten, summary.bytes_written);
+  add(texts::kPartsWritten, summary.parts);
+  if (op == ops::Operation::kRemoveDuplicates && summary.lines_read && summary.lines_written) {
+    add(texts::kDuplicatesRemoved, *summary.lines_read - *summary.lines_written);
+  }
+  return parts.join(QString::fromUtf8(texts::kSummarySeparator));
+}
+
+}  // namespace mirelant::app
