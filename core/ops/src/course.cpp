@@ -46,7 +46,13 @@ OutputFile::OutputFile(Host& host, std::string path) : host_(host), writer_(std:
 
 void OutputFile::TrackLines(std::int64_t expected_lines) {
   lines_ = 0;
-  meter_.emplace(host_, expected_lines);
+  expected_lines_ = expected_lines;
+  meter_.reset();
+}
+
+bool OutputFile::Track() {
+  if (!meter_) meter_.emplace(host_, expected_lines_);
+  return meter_->Advance(lines_);
 }
 
 bool OutputFile::Commit() {

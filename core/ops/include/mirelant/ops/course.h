@@ -50,10 +50,13 @@ class OutputFile {
   bool ok() const { return writer_.ok(); }
   bool Append(std::string_view bytes) { return Check(writer_.Append(bytes)); }
   bool AppendLine(std::string_view line) {
-    return Check(writer_.AppendLine(line)) && (!meter_ || meter_->Advance(++lines_));
+    if (!Check(writer_.AppendLine(line))) return false;
+    ++lines_;
+    return expected_lines_ < 0 || Track();
   }
-  // From now on AppendLine reports progress out of expected_lines (counting
-  // from 0) and returns false once the run is to stop.
+  // From the next AppendLine on, progress is reported out of expected_lines
+  // (counting from 0) and AppendLine returns false once the run is to stop.
+  // Until then the host keeps what it was last told.
   void TrackLines(std::int64_t expected_lines);
   // Lines appended with AppendLine since the last TrackLines.
   std::int64_t lines() const { return lines_; }
@@ -64,11 +67,13 @@ class OutputFile {
 
  private:
   bool Check(bool ok);
+  bool Track();
 
   Host& host_;
   AtomicFileWriter writer_;
   bool reported_ = false;
   std::int64_t lines_ = 0;
+  std::int64_t expected_lines_ = -1;  // -1: not tracked
   std::optional<ProgressMeter> meter_;
 };
 
