@@ -256,7 +256,7 @@ class Builder {
         break;
       case Operation::kGenerate:
         SetRequiredControl(scan, "--rule", Control::kRule);
-        SetRequiredControl(scan, "--count", Control::kCount);
+        SetRequiredControl(scan, "--count", Control::kGenerateCount);
         SetSeed(scan);
         break;
     }

@@ -177,7 +177,7 @@ const std::vector<OpSetup>& Operations() {
        {"out.txt"},
        [](ScriptedHost& host, const TempDir&) {
          host.controls[Control::kRule] = "n%%#";
-         host.controls[Control::kCount] = "4";
+         host.controls[Control::kGenerateCount] = "4";
        }},
       {"merge",
        Operation::kMerge,
@@ -331,7 +331,7 @@ TEST(FaultsTest, DiskFullAfterTheFirstMegabytes) {
   OpSetup setup{
       "generate", Operation::kGenerate, false, {"out.txt"}, [](ScriptedHost& host, const TempDir&) {
         host.controls[Control::kRule] = "%%%%%%%%";
-        host.controls[Control::kCount] = "400000";  // 4 MB
+        host.controls[Control::kGenerateCount] = "400000";  // 4 MB
       }};
   Scene scene(setup);
   g_faults = Faults();

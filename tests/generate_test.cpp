@@ -28,7 +28,7 @@ struct GenerateRun {
   GenerateRun(const std::string& rule, const std::string& count) {
     host.save_path = dir.Path("out.txt");
     host.controls[Control::kRule] = rule;
-    host.controls[Control::kCount] = count;
+    host.controls[Control::kGenerateCount] = count;
     SetFixedTick(1000);
     SetSeedOffset(0);
   }
@@ -145,7 +145,7 @@ TEST(GenerateTest, CountBelowOneIsRefused) {
   GenerateRun run("%", "2");
   std::vector<Worker> workers = PrepareGenerate(run.host);
   ASSERT_EQ(workers.size(), 1u);
-  run.host.Edit(Control::kCount, "0");
+  run.host.Edit(Control::kGenerateCount, "0");
   EXPECT_EQ(workers[0](), RunOutcome::kStopped);
   EXPECT_EQ(run.host.messages, std::vector<std::string>{std::string(texts::kNeedCount)});
   EXPECT_FALSE(Exists(run.dir.Path("out.txt")));

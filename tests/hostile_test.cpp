@@ -371,7 +371,7 @@ TEST(HostileTest, CountsAtTheEdges) {
     const std::string what = testing::PrintToString(c.count);
     for (const auto& [op, control, refusal] :
          {std::tuple{Operation::kSplit, Control::kPartCount, texts::kNeedPartCount},
-          std::tuple{Operation::kGenerate, Control::kCount, texts::kNeedCount}}) {
+          std::tuple{Operation::kGenerate, Control::kGenerateCount, texts::kNeedCount}}) {
       fs::remove_all(dir.path() / "out.txt");
       for (int i = 1; i <= 3; ++i) fs::remove(dir.Path("in.txt.bak" + std::to_string(i) + ".txt"));
       ScriptedHost host;

@@ -112,7 +112,7 @@ TEST(LineLimitBench, EveryLineOperationStopsAtTheLimit) {
       {"generate", Operation::kGenerate,
        [](ScriptedHost& host) {
          host.controls[Control::kRule] = "1%%%%%%%%%%";
-         host.controls[Control::kCount] = std::to_string(kInputLines);
+         host.controls[Control::kGenerateCount] = std::to_string(kInputLines);
        }},
   };
   for (const Case& c : cases) {

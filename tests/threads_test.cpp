@@ -146,7 +146,7 @@ class ThreadsTest : public testing::Test {
     runs.push_back(MakeRun(Operation::kShuffle, Path("many.txt"), {Path(tag + "shuffle")}));
     OpRun generate = MakeRun(Operation::kGenerate, "", {Path(tag + "generate")});
     generate.host->controls[Control::kRule] = "id%%%%%%";
-    generate.host->controls[Control::kCount] = "20000";
+    generate.host->controls[Control::kGenerateCount] = "20000";
     runs.push_back(std::move(generate));
     OpRun extract = MakeRun(Operation::kExtract, Path("pairs.txt"),
                             {Path(tag + "extract_a"), Path(tag + "extract_b")});

@@ -91,7 +91,7 @@ void MainWindow::BindControls() {
   bind_line(extract->mark(3), ops::Control::kMark3);
   bind_line(extract->mark(4), ops::Control::kMark4);
   bind_line(run_page_->generate_page()->rule(), ops::Control::kRule);
-  bind_line(run_page_->generate_page()->count(), ops::Control::kCount);
+  bind_line(run_page_->generate_page()->count(), ops::Control::kGenerateCount);
 
   QPlainTextEdit* rules = run_page_->replace_page()->rules();
   state.SetText(ops::Control::kRules, TextBoxText(*rules));

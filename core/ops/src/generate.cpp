@@ -130,7 +130,7 @@ class LineBlock {
 
 // The count from 编辑框7, or nothing (after the message) when it is below 1.
 std::optional<std::int32_t> ReadCount(Host& host) {
-  return ReadPositiveCount(host, Control::kCount, texts::kNeedCount);
+  return ReadPositiveCount(host, Control::kGenerateCount, texts::kNeedCount);
 }
 
 RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_t count) {
