@@ -241,7 +241,8 @@ TEST_F(ThreadsTest, DetachedRunsAsTheWindowStartsThem) {
     runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("dup.txt"), {Path("dedup" + n)}));
     runs.push_back(MakeRun(Operation::kShuffle, Path("many.txt"), {Path("shuffle" + n)}));
   }
-  for (OpRun& run : runs) EXPECT_EQ(StartOperation(run.op, *run.host), 1);
+  const auto expect_done = [](RunOutcome outcome) { EXPECT_EQ(outcome, RunOutcome::kDone); };
+  for (OpRun& run : runs) EXPECT_EQ(StartOperation(run.op, *run.host, expect_done), 1);
   for (OpRun& run : runs) run.host->WaitForEnds(1);
 
   const std::string sorted_input = [&] {
