@@ -33,6 +33,7 @@
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/random.h"
 #include "mirelant/text/syscalls.h"
+#include "run_inline.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -202,14 +203,7 @@ struct Scene {
   }
 
   // Runs the click side and every worker on this thread, with fixed random seeds.
-  std::vector<RunOutcome> Run() {
-    SetFixedTick(4242);
-    SetSeedOffset(0);
-    std::vector<RunOutcome> outcomes;
-    for (Worker& worker : PrepareOperation(setup.op, host)) outcomes.push_back(worker());
-    SetTickSource(nullptr);
-    return outcomes;
-  }
+  std::vector<RunOutcome> Run() { return test::RunInline(setup.op, host, 4242); }
 
   std::set<std::string> Entries() const {
     std::set<std::string> names;
@@ -360,9 +354,8 @@ TEST(FaultsTest, ReplacedOutputKeepsItsPermissions) {
     ScriptedHost host;
     host.input_path = dir.Path("in.txt");
     host.save_path = dir.Path("out.txt");
-    for (Worker& worker : PrepareOperation(Operation::kRemoveDuplicates, host)) {
-      EXPECT_EQ(worker(), RunOutcome::kDone);
-    }
+    EXPECT_EQ(test::RunInline(Operation::kRemoveDuplicates, host),
+              std::vector<RunOutcome>{RunOutcome::kDone});
     EXPECT_EQ(ReadFile(dir.Path("out.txt")), "a\r\n");
     EXPECT_EQ(fs::status(dir.Path("out.txt")).permissions(), mode);
   }
@@ -479,9 +472,8 @@ TEST(FaultsTest, MergePassesOverWhatCannotBeListedOrRead) {
   host.input_path = dir.Path("tree");
   host.save_path = dir.Path("out.txt");
   std::vector<RunOutcome> outcomes;
-  const bool dropped = WithoutPermissionOverride([&] {
-    for (Worker& worker : PrepareOperation(Operation::kMerge, host)) outcomes.push_back(worker());
-  });
+  const bool dropped =
+      WithoutPermissionOverride([&] { outcomes = test::RunInline(Operation::kMerge, host); });
   fs::permissions(dir.Path("tree/locked"), fs::perms::owner_all);
   if (!dropped) GTEST_SKIP() << "this thread could not give up its file-permission override";
   EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone});

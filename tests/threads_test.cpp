@@ -17,6 +17,7 @@
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/random.h"
+#include "run_inline.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -103,8 +104,8 @@ void RunAllAtOnce(std::vector<OpRun>& runs) {
 }
 
 void RunAlone(OpRun& run) {
-  for (Worker& worker : PrepareOperation(run.op, *run.host)) {
-    EXPECT_EQ(worker(), RunOutcome::kDone);
+  for (RunOutcome outcome : test::RunInline(run.op, *run.host)) {
+    EXPECT_EQ(outcome, RunOutcome::kDone);
   }
 }
 
