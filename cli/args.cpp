@@ -55,6 +55,20 @@ const std::vector<CommandSpec>& Commands() {
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
+// text as a plain decimal integer (digits only, no sign or spaces) from
+// lowest to the largest Int, or nothing.
+template <typename Int>
+std::optional<Int> ParseDecimal(std::string_view text, Int lowest) {
+  const bool digits_only = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  Int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (!digits_only || ec != std::errc() || ptr != end || value < lowest) return std::nullopt;
+  return value;
+}
+
 std::string Concat(std::string_view a, std::string_view b) {
   std::string s(a);
   s.append(b);
@@ -156,17 +170,25 @@ class Builder {
     const auto* values = Single(scan, "--seed");
     if (values == nullptr) return;
     const std::string_view text = (*values)[0];
-    std::uint32_t seed = 0;
-    const char* end = text.data() + text.size();
-    const bool digits_only = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-      return c >= '0' && c <= '9';
-    });
-    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
-    if (!digits_only || ec != std::errc() || ptr != end) {
+    const std::optional<std::uint32_t> seed = ParseDecimal<std::uint32_t>(text, 0);
+    if (!seed) {
       Fail(Concat(texts::kBadSeed, text));
       return;
     }
-    request_.seed = seed;
+    request_.seed = *seed;
+  }
+
+  // A count option: a plain decimal integer from 1 to 2147483647, put in its
+  // box as typed.
+  void SetCount(const Scan& scan, std::string_view name, Control control) {
+    const auto* values = Required(scan, name);
+    if (values == nullptr) return;
+    const std::string_view text = (*values)[0];
+    if (!ParseDecimal<std::int32_t>(text, 1)) {
+      Fail(Concat(Concat(name, texts::kBadCount), text));
+      return;
+    }
+    SetControl(control, text, name);
   }
 
   // Converts a typed text to GBK and puts it in a control; what names the
@@ -178,10 +200,6 @@ class Builder {
       return;
     }
     request_.controls[control] = std::move(*gbk);
-  }
-
-  void SetRequiredControl(const Scan& scan, std::string_view name, Control control) {
-    if (const auto* values = Required(scan, name)) SetControl(control, (*values)[0], name);
   }
 
   void SetExtractMode(const Scan& scan) {
@@ -225,14 +243,25 @@ class Builder {
     std::string joined;
     for (std::size_t i = 0; i < rules->second.size(); ++i) {
       const std::string_view rule = rules->second[i][0];
-      if (rule.find_first_of("\r\n") != std::string_view::npos) {
-        Fail(Concat(texts::kRuleHasBreak, rule));
-        return;
-      }
+      if (!CheckOneLineRule(rule)) return;
       if (i > 0) joined.append("\r\n");
       joined.append(rule);
     }
     SetControl(Control::kRules, joined, "--rule");
+  }
+
+  // A generate rule holding a line break would make each line two.
+  void SetGenerateRule(const Scan& scan) {
+    const auto* values = Required(scan, "--rule");
+    if (values != nullptr && CheckOneLineRule((*values)[0])) {
+      SetControl(Control::kRule, (*values)[0], "--rule");
+    }
+  }
+
+  bool CheckOneLineRule(std::string_view rule) {
+    if (rule.find_first_of("\r\n") == std::string_view::npos) return true;
+    Fail(Concat(Concat(ops::texts::kRuleHasBreak, "：--rule "), rule));
+    return false;
   }
 
   void Build(const Scan& scan) {
@@ -246,7 +275,7 @@ class Builder {
         SetSeed(scan);
         break;
       case Operation::kSplit:
-        SetRequiredControl(scan, "--parts", Control::kPartCount);
+        SetCount(scan, "--parts", Control::kPartCount);
         break;
       case Operation::kExtract:
         SetExtractMode(scan);
@@ -255,8 +284,8 @@ class Builder {
         SetReplaceRules(scan);
         break;
       case Operation::kGenerate:
-        SetRequiredControl(scan, "--rule", Control::kRule);
-        SetRequiredControl(scan, "--count", Control::kGenerateCount);
+        SetGenerateRule(scan);
+        SetCount(scan, "--count", Control::kGenerateCount);
         SetSeed(scan);
         break;
     }
