@@ -1,4 +1,4 @@
-#include "mirelant/ops/course.h"
+#include "course.h"
 
 #include <new>
 #include <stdexcept>

@@ -4,8 +4,8 @@
 #include <bit>
 #include <new>
 
+#include "course.h"
 #include "line_hash.h"
-#include "mirelant/ops/course.h"
 #include "mirelant/text/memory.h"
 
 namespace mirelant::ops {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::ops {

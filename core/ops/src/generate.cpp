@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/random.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::ops {

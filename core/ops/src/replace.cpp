@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/extract.h"
 #include "mirelant/ops/settings.h"
 

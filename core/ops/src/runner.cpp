@@ -4,37 +4,13 @@
 #include <chrono>
 #include <thread>
 
-#include "mirelant/ops/course.h"
-#include "mirelant/ops/dedup.h"
-#include "mirelant/ops/extract.h"
-#include "mirelant/ops/generate.h"
-#include "mirelant/ops/merge.h"
-#include "mirelant/ops/replace.h"
+#include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/settings.h"
-#include "mirelant/ops/shuffle.h"
-#include "mirelant/ops/split.h"
+#include "mirelant/text/lines.h"
 
 namespace mirelant::ops {
 
-std::vector<Worker> PrepareOperation(Operation op, Host& host) {
-  switch (op) {
-    case Operation::kRemoveDuplicates:
-      return PrepareRemoveDuplicates(host);
-    case Operation::kShuffle:
-      return PrepareShuffle(host);
-    case Operation::kSplit:
-      return PrepareSplit(host);
-    case Operation::kMerge:
-      return PrepareMerge(host);
-    case Operation::kExtract:
-      return PrepareExtract(host);
-    case Operation::kReplace:
-      return PrepareReplace(host);
-    case Operation::kGenerate:
-      return PrepareGenerate(host);
-  }
-  return {};
-}
+std::vector<Worker> PrepareOperation(Operation op, Host& host) { return InfoOf(op).prepare(host); }
 
 RunOutcome RunWorker(const Worker& worker, Host& host) {
   const RunOutcome outcome = worker();

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/text/random.h"
 
 namespace mirelant::ops {
