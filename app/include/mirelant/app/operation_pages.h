@@ -38,6 +38,9 @@ extern const OperationPageInfo kExtractPageInfo;
 extern const OperationPageInfo kReplacePageInfo;
 extern const OperationPageInfo kGeneratePageInfo;
 
+// The page of op, one of the above.
+const OperationPageInfo& PageInfoOf(ops::Operation op);
+
 class OperationPage : public TabPage {
   Q_OBJECT
 
