@@ -1,4 +1,4 @@
-#include "mirelant/app/screenshot_tour.h"
+#include "screenshot_tour.h"
 
 #include <QDir>
 #include <QPixmap>
