@@ -74,31 +74,7 @@ void MainWindow::BindControls() {
   connect(path_box, &QPlainTextEdit::textChanged, this,
           [this, path_box] { host_->controls().SetInputPath(TextBoxText(*path_box)); });
 
-  auto bind_line = [this, &state](QLineEdit* edit, ops::Control control) {
-    state.SetText(control, edit->text());
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, control](const QString& text) { host_->controls().SetText(control, text); });
-  };
-  bind_line(run_page_->split_page()->part_count(), ops::Control::kPartCount);
-  ExtractPage* extract = run_page_->extract_page();
-  bind_line(extract->mark(1), ops::Control::kMark1);
-  bind_line(extract->mark(2), ops::Control::kMark2);
-  bind_line(extract->mark(3), ops::Control::kMark3);
-  bind_line(extract->mark(4), ops::Control::kMark4);
-  bind_line(run_page_->generate_page()->rule(), ops::Control::kRule);
-  bind_line(run_page_->generate_page()->count(), ops::Control::kGenerateCount);
-
-  QPlainTextEdit* rules = run_page_->replace_page()->rules();
-  state.SetText(ops::Control::kRules, TextBoxText(*rules));
-  connect(rules, &QPlainTextEdit::textChanged, this,
-          [this, rules] { host_->controls().SetText(ops::Control::kRules, TextBoxText(*rules)); });
-
-  for (ops::ModeBox box : {ops::ModeBox::kBetween, ops::ModeBox::kLeft, ops::ModeBox::kRight}) {
-    ModeCheckBox* check = extract->mode_box(box);
-    state.SetChecked(box, check->isChecked());
-    connect(check, &QCheckBox::toggled, this,
-            [this, box](bool checked) { host_->controls().SetChecked(box, checked); });
-  }
+  for (OperationPage* page : run_page_->pages()) page->BindControls(state);
 }
 
 void MainWindow::OnMainWindowCreated() {

@@ -52,6 +52,17 @@ const OperationPageInfo& PageInfoOf(Operation op) {
   return kDedupPageInfo;  // every operation has a page
 }
 
+namespace {
+
+// Keeps state's copy of control equal to the text of edit.
+void BindLine(ControlState& state, QLineEdit* edit, ops::Control control) {
+  state.SetText(control, edit->text());
+  QObject::connect(edit, &QLineEdit::textChanged, edit,
+                   [&state, control](const QString& text) { state.SetText(control, text); });
+}
+
+}  // namespace
+
 OperationPage::OperationPage(const OperationPageInfo& info, QWidget* parent)
     : TabPage(parent), info_(info) {
   QGroupBox* group =
@@ -72,6 +83,10 @@ SplitPage::SplitPage(QWidget* parent) : OperationPage(kSplitPageInfo, parent) {
   Place(MakeRowLabel(QStringLiteral("透明标签6"), ToQString(texts::kPartCountLabel)),
         QRect(310, 107, 56, 32));
   part_count_ = Place(new IntegerEdit(QStringLiteral("编辑框_分割份数")), QRect(374, 107, 48, 32));
+}
+
+void SplitPage::BindControls(ControlState& state) {
+  BindLine(state, part_count_, ops::Control::kPartCount);
 }
 
 ExtractPage::ExtractPage(QWidget* parent) : OperationPage(kExtractPageInfo, parent) {
@@ -101,6 +116,19 @@ ExtractPage::ExtractPage(QWidget* parent) : OperationPage(kExtractPageInfo, pare
   Place(MakeRowLabel(QStringLiteral("标签7"), ToQString(texts::kRightOf)), QRect(124, 176, 24, 24));
 }
 
+void ExtractPage::BindControls(ControlState& state) {
+  BindLine(state, marks_[0], ops::Control::kMark1);
+  BindLine(state, marks_[1], ops::Control::kMark2);
+  BindLine(state, marks_[2], ops::Control::kMark3);
+  BindLine(state, marks_[3], ops::Control::kMark4);
+  for (ops::ModeBox box : {ops::ModeBox::kBetween, ops::ModeBox::kLeft, ops::ModeBox::kRight}) {
+    ModeCheckBox* check = mode_box(box);
+    state.SetChecked(box, check->isChecked());
+    connect(check, &QCheckBox::toggled, this,
+            [&state, box](bool checked) { state.SetChecked(box, checked); });
+  }
+}
+
 ModeCheckBox* ExtractPage::mode_box(ops::ModeBox box) const {
   return modes_[static_cast<int>(box) - 1];
 }
@@ -119,6 +147,12 @@ ReplacePage::ReplacePage(QWidget* parent) : OperationPage(kReplacePageInfo, pare
   rules_ = MakeTextBox(QStringLiteral("编辑框5"));
   rules_->setParent(group);
   rules_->setGeometry(10, 16, 360, 72);
+}
+
+void ReplacePage::BindControls(ControlState& state) {
+  state.SetText(ops::Control::kRules, TextBoxText(*rules_));
+  connect(rules_, &QPlainTextEdit::textChanged, this,
+          [this, &state] { state.SetText(ops::Control::kRules, TextBoxText(*rules_)); });
 }
 
 GeneratePage::GeneratePage(QWidget* parent) : OperationPage(kGeneratePageInfo, parent) {
@@ -147,6 +181,11 @@ GeneratePage::GeneratePage(QWidget* parent) : OperationPage(kGeneratePageInfo, p
   Place(MakeRowLabel(QStringLiteral("标签9"), ToQString(texts::kCountLabel)),
         QRect(8, 177, 56, 24));
   count_ = Place(new IntegerEdit(QStringLiteral("编辑框7")), QRect(74, 177, 54, 20));
+}
+
+void GeneratePage::BindControls(ControlState& state) {
+  BindLine(state, rule_, ops::Control::kRule);
+  BindLine(state, count_, ops::Control::kGenerateCount);
 }
 
 void GeneratePage::InsertPlaceholder(const QString& placeholder) { rule_->insert(placeholder); }
