@@ -66,15 +66,12 @@ TEST(AtomicFileWriterTest, NothingVisibleUntilCommit) {
 }
 
 TEST(GbkTest, ConvertsTypedTextAndRefusesWhatGbkCannotHold) {
-  EXPECT_EQ(Utf8ToGbk("中a"), std::optional<Text>("\xD6\xD0"
-                                                  "a"));
+  EXPECT_EQ(Utf8ToGbk("中a"), std::optional<Text>("\xD6\xD0" "a"));
   EXPECT_EQ(Utf8ToGbk("％"), std::optional<Text>("\xA3\xA5"));
   EXPECT_EQ(Utf8ToGbk(""), std::optional<Text>(""));
   EXPECT_EQ(Utf8ToGbk("x\xF0\x9F\x98\x80"), std::nullopt);  // an emoji
-  EXPECT_EQ(Utf8ToGbk("\xFF"), std::nullopt);               // not UTF-8
-  EXPECT_EQ(GbkToUtf8("\xD6\xD0"
-                      "a"),
-            "中a");
+  EXPECT_EQ(Utf8ToGbk("\xFF"), std::nullopt);                // not UTF-8
+  EXPECT_EQ(GbkToUtf8("\xD6\xD0" "a"), "中a");
 }
 
 }  // namespace
