@@ -1,6 +1,5 @@
 #include "mirelant/app/run_launcher.h"
 
-#include <thread>
 #include <utility>
 
 namespace mirelant::app {
@@ -12,18 +11,17 @@ RunLauncher::RunLauncher(std::shared_ptr<WindowHost> host, QObject* parent)
 }
 
 int RunLauncher::Start(ops::Operation op) {
-  std::vector<ops::Worker> workers = ops::PrepareOperation(op, *host_);
+  // The report keeps the host alive until its worker ends; nothing joins it.
+  // Finished workers come back through a queued connection, so none is counted
+  // off before the count below includes it. Each worker belongs to the stop
+  // round it started in.
   const std::uint64_t round = host_->stop_round();
-  for (ops::Worker& worker : workers) {
-    ++running_;
-    // Each worker keeps the host alive until it ends; nothing joins it.
-    std::thread([host = host_, op, round, work = std::move(worker)] {
-      host->BeginWorker(op, round);
-      host->ReportFinished(work());
-    }).detach();
-  }
-  if (!workers.empty()) emit RunningChanged(running_);
-  return static_cast<int>(workers.size());
+  const int started = ops::StartOperation(
+      op, *host_, [host = host_](ops::RunOutcome outcome) { host->ReportFinished(outcome); },
+      [host = host_, op, round] { host->BeginWorker(op, round); });
+  running_ += started;
+  if (started > 0) emit RunningChanged(running_);
+  return started;
 }
 
 void RunLauncher::OnWorkerFinished(const WorkerEnd& end) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "mirelant/app/qt_text.h"
 #include "mirelant/app/window_texts.h"
 
 namespace mirelant::app {
@@ -9,7 +10,7 @@ namespace mirelant::app {
 QString SummaryText(ops::Operation op, const ops::RunSummary& summary) {
   QStringList parts;
   auto add = [&parts](const char* pattern, const std::optional<std::int64_t>& count) {
-    if (count) parts << QString::fromUtf8(pattern).arg(*count);
+    if (count) parts << ToQString(pattern).arg(*count);
   };
   add(texts::kFilesMerged, summary.files);
   add(texts::kLinesRead, summary.lines_read);
@@ -20,7 +21,7 @@ QString SummaryText(ops::Operation op, const ops::RunSummary& summary) {
   if (op == ops::Operation::kRemoveDuplicates && summary.lines_read && summary.lines_written) {
     add(texts::kDuplicatesRemoved, *summary.lines_read - *summary.lines_written);
   }
-  return parts.join(QString::fromUtf8(texts::kSummarySeparator));
+  return parts.join(ToQString(texts::kSummarySeparator));
 }
 
 }  // namespace mirelant::app

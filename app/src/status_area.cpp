@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mirelant/app/qt_text.h"
 #include "mirelant/app/window_texts.h"
 
 namespace mirelant::app {
@@ -27,8 +28,8 @@ StatusArea::StatusArea(QWidget* parent)
   addPermanentWidget(indicator_);
   indicator_->hide();
   stop_->setObjectName(QStringLiteral("状态条1_停止"));
-  stop_->setText(QString::fromUtf8(texts::kStopButton));
-  stop_->setToolTip(QString::fromUtf8(texts::kStopTip));
+  stop_->setText(ToQString(texts::kStopButton));
+  stop_->setToolTip(ToQString(texts::kStopTip));
   stop_->setAutoRaise(true);
   stop_->setMaximumHeight(18);
   addPermanentWidget(stop_);

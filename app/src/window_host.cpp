@@ -1,4 +1,5 @@
 #include "mirelant/app/window_host.h"
+#include "mirelant/app/qt_text.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -47,7 +48,7 @@ std::optional<std::string> WindowHost::AskSavePath() {
 }
 
 void WindowHost::ShowMessage(std::string_view message) {
-  const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  const QString text = ToQString(message);
   const bool block_window = OnWindowThread();
   WaitOnWindowThread([this, text, block_window](std::function<void(std::optional<QString>)> done) {
     dialogs_.OpenMessage(owner_, text, block_window, [done] { done(QString()); });
@@ -56,7 +57,7 @@ void WindowHost::ShowMessage(std::string_view message) {
 
 void WindowHost::SetStatus(std::string_view status) {
   if (shut_down()) return;
-  emit StatusRequested(QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())));
+  emit StatusRequested(ToQString(status));
 }
 
 void WindowHost::ReportProgress(std::int64_t done, std::int64_t total) {
@@ -109,7 +110,6 @@ void WindowHost::ReportFinished(ops::RunOutcome outcome) {
     const auto it = workers_.find(std::this_thread::get_id());
     if (it != workers_.end()) {
       end.op = it->second.op;
-      end.stopped = it->second.round < stop_round_ && outcome != ops::RunOutcome::kDone;
       if (outcome == ops::RunOutcome::kDone) end.summary = it->second.summary;
       workers_.erase(it);
     }

@@ -1,4 +1,4 @@
-#include "mirelant/ops/course.h"
+#include "course.h"
 
 #include <algorithm>
 #include <new>
@@ -123,11 +123,24 @@ RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body) {
   return RunOutcome::kStopped;
 }
 
-RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& process) {
+RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
+                        const RunSummary& summary) {
+  if (!out.Commit()) return RunOutcome::kStopped;
+  host.ReportSummary(summary);
+  host.SetStatus(ClosingStatus(prefix, start_ms));
+  if (out.cut()) host.ShowMessage(texts::kLinesCut);
+  return RunOutcome::kDone;
+}
+
+RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body) {
   const std::optional<std::string> output_path = host.AskSavePath();
   if (!output_path) return RunOutcome::kCancelled;
   if (check && !check(host)) return RunOutcome::kStopped;
-  return GuardMemory(host, [&] {
+  return GuardMemory(host, [&] { return body(*output_path); });
+}
+
+RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process) {
+  return RunAfterSaveDialog(host, check, [&](const std::string& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
     host.ReportProgress(0, 0);
     if (host.StopRequested()) return RunOutcome::kStopped;
@@ -136,16 +149,14 @@ RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& 
     host.SetStatus(texts::kReading);
     const LineList lines = SplitLines(*text);
     if (lines.empty()) return RunOutcome::kNoLines;
-    OutputFile output(host, *output_path);
+    OutputFile output(host, output_path);
     if (!output.ok()) return RunOutcome::kStopped;
     output.TrackLines(static_cast<std::int64_t>(lines.size()));
-    if (!process(lines, output) || !output.Commit()) return RunOutcome::kStopped;
+    if (!process(lines, output)) return RunOutcome::kStopped;
     RunSummary summary;
     summary.lines_read = static_cast<std::int64_t>(lines.size());
     summary.lines_written = output.lines();
-    host.ReportSummary(summary);
-    host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-    return RunOutcome::kDone;
+    return FinishOutput(host, output, texts::kProcessedIn, start, summary);
   });
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/extract.h"
 #include "mirelant/ops/settings.h"
 
@@ -56,13 +56,22 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
     ReplaceAllInPlace(*text, TextBeforeFirst(rule, separator), TextAfterLast(rule, separator));
   }
   meter.Advance(static_cast<std::int64_t>(count));
-  if (!out.Append(*text) || !out.Commit()) return RunOutcome::kStopped;
+  if (!out.Append(*text)) return RunOutcome::kStopped;
   RunSummary summary;
   summary.bytes_read = bytes_read;
   summary.bytes_written = static_cast<std::int64_t>(text->size());
-  host.ReportSummary(summary);
-  host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-  return RunOutcome::kDone;
+  return FinishOutput(host, out, texts::kProcessedIn, start, summary);
+}
+
+// After the save dialog: the rules box must hold a rule.
+bool CheckRules(Host& host) {
+  const std::optional<Text> rules = ReadControl(host, Control::kRules);
+  if (!rules) return false;
+  if (rules->empty()) {
+    host.ShowMessage(texts::kNeedParameters);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -70,15 +79,8 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
 std::vector<Worker> PrepareReplace(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    const std::optional<std::string> output_path = host.AskSavePath();
-    if (!output_path) return RunOutcome::kCancelled;
-    const std::optional<Text> rules = ReadControl(host, Control::kRules);
-    if (!rules) return RunOutcome::kStopped;
-    if (rules->empty()) {
-      host.ShowMessage(texts::kNeedParameters);
-      return RunOutcome::kStopped;
-    }
-    return GuardMemory(host, [&] { return ReplaceAll(host, *output_path); });
+    return RunAfterSaveDialog(host, CheckRules,
+                              [&host](const std::string& path) { return ReplaceAll(host, path); });
   }};
 }
 

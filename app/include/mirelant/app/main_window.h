@@ -61,10 +61,9 @@ class MainWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  // Keeps the operations' copy of each control up to date.
+  // Keeps the operations' copy of the path box and of every page's controls up to date.
   void BindControls();
-  // A worker ended: "已停止" when the user stopped it, the summary when it
-  // was done; the closing status itself is the worker's.
+  // A worker ended: the summary when it was done.
   void OnRunFinished(const WorkerEnd& end);
   // Keeps the outer size 645x492 once the window system tells its frame.
   void FitOuterSize();

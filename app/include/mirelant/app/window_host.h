@@ -39,8 +39,7 @@ namespace mirelant::app {
 struct WorkerEnd {
   ops::Operation op{};
   ops::RunOutcome outcome{};
-  bool stopped = false;  // the user stopped it before it was done
-  std::optional<ops::RunSummary> summary;
+  std::optional<ops::RunSummary> summary;  // when it was done
 };
 
 class WindowHost final : public QObject,

@@ -78,7 +78,6 @@ inline constexpr char kSaveSuffix[] = "txt";
 inline constexpr char kStopButton[] = "停止";
 inline constexpr char kStopTip[] = "停止正在运行的任务";
 inline constexpr char kStopQuestion[] = "确定停止正在运行的任务吗？";
-inline constexpr char kStoppedStatus[] = "已停止";
 inline constexpr char kCloseQuestion[] = "还有任务正在运行，确定退出吗？";
 
 // The summary of a finished run, shown as the status pane's tooltip: its

@@ -65,6 +65,10 @@ class OutputFile {
   // it was and the temporary file goes.
   bool Commit();
 
+  // The result was cut at the output line limit with lines left over.
+  void MarkCut() { cut_ = true; }
+  bool cut() const { return cut_; }
+
  private:
   bool Check(bool ok);
   bool Track();
@@ -75,7 +79,15 @@ class OutputFile {
   std::int64_t lines_ = 0;
   std::int64_t expected_lines_ = -1;  // -1: not tracked
   std::optional<ProgressMeter> meter_;
+  bool cut_ = false;
 };
+
+// Commits out, tells the host summary and shows the closing status (prefix and
+// the seconds since start_ms); then, when the result was cut at the line
+// limit, says so. A stop asked for ends the run before the commit, as
+// kStopped, with no output.
+RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
+                        const RunSummary& summary);
 
 // Appends the picked lines (0-based indices into lines), each followed by CR LF,
 // reporting progress out of the picks.
@@ -115,15 +127,22 @@ std::optional<std::int32_t> ReadPositiveCount(Host& host, Control control,
 // Runs body, turning an exhausted memory into the out-of-memory message.
 RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body);
 
-// The course of an operation over the lines of its input file: save dialog,
-// the check after it, reading, the reading status, splitting, then process
-// with the lines and the output file, commit, the summary (lines read and
-// written) and the closing status. check may be empty; process returns false
-// when it stopped the run (output discarded). The output reports progress out
-// of the input's lines unless process tracks its own total. A stop asked for
+// The start of every run that asks where to save: the save dialog (a cancel
+// ends the run), then check, the worker-side tests (may be empty; false when it
+// stopped the run after its message), then body with the chosen path under
+// GuardMemory.
+using RunCheck = std::function<bool(Host&)>;
+using RunBody = std::function<RunOutcome(const std::string& output_path)>;
+RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body);
+
+// The course of an operation over the lines of its input file: the start
+// above, reading, the reading status, splitting, then process with the lines
+// and the output file, and FinishOutput with the lines read and written.
+// process returns false when it stopped the run (output discarded); it marks
+// the output cut when it left lines out. The output reports progress out of
+// the input's lines unless process tracks its own total. A stop asked for
 // ends the run, as kStopped, before reading, after it, and before the commit.
-using LineCheck = std::function<bool(Host&)>;
 using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
-RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& process);
+RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process);
 
 }  // namespace mirelant::ops
