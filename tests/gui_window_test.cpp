@@ -20,6 +20,7 @@
 #include "gui_scripted_dialogs.h"
 #include "mirelant/app/integer_edit.h"
 #include "mirelant/app/main_window.h"
+#include "mirelant/app/run_summary.h"
 #include "mirelant/app/skin.h"
 #include "mirelant/app/window_texts.h"
 #include "mirelant/ops/settings.h"
@@ -406,6 +407,39 @@ TEST_F(WindowTest, ControlTextsReachTheOperationsAsGbkAfterEachEdit) {
 
   Find<QPlainTextEdit>("编辑框_文件名")->setPlainText(U("/数据/list.txt"));
   EXPECT_EQ(state.InputPath(), "/数据/list.txt");
+}
+
+// The summary shows what the run knew; duplicates only where every line was seen.
+TEST(RunSummaryText, TellsWhatTheRunKnew) {
+  struct Case {
+    ops::Operation op;
+    ops::RunSummary summary;
+    const char* text;
+  };
+  auto summary = [](std::optional<std::int64_t> read, std::optional<std::int64_t> written,
+                    bool cut = false) {
+    ops::RunSummary s;
+    s.lines_read = read;
+    s.lines_written = written;
+    s.cut = cut;
+    return s;
+  };
+  ops::RunSummary split = summary(10, std::nullopt);
+  split.parts = 3;
+  ops::RunSummary merge;
+  merge.files = 2;
+  merge.bytes_written = 6;
+  const Case cases[] = {
+      {ops::Operation::kRemoveDuplicates, summary(5, 3), "读入 5 行，写出 3 行，去除重复 2 行"},
+      {ops::Operation::kRemoveDuplicates, summary(5, 2, true), "读入 5 行，写出 2 行"},
+      {ops::Operation::kShuffle, summary(5, 5), "读入 5 行，写出 5 行"},
+      {ops::Operation::kSplit, split, "读入 10 行，写出 3 个文件"},
+      {ops::Operation::kMerge, merge, "合并 2 个文件，写出 6 字节"},
+      {ops::Operation::kGenerate, ops::RunSummary(), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SummaryText(c.op, c.summary), QString::fromUtf8(c.text));
+  }
 }
 
 TEST(Skin, HueAndSaturationAreClampedToTheirRanges) {

@@ -18,7 +18,9 @@ QString SummaryText(ops::Operation op, const ops::RunSummary& summary) {
   add(texts::kLinesWritten, summary.lines_written);
   add(texts::kBytesWritten, summary.bytes_written);
   add(texts::kPartsWritten, summary.parts);
-  if (op == ops::Operation::kRemoveDuplicates && summary.lines_read && summary.lines_written) {
+  // A cut result did not look at every line.
+  if (op == ops::Operation::kRemoveDuplicates && !summary.cut && summary.lines_read &&
+      summary.lines_written) {
     add(texts::kDuplicatesRemoved, *summary.lines_read - *summary.lines_written);
   }
   return parts.join(ToQString(texts::kSummarySeparator));

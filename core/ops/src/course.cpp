@@ -126,7 +126,9 @@ RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body) {
 RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
                         const RunSummary& summary) {
   if (!out.Commit()) return RunOutcome::kStopped;
-  host.ReportSummary(summary);
+  RunSummary told = summary;
+  told.cut = out.cut();
+  host.ReportSummary(told);
   host.SetStatus(ClosingStatus(prefix, start_ms));
   if (out.cut()) host.ShowMessage(texts::kLinesCut);
   return RunOutcome::kDone;

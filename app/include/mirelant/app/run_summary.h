@@ -1,7 +1,8 @@
 #pragma once
 // What a finished run did, in words: the lines read and written (the bytes for
-// batch replace), the duplicates removed by remove duplicates, the part files
-// of the split, the files read by the merge.
+// batch replace), the duplicates removed by remove duplicates (unless its
+// result was cut at the line limit), the part files of the split, the files
+// read by the merge.
 
 #include <QString>
 

@@ -33,6 +33,7 @@ struct RunSummary {
   std::optional<std::int64_t> bytes_written;
   std::optional<std::int64_t> parts;  // part files written by the split
   std::optional<std::int64_t> files;  // files read by the merge
+  bool cut = false;                   // the output stopped at the line limit
 };
 
 // The three extract mode boxes 选择框1, 选择框2, 选择框3.
