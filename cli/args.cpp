@@ -54,6 +54,19 @@ const std::vector<CommandSpec>& Commands() {
 }
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+bool IsVersion(std::string_view arg) { return arg == "--version" || arg == "-V"; }
+
+// "-" names a standard stream; the core reads and writes these paths as it does
+// any file that is not a regular one.
+constexpr std::string_view kStandardStream = "-";
+constexpr std::string_view kStandardInput = "/dev/stdin";
+constexpr std::string_view kStandardOutput = "/dev/stdout";
+
+// Split writes its parts beside INPUT and merge reads a folder: neither can
+// take standard input.
+bool ReadsStandardInput(Operation operation) {
+  return operation != Operation::kSplit && operation != Operation::kMerge;
+}
 
 std::string Concat(std::string_view a, std::string_view b) {
   std::string s(a);
@@ -131,8 +144,12 @@ class Builder {
       Fail(std::string(texts::kMissingInput));
     } else if (scan.positionals.size() > wanted) {
       Fail(Concat(texts::kExtraArgument, scan.positionals[wanted]));
-    } else if (wanted == 1) {
+    } else if (wanted == 1 && scan.positionals[0] != kStandardStream) {
       request_.input_path = std::string(scan.positionals[0]);
+    } else if (wanted == 1 && ReadsStandardInput(command_.operation)) {
+      request_.input_path = std::string(kStandardInput);
+    } else if (wanted == 1) {
+      Fail(Concat(command_.name, texts::kNoStandardInput));
     }
   }
 
@@ -149,7 +166,10 @@ class Builder {
   }
 
   void SetOutput(const Scan& scan) {
-    if (const auto* values = Required(scan, "-o")) request_.output_path = std::string((*values)[0]);
+    const auto* values = Required(scan, "-o");
+    if (values == nullptr) return;
+    const std::string_view path = (*values)[0];
+    request_.output_path = std::string(path == kStandardStream ? kStandardOutput : path);
   }
 
   void SetSeed(const Scan& scan) {
@@ -280,6 +300,7 @@ class Builder {
 ParseResult ParseArguments(std::span<const std::string_view> args) {
   if (args.empty()) return ParseFailure{kExitUsage, std::string(texts::kNoCommand), {}};
   if (IsHelp(args[0])) return HelpRequest{};
+  if (IsVersion(args[0])) return VersionRequest{};
   const auto& commands = Commands();
   const auto command = std::find_if(commands.begin(), commands.end(),
                                     [&](const CommandSpec& c) { return c.name == args[0]; });
