@@ -64,7 +64,8 @@ constexpr std::string_view kDetails = R"(
   INPUT 为 - 时从标准输入读入全部文本（split、merge 除外）；-o - 把结果写到
   标准输出。标准输出上只有结果，用时和一切说明都显示在标准错误上。名为 - 的
   文件写作 ./-。例如：
-    cat list.txt | mirelant-cli dedup - -o - | mirelant-cli shuffle - -o - > out.txt
+    cat list.txt | mirelant-cli dedup - -o - |
+      mirelant-cli shuffle - -o - --seed 1 > out.txt
 
 退出状态：
   0  完成；用时显示在标准错误上。输入没有任何行时不写输出文件，
