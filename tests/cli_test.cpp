@@ -373,8 +373,10 @@ TEST_F(CliTest, DashReadsStandardInputForEveryReadingSubcommand) {
 }
 
 // These two write to /dev/stdout and need the text writer to write straight
-// into an output that is not a regular file. Until it does, a run as root
-// would replace /dev/stdout itself, so they stay disabled.
+// into an output that is not a regular file, and into the standard output the
+// process holds (descriptor 1, with the shell's position) rather than a new
+// opening of /dev/stdout. Until it does, a run as root would replace
+// /dev/stdout itself, so they stay disabled.
 // TODO(pipes): drop the DISABLED_ prefixes once that writer is in.
 TEST_F(CliTest, DISABLED_DashAsOutputPutsOnlyTheResultOnStdout) {
   Put({{"in.txt", "b\r\na\r\nb"}});
@@ -382,6 +384,19 @@ TEST_F(CliTest, DISABLED_DashAsOutputPutsOnlyTheResultOnStdout) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "b\r\na\r\n");
   EXPECT_EQ(r.err, kDone);
+
+  // Standard output shared with the shell, a file here: the result goes on at
+  // the shell's position instead of replacing what the file already holds.
+  for (const char* redirect : {">", ">>"}) {
+    SCOPED_TRACE(redirect);
+    Put({{"log.txt", "old\r\n"}});
+    const Result shared = RunShell(
+        std::string("{ echo head; CLI dedup @in.txt -o -; echo tail; } ") + redirect + " @log.txt");
+    EXPECT_EQ(shared.exit_code, 0) << shared.err;
+    EXPECT_EQ(
+        ReadFile(dir_.Path("log.txt")),
+        std::string(redirect == std::string(">>") ? "old\r\n" : "") + "head\nb\r\na\r\ntail\n");
+  }
 }
 
 TEST_F(CliTest, DISABLED_PipelineEqualsTheSameStepsOnFiles) {
