@@ -144,11 +144,17 @@ class Builder {
       Fail(std::string(texts::kMissingInput));
     } else if (scan.positionals.size() > wanted) {
       Fail(Concat(texts::kExtraArgument, scan.positionals[wanted]));
-    } else if (wanted == 1 && scan.positionals[0] != kStandardStream) {
-      request_.input_path = std::string(scan.positionals[0]);
-    } else if (wanted == 1 && ReadsStandardInput(command_.operation)) {
-      request_.input_path = std::string(kStandardInput);
     } else if (wanted == 1) {
+      TakeInput(scan.positionals[0]);
+    }
+  }
+
+  void TakeInput(std::string_view path) {
+    if (path != kStandardStream) {
+      request_.input_path = std::string(path);
+    } else if (ReadsStandardInput(command_.operation)) {
+      request_.input_path = std::string(kStandardInput);
+    } else {
       Fail(Concat(command_.name, texts::kNoStandardInput));
     }
   }
