@@ -7,6 +7,7 @@
 #include "mirelant/app/dialogs.h"
 #include "mirelant/app/main_window.h"
 #include "mirelant/app/screenshot_tour.h"
+#include "mirelant/text/files.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mirelant::IgnoreFileSizeSignal();
   if (!HasDisplay()) {
     std::fputs(
         "mirelant: no graphical display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are all "

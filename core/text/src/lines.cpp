@@ -13,7 +13,6 @@
 
 namespace mirelant {
 
-
 namespace {
 
 // Every CR LF byte pair, aligned or not: an upper bound on the line breaks, so
