@@ -11,6 +11,7 @@
 #include "in_child.h"
 #include "mirelant/text/files.h"
 #include "mirelant/text/gbk.h"
+#include "mirelant/text/syscalls.h"
 #include "temp_dir.h"
 
 namespace mirelant {
@@ -69,11 +70,7 @@ TEST(WriteFileBytesTest, WritesIntoStandardOutputThatIsAPipe) {
                                                             : std::string("write failed");
   });
   close(fds[1]);
-  std::string received;
-  char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
+  const ByteBlock received = ReadFileBytes("/proc/self/fd/" + std::to_string(fds[0]));
   close(fds[0]);
   EXPECT_EQ(report, "");
   EXPECT_EQ(received, "to the pipe\r\n");
@@ -110,6 +107,36 @@ TEST(AtomicFileWriterTest, NothingVisibleUntilCommit) {
 
   AtomicFileWriter writer(target);
   EXPECT_TRUE(writer.AppendLine("a"));
+  EXPECT_TRUE(writer.Commit());
+  EXPECT_EQ(test::ReadFile(target), "a\r\n");
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(AtomicFileWriterTest, NamedTemporaryFileOnlyOnceBytesAreWritten) {
+  // Where the file system has no unnamed files, nothing appears in the folder
+  // while the result is still being made, and nothing stays after a writer
+  // that never wrote is dropped.
+  static const SysCalls no_unnamed_files = [] {
+    SysCalls calls = PlatformSysCalls();
+    calls.open = [](const char* path, int flags, mode_t mode) {
+      if ((flags & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, -1;
+      return PlatformSysCalls().open(path, flags, mode);
+    };
+    return calls;
+  }();
+  const ScopedSysCalls seam(no_unnamed_files);
+  TempDir dir;
+  const std::string target = dir.Path("out.txt");
+  {
+    AtomicFileWriter dropped(target);
+    EXPECT_TRUE(dropped.ok());
+    EXPECT_TRUE(dropped.AppendLine("buffered"));
+    EXPECT_EQ(EntriesIn(dir.path()), 0u);
+  }
+  EXPECT_EQ(EntriesIn(dir.path()), 0u);
+  AtomicFileWriter writer(target);
+  EXPECT_TRUE(writer.AppendLine("a"));
+  EXPECT_EQ(EntriesIn(dir.path()), 0u);
   EXPECT_TRUE(writer.Commit());
   EXPECT_EQ(test::ReadFile(target), "a\r\n");
   EXPECT_EQ(EntriesIn(dir.path()), 1u);

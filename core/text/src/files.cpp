@@ -307,7 +307,8 @@ bool AtomicFileWriter::ReplaceTarget() {
 bool AtomicFileWriter::CopyIntoTarget() {
   const SysCalls& sys = CurrentSysCalls();
   // The complete result gets a name first, so that it survives a copy that
-  // fails midway, or the end of the process.
+  // fails midway, or the end of the process; only this user may read it.
+  sys.fchmod(file_.get(), S_IRUSR | S_IWUSR);
   if (!NameTemporary()) return false;
   FileHandle target(sys.open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0));
   bool copied = static_cast<bool>(target);
