@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "mirelant/text/memory.h"
@@ -99,6 +101,29 @@ bool SameAsBefore(const SysCalls& sys, int fd, const struct stat& before, std::s
   return before.st_size == 0 || static_cast<std::size_t>(before.st_size) == size;
 }
 
+// The descriptor a path names when it is one of this process's own open
+// descriptors: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
+// /proc/self/fd/N. Such a path is used through a copy of that descriptor, so
+// reading and writing go on where the process's stream stands: a shell's
+// redirect into a file keeps what was written before and ">>" appends, where
+// opening the name again would start at the file's beginning or replace it.
+std::optional<int> OwnDescriptor(std::string_view path) {
+  if (path == "/dev/stdin") return 0;
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (std::string_view folder :
+       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+    if (!path.starts_with(folder)) continue;
+    const std::string_view number = path.substr(folder.size());
+    int fd = -1;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), fd);
+    if (ec == std::errc() && end == number.data() + number.size() && !number.empty() && fd >= 0) {
+      return fd;
+    }
+  }
+  return std::nullopt;
+}
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -171,7 +196,8 @@ std::optional<OutputTarget> ResolveOutput(const SysCalls& sys, const std::string
 ReadResult ReadWholeFile(const std::string& path) {
   if (path.empty()) return {ReadStatus::kCannotRead, {}};
   const SysCalls& sys = CurrentSysCalls();
-  const FileHandle file(sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  const std::optional<int> own = OwnDescriptor(path);
+  const FileHandle file(own ? sys.dup(*own) : sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
   struct stat before {};
   if (!file || sys.fstat(file.get(), &before) != 0 || S_ISDIR(before.st_mode)) {
     return {ReadStatus::kCannotRead, {}};
@@ -184,7 +210,10 @@ ReadResult ReadWholeFile(const std::string& path) {
   } catch (const std::length_error&) {
     return {ReadStatus::kOutOfMemory, {}};
   }
-  if (S_ISREG(before.st_mode) && !SameAsBefore(sys, file.get(), before, result.bytes.size())) {
+  // A stream of this process may stand past the start of its file: what it
+  // held from there on is what was read.
+  if (S_ISREG(before.st_mode) && !own &&
+      !SameAsBefore(sys, file.get(), before, result.bytes.size())) {
     return {ReadStatus::kCannotRead, {}};
   }
   return result;
@@ -206,21 +235,28 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
   if (path_.empty() || path_.back() == '/') return;
   const SysCalls& sys = CurrentSysCalls();
-  std::optional<OutputTarget> target = ResolveOutput(sys, path_);
-  if (!target) return;
-  route_ = target->route;
-  target_ = std::move(target->path);
-  if (route_ == Route::kDirect) {
-    file_.Reset(sys.open(path_.c_str(), O_WRONLY | O_CLOEXEC, 0));
+  if (const std::optional<int> own = OwnDescriptor(path_)) {
+    route_ = Route::kDirect;
+    target_ = path_;
+    file_.Reset(sys.dup(*own));
     if (!file_) return;
   } else {
-    // An unnamed file vanishes by itself if the process ends before Commit.
-    // Read access lets a copy into the target read it back.
-    const std::string folder = DirectoryOf(target_);
-    file_.Reset(sys.open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
-    // Without unnamed files a named one is made once there is something to
-    // write; until then, at least the folder must take it.
-    if (!file_ && sys.access(folder.c_str(), W_OK | X_OK) != 0) return;
+    std::optional<OutputTarget> target = ResolveOutput(sys, path_);
+    if (!target) return;
+    route_ = target->route;
+    target_ = std::move(target->path);
+    if (route_ == Route::kDirect) {
+      file_.Reset(sys.open(path_.c_str(), O_WRONLY | O_CLOEXEC, 0));
+      if (!file_) return;
+    } else {
+      // An unnamed file vanishes by itself if the process ends before Commit.
+      // Read access lets a copy into the target read it back.
+      const std::string folder = DirectoryOf(target_);
+      file_.Reset(sys.open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+      // Without unnamed files a named one is made once there is something to
+      // write; until then, at least the folder must take it.
+      if (!file_ && sys.access(folder.c_str(), W_OK | X_OK) != 0) return;
+    }
   }
   buffer_.reset(new (std::nothrow) char[kWriteBuffer]);
   ok_ = buffer_ != nullptr;

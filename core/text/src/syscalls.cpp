@@ -20,6 +20,7 @@ ssize_t WriteFile(int fd, const void* buffer, std::size_t size) {
   return ::write(fd, buffer, size);
 }
 int CloseFile(int fd) { return ::close(fd); }
+int DuplicateFile(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 int StatFile(int fd, struct stat* info) { return ::fstat(fd, info); }
 int StatName(int dirfd, const char* path, struct stat* info, int flags) {
   return ::fstatat(dirfd, path, info, flags);
@@ -45,6 +46,7 @@ const SysCalls kPlatform{
     .pread = ReadFileAt,
     .write = WriteFile,
     .close = CloseFile,
+    .dup = DuplicateFile,
     .fstat = StatFile,
     .fstatat = StatName,
     .fchmod = ChangeMode,

@@ -27,7 +27,9 @@ struct ReadResult {
 };
 
 // Reads the whole file as raw bytes and tells why it could not. What is not a
-// regular file (a pipe, standard input) is read until it ends.
+// regular file (a pipe, a terminal) is read until it ends; one of this
+// process's own descriptors (/dev/stdin, /dev/fd/N) is read from where it
+// stands.
 ReadResult ReadWholeFile(const std::string& path);
 
 // Reads the whole file; any failure gives an empty block.
@@ -57,6 +59,9 @@ void IgnoreFileSizeSignal();
 //   file stays with the complete result: kept_path() names it.
 // - something else (a device, a named pipe, a terminal): written straight
 //   into, never replaced.
+// - one of this process's own descriptors (/dev/stdout, /dev/fd/N,
+//   /proc/self/fd/N): written through a copy of it, from where the stream
+//   stands, whatever file it is.
 // An existing file this user may not write, and a folder, are refused: ok()
 // is false from the start and the file keeps its bytes. Temporary names are
 // short, whatever the length of the target's name; where the file system has

@@ -18,6 +18,8 @@ struct SysCalls {
   ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* buffer, std::size_t size);
   int (*close)(int fd);
+  // A new descriptor (close-on-exec) for the open file of fd.
+  int (*dup)(int fd);
   int (*fstat)(int fd, struct stat* info);
   // stat (flags 0) or lstat (AT_SYMLINK_NOFOLLOW) of a name in a folder or
   // relative to the working folder (AT_FDCWD).
