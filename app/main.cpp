@@ -7,6 +7,7 @@
 #include "mirelant/app/dialogs.h"
 #include "mirelant/app/main_window.h"
 #include "mirelant/app/translations.h"
+#include "mirelant/text/files.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mirelant::IgnoreFileSizeSignal();
   if (!HasDisplay()) {
     std::fputs(
         "mirelant: no graphical display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are all "
@@ -34,8 +36,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mirelant"));
   QGuiApplication::setDesktopFileName(
-      QStringLiteral("mirelant"));                 // ties windows to mirelant.desktop
-  mirelant::app::InstallChineseTranslations(app);  // without them: English standard dialogs
+      QStringLiteral("mirelant"));  // ties windows to mirelant.desktop
+  // Qt's own texts in Chinese; where they are missing, the standard dialogs stay English.
+  mirelant::app::InstallChineseTranslations(app);
   mirelant::app::QtDialogProvider dialogs;
   mirelant::app::MainWindow window(dialogs);
   window.OnMainWindowCreated();
