@@ -250,6 +250,12 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
     EXPECT_EQ(RunOp(c.setup.op, host), RunOutcome::kDone);
     ASSERT_FALSE(host.progress.empty());
     EXPECT_EQ(host.progress.back(), c.last_progress);
+    if (c.setup.op != Operation::kGenerate && c.setup.op != Operation::kMerge) {
+      const auto size = static_cast<std::int64_t>(c.setup.input.size());
+      EXPECT_NE(std::find(host.progress.begin(), host.progress.end(), std::make_pair(size, size)),
+                host.progress.end())
+          << "the whole input read";
+    }
     EXPECT_LE(host.progress.size(), 210u);
     ASSERT_TRUE(host.summary.has_value());
     EXPECT_EQ(host.summary->lines_read.value_or(-1), c.summary.lines_read);

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "in_child.h"
 #include "mirelant/text/files.h"
@@ -34,6 +36,23 @@ TEST(ReadWholeFileTest, TellsEmptyFromUnreadable) {
   EXPECT_EQ(ReadFileBytes(dir.Path("nul")), std::string("x\0y", 3));
   EXPECT_EQ(BytesToText(ReadFileBytes(dir.Path("nul"))), "x");
   EXPECT_EQ(ReadFileBytes(dir.Path("missing")), "");
+}
+
+TEST(ReadWholeFileTest, TellsItsProgressOutOfTheFileSize) {
+  // Large enough for more than one step of the read.
+  test::TempDir dir;
+  std::string bytes(70u << 20, 'x');
+  bytes.back() = 'y';
+  test::WriteFile(dir.Path("big"), bytes);
+  std::vector<std::pair<std::size_t, std::size_t>> told;
+  const ReadResult read = ReadWholeFile(dir.Path("big"), [&](std::size_t done, std::size_t total) {
+    told.emplace_back(done, total);
+  });
+  ASSERT_EQ(read.status, ReadStatus::kOk);
+  EXPECT_TRUE(read.bytes == bytes);
+  ASSERT_GE(told.size(), 3u);
+  for (std::size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i].first, told[i - 1].first);
+  EXPECT_EQ(told.back(), std::make_pair(bytes.size(), bytes.size()));
 }
 
 TEST(ReadWholeFileTest, ReadsAPipeUntilItEnds) {

@@ -15,7 +15,13 @@ void ShowMessage(Host& host, std::string_view msg, std::string_view detail) {
 }
 
 std::optional<Text> ReadInputText(Host& host, const std::string& path) {
-  ReadResult read = ReadWholeFile(path);
+  std::optional<ProgressMeter> meter;  // once the file's size is known
+  ReadResult read = ReadWholeFile(path, [&](std::size_t done, std::size_t total) {
+    if (total == 0) return;
+    if (!meter) meter.emplace(host, static_cast<std::int64_t>(total));
+    meter->Advance(static_cast<std::int64_t>(done));
+  });
+  host.ReportProgress(0, 0);  // how long the next step takes is not known
   switch (read.status) {
     case ReadStatus::kOk:
       return BytesToText(std::move(read.bytes));
@@ -148,7 +154,6 @@ RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& 
 RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process) {
   return RunAfterSaveDialog(host, check, [&](const std::string& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
-    host.ReportProgress(0, 0);
     if (host.StopRequested()) return RunOutcome::kStopped;
     const std::optional<Text> text = ReadInputText(host, host.InputPath());
     if (!text || host.StopRequested()) return RunOutcome::kStopped;

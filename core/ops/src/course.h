@@ -18,8 +18,10 @@ namespace mirelant::ops {
 // Shows msg followed by detail (a path, say) as one message.
 void ShowMessage(Host& host, std::string_view msg, std::string_view detail = {});
 
-// Reads path whole as text (cut at its first NUL). On failure shows
-// "无法读取文件：" and the path, or the out-of-memory message, and gives nothing.
+// Reads path whole as text (cut at its first NUL), telling the host how many
+// of the file's bytes are read, and then that the next step's progress is not
+// known. On failure shows "无法读取文件：" and the path, or the out-of-memory
+// message, and gives nothing.
 std::optional<Text> ReadInputText(Host& host, const std::string& path);
 
 // Tells the host how far one step of a run is, at most once per hundredth of

@@ -25,17 +25,23 @@ namespace {
 constexpr std::size_t kWriteBuffer = 1 << 20;
 constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
-// Reads until size bytes have arrived or the file ends early.
-bool ReadFully(const SysCalls& sys, int fd, char* data, std::size_t size, std::size_t* got) {
+// Reads until size bytes have arrived or the file ends early. With progress,
+// reads in steps and tells it after each how many bytes, counting from
+// offset, are read out of total.
+bool ReadFully(const SysCalls& sys, int fd, char* data, std::size_t size, std::size_t* got,
+               const ReadProgress& progress = {}, std::size_t offset = 0, std::size_t total = 0) {
+  constexpr std::size_t kProgressStep = std::size_t{32} << 20;
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t r = sys.read(fd, data + done, size - done);
+    const std::size_t want = progress ? std::min(size - done, kProgressStep) : size - done;
+    const ssize_t r = sys.read(fd, data + done, want);
     if (r < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
+    if (progress) progress(offset + done, total);
   }
   *got = done;
   return true;
@@ -58,7 +64,8 @@ bool WriteFully(const SysCalls& sys, int fd, const char* data, std::size_t size)
 // Reads fd until it ends into bytes. Regular files are read in one piece of
 // their size; anything else (a pipe, a file growing meanwhile) in doubling
 // steps. Throws what allocation throws.
-bool ReadToEnd(const SysCalls& sys, int fd, const struct stat& info, ByteBlock& bytes) {
+bool ReadToEnd(const SysCalls& sys, int fd, const struct stat& info, ByteBlock& bytes,
+               const ReadProgress& progress) {
   const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
   std::size_t size = 0;
   std::size_t chunk = expected > 0 ? expected + 1 : (1 << 16);
@@ -73,12 +80,12 @@ bool ReadToEnd(const SysCalls& sys, int fd, const struct stat& info, ByteBlock& 
     // Reads straight into the string's new room, sparing a pass that would
     // zero it first.
     bytes.resize_and_overwrite(size + chunk, [&](char* data, std::size_t) {
-      read_ok = ReadFully(sys, fd, data + size, chunk, &got);
+      read_ok = ReadFully(sys, fd, data + size, chunk, &got, progress, size, expected);
       return size + got;
     });
 #else
     bytes.resize(size + chunk);
-    read_ok = ReadFully(sys, fd, bytes.data() + size, chunk, &got);
+    read_ok = ReadFully(sys, fd, bytes.data() + size, chunk, &got, progress, size, expected);
     bytes.resize(size + got);
 #endif
     if (!read_ok) return false;
@@ -193,7 +200,7 @@ std::optional<OutputTarget> ResolveOutput(const SysCalls& sys, const std::string
 
 }  // namespace
 
-ReadResult ReadWholeFile(const std::string& path) {
+ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress) {
   if (path.empty()) return {ReadStatus::kCannotRead, {}};
   const SysCalls& sys = CurrentSysCalls();
   const std::optional<int> own = OwnDescriptor(path);
@@ -204,7 +211,9 @@ ReadResult ReadWholeFile(const std::string& path) {
   }
   ReadResult result;
   try {
-    if (!ReadToEnd(sys, file.get(), before, result.bytes)) return {ReadStatus::kCannotRead, {}};
+    if (!ReadToEnd(sys, file.get(), before, result.bytes, progress)) {
+      return {ReadStatus::kCannotRead, {}};
+    }
   } catch (const std::bad_alloc&) {
     return {ReadStatus::kOutOfMemory, {}};
   } catch (const std::length_error&) {

@@ -5,6 +5,7 @@
 // converted). Files are plain byte streams: no text-mode translation.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,11 +27,16 @@ struct ReadResult {
   ByteBlock bytes;
 };
 
+// Told while a file is read: the bytes read so far out of the file's size (0
+// when it has none, as a pipe).
+using ReadProgress = std::function<void(std::size_t done, std::size_t total)>;
+
 // Reads the whole file as raw bytes and tells why it could not. What is not a
 // regular file (a pipe, a terminal) is read until it ends; one of this
 // process's own descriptors (/dev/stdin, /dev/fd/N) is read from where it
-// stands.
-ReadResult ReadWholeFile(const std::string& path);
+// stands. With progress, the file is read in steps of some megabytes, and
+// progress is told after each.
+ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress = {});
 
 // Reads the whole file; any failure gives an empty block.
 ByteBlock ReadFileBytes(const std::string& path);
