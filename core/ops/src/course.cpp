@@ -56,8 +56,8 @@ void OutputFile::TrackLines(std::int64_t expected_lines) {
   meter_.reset();
 }
 
-bool OutputFile::Track() {
-  if (!meter_) meter_.emplace(host_, expected_lines_);
+bool OutputFile::StartMeter() {
+  meter_.emplace(host_, expected_lines_);
   return meter_->Advance(lines_);
 }
 

@@ -54,7 +54,7 @@ class OutputFile {
   bool AppendLine(std::string_view line) {
     if (!Check(writer_.AppendLine(line))) return false;
     ++lines_;
-    return expected_lines_ < 0 || Track();
+    return expected_lines_ < 0 || (meter_ ? meter_->Advance(lines_) : StartMeter());
   }
   // From the next AppendLine on, progress is reported out of expected_lines
   // (counting from 0) and AppendLine returns false once the run is to stop.
@@ -73,7 +73,7 @@ class OutputFile {
 
  private:
   bool Check(bool ok);
-  bool Track();
+  bool StartMeter();
 
   Host& host_;
   AtomicFileWriter writer_;
