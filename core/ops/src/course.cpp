@@ -95,6 +95,12 @@ RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body) {
 }
 
 RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& process) {
+  return RunTextCourse(host, check, [&process](TextView text, OutputFile& output) {
+    return process(SplitLines(text), output);
+  });
+}
+
+RunOutcome RunTextCourse(Host& host, const LineCheck& check, const TextProcess& process) {
   const std::optional<std::string> output_path = host.AskSavePath();
   if (!output_path) return RunOutcome::kCancelled;
   if (check && !check(host)) return RunOutcome::kStopped;
@@ -103,10 +109,9 @@ RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& 
     const std::optional<Text> text = ReadInputText(host, host.InputPath());
     if (!text) return RunOutcome::kStopped;
     host.SetStatus(texts::kReading);
-    const LineList lines = SplitLines(*text);
-    if (lines.empty()) return RunOutcome::kNoLines;
+    if (text->empty()) return RunOutcome::kNoLines;  // SplitLines gives no lines
     OutputFile output(host, *output_path);
-    if (!output.ok() || !process(lines, output) || !output.Commit()) return RunOutcome::kStopped;
+    if (!output.ok() || !process(*text, output) || !output.Commit()) return RunOutcome::kStopped;
     host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
     return RunOutcome::kDone;
   });

@@ -87,4 +87,10 @@ using LineCheck = std::function<bool(Host&)>;
 using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
 RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& process);
 
+// The same course for work that walks the lines itself: process gets the text
+// the lines would be cut from (never empty: an empty text ends the run as one
+// without lines).
+using TextProcess = std::function<bool(TextView, OutputFile&)>;
+RunOutcome RunTextCourse(Host& host, const LineCheck& check, const TextProcess& process);
+
 }  // namespace mirelant::ops
