@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mirelant/ops/settings.h"
@@ -93,6 +95,44 @@ TEST(ReplaceAllInPlaceTest, AgreesWithReplaceText) {
       ASSERT_EQ(text, ReplaceText(original, target, replacement))
           << testing::PrintToString(original) << " / " << testing::PrintToString(target);
     }
+  }
+}
+
+// Rules that never change, from (find, replacement) pairs.
+class FixedRules : public RuleList {
+ public:
+  explicit FixedRules(const std::vector<std::pair<std::string, std::string>>& rules)
+      : rules_(rules) {}
+  bool Refresh() override { return true; }
+  std::uint64_t version() const override { return 0; }
+  ReplaceRule Rule(std::size_t i) const override { return {rules_[i].first, rules_[i].second}; }
+
+ private:
+  const std::vector<std::pair<std::string, std::string>>& rules_;
+};
+
+TEST(ApplyRulesTest, AgreesWithOneRuleAfterAnother) {
+  // Many short rules over a small alphabet with a lead byte, so that most find
+  // texts are missing at first and some appear only through an earlier rule's
+  // replacement, or vanish through one; one-byte, empty and long find texts.
+  std::mt19937 rng(11);
+  const std::string alphabet = "abcxy\xB0\r\n";
+  const auto random_text = [&](std::size_t max) {
+    std::string t(rng() % (max + 1), ' ');
+    for (char& c : t) c = alphabet[rng() % alphabet.size()];
+    return t;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::pair<std::string, std::string>> rules;
+    for (int i = 0; i < 200; ++i)
+      rules.emplace_back(random_text(i % 10 == 0 ? 1 : 4), random_text(3));
+    const std::string text = random_text(round * 50);
+    std::string expected = text;
+    for (const auto& [find, replacement] : rules) ReplaceAllInPlace(expected, find, replacement);
+    std::string batch = text;
+    FixedRules fixed(rules);
+    EXPECT_TRUE(ApplyRules(batch, rules.size(), fixed));
+    EXPECT_EQ(batch, expected) << "round " << round;
   }
 }
 
