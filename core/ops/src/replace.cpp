@@ -1,12 +1,16 @@
 #include "mirelant/ops/replace.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mirelant/ops/course.h"
 #include "mirelant/ops/extract.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/lines.h"
 #include "text_set_finder.h"
 
 namespace mirelant::ops {
@@ -46,25 +50,29 @@ class LiveRules : public RuleList {
   std::uint64_t version_ = 0;
 };
 
-RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
-  const std::int64_t start = MonotonicMilliseconds();
-  std::optional<Text> text = ReadInputText(host, host.InputPath());
-  if (!text) return RunOutcome::kStopped;
-  host.SetStatus(texts::kReading);
-  // Opened before the work so that an output that cannot be written is told at once.
-  OutputFile out(host, output_path);
-  if (!out.ok()) return RunOutcome::kStopped;
-  LiveRules rules(host);
-  if (!rules.Refresh()) return RunOutcome::kStopped;
-  if (!ApplyRules(*text, rules.size(), rules)) return RunOutcome::kStopped;
-  if (!out.Append(*text) || !out.Commit()) return RunOutcome::kStopped;
-  host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-  return RunOutcome::kDone;
-}
+// Rules copied out of a rules text, so that they outlive its edits.
+class CopiedRules : public RuleList {
+ public:
+  CopiedRules(const RuleList& rules, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const ReplaceRule rule = rules.Rule(i);
+      rules_.emplace_back(Text(rule.find), Text(rule.replacement));
+    }
+  }
+  bool Refresh() override { return true; }
+  std::uint64_t version() const override { return 0; }
+  ReplaceRule Rule(std::size_t i) const override { return {rules_[i].first, rules_[i].second}; }
+  bool AnyFindHolds(char byte) const {
+    return std::any_of(rules_.begin(), rules_.end(),
+                       [byte](const auto& rule) { return rule.first.find(byte) != Text::npos; });
+  }
 
-}  // namespace
+ private:
+  std::vector<std::pair<Text, Text>> rules_;
+};
 
-bool ApplyRules(Text& text, std::size_t count, RuleList& rules) {
+// ApplyRules for rules first to count - 1.
+bool ApplyRulesFrom(Text& text, std::size_t first, std::size_t count, RuleList& rules) {
   std::vector<bool> may_occur(count, false);
   bool scanned = false;
   std::uint64_t scanned_version = 0;
@@ -83,7 +91,7 @@ bool ApplyRules(Text& text, std::size_t count, RuleList& rules) {
     const std::vector<bool> occurs = detail::TextSetFinder(std::move(finds)).Occurring(text);
     for (std::size_t k = 0; k < occurs.size(); ++k) may_occur[rule_of[k]] = occurs[k];
   };
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = first; i < count; ++i) {
     if (!rules.Refresh()) return false;
     if (!scanned || rules.version() != scanned_version) {
       scan(i, false);
@@ -98,6 +106,82 @@ bool ApplyRules(Text& text, std::size_t count, RuleList& rules) {
     text_changed = ReplaceAllInPlace(text, rule.find, rule.replacement);
   }
   return true;
+}
+
+RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
+  const std::int64_t start = MonotonicMilliseconds();
+  std::optional<Text> text = ReadInputText(host, host.InputPath());
+  if (!text) return RunOutcome::kStopped;
+  host.SetStatus(texts::kReading);
+  // Opened before the work so that an output that cannot be written is told at once.
+  std::optional<OutputFile> out(std::in_place, host, output_path);
+  if (!out->ok()) return RunOutcome::kStopped;
+  LiveRules rules(host);
+  if (!rules.Refresh()) return RunOutcome::kStopped;
+  const auto write = [&out](TextView bytes) { return out->Append(bytes); };
+  const auto restart = [&] {  // what was written goes, with its temporary file
+    out.emplace(host, output_path);
+    return out->ok();
+  };
+  if (!ReplaceByBlocks(*text, rules.size(), rules, write, restart) || !out->Commit()) {
+    return RunOutcome::kStopped;
+  }
+  host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
+  return RunOutcome::kDone;
+}
+
+}  // namespace
+
+bool ApplyRules(Text& text, std::size_t count, RuleList& rules) {
+  return ApplyRulesFrom(text, 0, count, rules);
+}
+
+constexpr std::size_t kRescanAbove = 32;
+
+bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
+                     const std::function<bool()>& restart, std::size_t block_bytes) {
+  const std::uint64_t version = rules.version();
+  CopiedRules original(rules, count);
+  std::vector<TextView> finds;
+  for (std::size_t i = 0; i < count; ++i) finds.push_back(original.Rule(i).find);
+  // A match that held an LF could reach across a cut between blocks.
+  // An empty text goes the whole way too, so that it still looks at every rule.
+  const bool by_blocks = !text.empty() && !original.AnyFindHolds('\n');
+  const detail::TextSetFinder finder(std::move(finds));
+  std::size_t begin = 0;
+  while (by_blocks && begin < text.size()) {
+    const std::size_t end = LineStartAtOrAfter(text, std::min(text.size(), begin + block_bytes));
+    Text block(text.substr(begin, end - begin));
+    std::vector<bool> may_occur = finder.Occurring(block);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!rules.Refresh()) return false;
+      if (rules.version() != version) {
+        // The rules changed: the whole text once more, the rules before this
+        // one as they stood, the rest as they stand from now on.
+        if (!restart()) return false;
+        Text whole(text);
+        return ApplyRulesFrom(whole, 0, i, original) && ApplyRulesFrom(whole, i, count, rules) &&
+               write(whole);
+      }
+      if (!may_occur[i]) continue;
+      const ReplaceRule rule = original.Rule(i);
+      if (!ReplaceAllInPlace(block, rule.find, rule.replacement)) continue;
+      // The replacements may have brought in find texts of the rules to come:
+      // with many of them left the block is scanned again, with few they are
+      // all tried.
+      if (count - i > kRescanAbove) {
+        const std::vector<bool> now = finder.Occurring(block);
+        for (std::size_t j = i + 1; j < count; ++j) may_occur[j] = may_occur[j] || now[j];
+      } else {
+        std::fill(may_occur.begin() + static_cast<std::ptrdiff_t>(i) + 1, may_occur.end(), true);
+      }
+    }
+    if (!write(block)) return false;
+    begin = end;
+  }
+  if (by_blocks) return true;
+  Text whole(text);
+  return ApplyRulesFrom(whole, 0, count, rules) && write(whole);
 }
 
 std::vector<Worker> PrepareReplace(Host& host) {

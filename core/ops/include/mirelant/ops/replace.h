@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/host.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/text/text.h"
@@ -39,6 +41,20 @@ class RuleList {
 // rules changed, and, for the find texts not seen yet, after a rule changed the
 // text. False when Refresh stopped the run.
 bool ApplyRules(Text& text, std::size_t count, RuleList& rules);
+
+// Writes what ApplyRules(text, count, rules) gives to write, a block of whole
+// lines (about block_bytes) at a time: every rule, looked at again before each
+// block, is applied to the block before the next block is taken, which gives
+// the same bytes as long as no find text holds an LF (otherwise the text goes
+// the whole way at once) and the rules do not change. When they change before
+// rule i of a block, restart() is called (it drops what was written so far;
+// false stops), and the whole text is written at once: rules before i as they
+// stood, rules from i on as ApplyRules applies them. False when Refresh, write
+// or restart stopped the work.
+inline constexpr std::size_t kReplaceBlockBytes = std::size_t{1} << 19;
+bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
+                     const std::function<bool()>& restart,
+                     std::size_t block_bytes = kReplaceBlockBytes);
 
 // Click side of 按钮_替换文本: the input path only. The worker asks for the
 // output file, then needs a non-empty rules text ("请先填写参数"). For rule i
