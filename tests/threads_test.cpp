@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <latch>
 #include <map>
 #include <memory>
@@ -14,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "mirelant/ops/dedup.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/ops/shuffle.h"
 #include "mirelant/text/random.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
@@ -290,6 +293,43 @@ TEST_F(ThreadsTest, RunsWritingOneFileLeaveOneWholeResult) {
     const std::string result = ReadFile(out);
     EXPECT_TRUE(result == from_a || result == from_b) << "round " << round;
     EXPECT_EQ(EntriesIn(Path("same")), 3u) << "round " << round;
+  }
+}
+
+// The operations that spread one run over every core: the same bytes on one
+// thread as on several, for inputs below one block of work and across many.
+std::string Collected(const std::function<bool(const ByteSink&)>& run) {
+  std::string out;
+  EXPECT_TRUE(run([&out](std::string_view bytes) {
+    out.append(bytes);
+    return true;
+  }));
+  return out;
+}
+
+TEST_F(ThreadsTest, DedupAndShuffleGiveOneThreadsBytesOnSeveral) {
+  std::string many;
+  for (int i = 0; i < 100000; ++i) {
+    many += std::to_string(i % 30011) + (i % 3 == 0 ? "\xB0\r" : "") + "\r\n";
+  }
+  for (const std::string& text : {std::string("b\r\na\r\nb"), many, many + "\xB0"}) {
+    const auto dedup = [&](unsigned threads) {
+      return Collected([&](const ByteSink& write) {
+        return RemoveDuplicateLines(text, 1000000, threads, write);
+      });
+    };
+    const auto shuffle = [&](unsigned threads) {
+      return Collected([&](const ByteSink& write) {
+        SetRandomState(3);
+        return WriteShuffledLines(text, 1000000, threads, write);
+      });
+    };
+    const std::string one_dedup = dedup(1);
+    const std::string one_shuffle = shuffle(1);
+    for (unsigned threads : {2u, 4u}) {
+      EXPECT_EQ(dedup(threads), one_dedup) << threads << " threads";
+      EXPECT_EQ(shuffle(threads), one_shuffle) << threads << " threads";
+    }
   }
 }
 
