@@ -18,17 +18,24 @@ namespace {
 
 using detail::ForEachLineIn;
 
-// A line's 64-bit hash is used three ways: its top 32 bits place it in its
-// table, bits 24-31 choose the table (one per thread), the low 24 bits are the
-// tag kept beside its offset.
+// A line's 64-bit hash is used two ways: its top 32 bits place it in its table,
+// the low 24 bits are the tag kept beside its offset.
 constexpr unsigned kMaxShards = 64;
 constexpr int kOffsetBits = 40;
 constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
 
 std::uint64_t TagOf(std::uint64_t hash) { return hash & 0xFFFFFF; }
 
-unsigned ShardOf(std::uint64_t hash, unsigned shards) {
-  return static_cast<unsigned>((((hash >> 24) & 0xFF) * shards) >> 8);
+// Which thread's table a line belongs to, from its length and its last bytes:
+// far cheaper than the hash, which each thread then takes only of its own lines.
+unsigned ShardOf(TextView line, unsigned shards) {
+  std::uint64_t v = line.size();
+  if (line.size() >= 4) {
+    v ^= detail::Load32(line.data() + line.size() - 4) << 8;
+  } else if (!line.empty()) {
+    v ^= static_cast<std::uint64_t>(static_cast<unsigned char>(line.back())) << 8;
+  }
+  return static_cast<unsigned>((((v * 0x9E3779B97F4A7C15ull) >> 56) * shards) >> 8);
 }
 
 // The distinct lines seen so far, by open addressing over 8-byte slots that
@@ -169,8 +176,9 @@ void MarkFirstSeen(TextView text, unsigned shard, unsigned shards, std::size_t c
   };
   std::size_t index = 0;
   ForEachLineIn(text, 0, text.size(), [&](std::size_t begin, std::size_t end) {
-    const std::uint64_t hash = detail::HashBytes(text.substr(begin, end - begin));
-    if (ShardOf(hash, shards) == shard) {
+    const TextView line = text.substr(begin, end - begin);
+    if (ShardOf(line, shards) == shard) {
+      const std::uint64_t hash = detail::HashBytes(line);
       Batch& b = ring[step % kDepth];
       b.index[b.count] = index;
       b.begin[b.count] = begin;
