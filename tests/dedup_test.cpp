@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "collected.h"
 #include "mirelant/ops/dedup.h"
 #include "mirelant/text/lines.h"
 
@@ -14,12 +15,8 @@ namespace mirelant::ops {
 namespace {
 
 std::string DedupOn(unsigned threads, const std::string& text, std::size_t limit) {
-  std::string out;
-  EXPECT_TRUE(RemoveDuplicateLines(text, limit, threads, [&out](std::string_view bytes) {
-    out.append(bytes);
-    return true;
-  }));
-  return out;
+  return test::Collected(
+      [&](const ByteSink& write) { return RemoveDuplicateLines(text, limit, threads, write); });
 }
 
 // The output on one thread, checked to be the same on two and three.
@@ -60,10 +57,7 @@ TEST(RemoveDuplicateLinesTest, StopsAtTheLineLimit) {
 
 TEST(RemoveDuplicateLinesTest, StopsWhenTheOutputFails) {
   int calls = 0;
-  EXPECT_FALSE(RemoveDuplicateLines("a\r\nb\r\nb\r\nc\r\n", 100, 2, [&calls](std::string_view) {
-    ++calls;
-    return false;
-  }));
+  EXPECT_FALSE(RemoveDuplicateLines("a\r\nb\r\nb\r\nc\r\n", 100, 2, test::RefusingSink(calls)));
   EXPECT_EQ(calls, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "collected.h"
 #include "mirelant/ops/shuffle.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/random.h"
@@ -55,12 +56,8 @@ TEST(ShuffleTest, WindowedOrderEqualsPlainOrder) {
 std::string ShuffledOn(unsigned threads, const std::string& text, std::size_t limit,
                        std::uint32_t state) {
   SetRandomState(state);
-  std::string out;
-  EXPECT_TRUE(WriteShuffledLines(text, limit, threads, [&out](std::string_view bytes) {
-    out.append(bytes);
-    return true;
-  }));
-  return out;
+  return test::Collected(
+      [&](const ByteSink& write) { return WriteShuffledLines(text, limit, threads, write); });
 }
 
 TEST(ShuffleTest, WritesTheLinesInPickOrderOnAnyNumberOfThreads) {
@@ -99,10 +96,7 @@ TEST(ShuffleTest, WritesTheLinesInPickOrderOnAnyNumberOfThreads) {
 
 TEST(ShuffleTest, StopsWhenTheOutputFails) {
   int calls = 0;
-  EXPECT_FALSE(WriteShuffledLines("a\r\nb\r\n", 100, 2, [&calls](std::string_view) {
-    ++calls;
-    return false;
-  }));
+  EXPECT_FALSE(WriteShuffledLines("a\r\nb\r\n", 100, 2, test::RefusingSink(calls)));
   EXPECT_EQ(calls, 1);
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "collected.h"
 #include "mirelant/ops/dedup.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
@@ -26,6 +27,7 @@
 namespace mirelant::ops {
 namespace {
 
+using test::Collected;
 using test::ReadFile;
 using test::ScriptedHost;
 using test::TempDir;
@@ -298,15 +300,6 @@ TEST_F(ThreadsTest, RunsWritingOneFileLeaveOneWholeResult) {
 
 // The operations that spread one run over every core: the same bytes on one
 // thread as on several, for inputs below one block of work and across many.
-std::string Collected(const std::function<bool(const ByteSink&)>& run) {
-  std::string out;
-  EXPECT_TRUE(run([&out](std::string_view bytes) {
-    out.append(bytes);
-    return true;
-  }));
-  return out;
-}
-
 TEST_F(ThreadsTest, DedupAndShuffleGiveOneThreadsBytesOnSeveral) {
   std::string many;
   for (int i = 0; i < 100000; ++i) {
