@@ -25,6 +25,10 @@ int Main(const std::vector<std::string_view>& args) {
     Print(stdout, HelpText());
     return kExitDone;
   }
+  if (std::holds_alternative<VersionRequest>(parsed)) {
+    Print(stdout, std::string(texts::kProgram) + " " + MIRELANT_VERSION + "\n");
+    return kExitDone;
+  }
   if (const auto* failure = std::get_if<ParseFailure>(&parsed)) {
     Print(stderr, std::string(texts::kProgram) + ": " + failure->message + "\n");
     if (failure->exit_code == kExitUsage) {

@@ -1,4 +1,4 @@
-#include "mirelant/ops/course.h"
+#include "course.h"
 
 #include <new>
 #include <stdexcept>
@@ -94,26 +94,37 @@ RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body) {
   return RunOutcome::kStopped;
 }
 
-RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& process) {
+RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix,
+                        std::int64_t start_ms) {
+  if (!out.Commit()) return RunOutcome::kStopped;
+  host.SetStatus(ClosingStatus(prefix, start_ms));
+  if (out.cut()) host.ShowMessage(texts::kLinesCut);
+  return RunOutcome::kDone;
+}
+
+RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body) {
+  const std::optional<std::string> output_path = host.AskSavePath();
+  if (!output_path) return RunOutcome::kCancelled;
+  if (check && !check(host)) return RunOutcome::kStopped;
+  return GuardMemory(host, [&] { return body(*output_path); });
+}
+
+RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process) {
   return RunTextCourse(host, check, [&process](TextView text, OutputFile& output) {
     return process(SplitLines(text), output);
   });
 }
 
-RunOutcome RunTextCourse(Host& host, const LineCheck& check, const TextProcess& process) {
-  const std::optional<std::string> output_path = host.AskSavePath();
-  if (!output_path) return RunOutcome::kCancelled;
-  if (check && !check(host)) return RunOutcome::kStopped;
-  return GuardMemory(host, [&] {
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process) {
+  return RunAfterSaveDialog(host, check, [&](const std::string& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
     const std::optional<Text> text = ReadInputText(host, host.InputPath());
     if (!text) return RunOutcome::kStopped;
     host.SetStatus(texts::kReading);
     if (text->empty()) return RunOutcome::kNoLines;  // SplitLines gives no lines
-    OutputFile output(host, *output_path);
-    if (!output.ok() || !process(*text, output) || !output.Commit()) return RunOutcome::kStopped;
-    host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-    return RunOutcome::kDone;
+    OutputFile output(host, output_path);
+    if (!output.ok() || !process(*text, output)) return RunOutcome::kStopped;
+    return FinishOutput(host, output, texts::kProcessedIn, start);
   });
 }
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "course.h"
 #include "line_hash.h"
 #include "line_walk.h"
-#include "mirelant/ops/course.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/memory.h"
 #include "parallel.h"
@@ -206,10 +206,11 @@ std::size_t TableCapacity(TextView text, unsigned shards) {
   return std::max<std::size_t>(1024, std::min(expected, text.size() / 16) / shards);
 }
 
-// Writes the marked lines in order, each with CR LF, at most limit of them.
-// Marked lines that follow one another are written as one stretch of the text.
+// Writes the marked lines in order, each with CR LF, at most limit of them,
+// and tells through cut whether more were marked. Marked lines that follow one
+// another are written as one stretch of the text.
 bool WriteMarkedLines(TextView text, const std::vector<LineBits>& marks, std::size_t limit,
-                      const ByteSink& write) {
+                      const ByteSink& write, bool* cut) {
   std::size_t kept = 0;
   std::size_t index = 0;
   std::size_t run_begin = 0;
@@ -230,29 +231,33 @@ bool WriteMarkedLines(TextView text, const std::vector<LineBits>& marks, std::si
       if (!flush()) ok = false;
       return ok;
     }
+    if (kept == limit) {
+      if (cut != nullptr) *cut = true;
+      return false;
+    }
     if (!open) {
       open = true;
       run_begin = begin;
     }
     run_end = end;
-    return ++kept < limit;
+    ++kept;
+    return true;
   });
   return flush() && ok;
 }
 
 }  // namespace
 
-bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads,
-                          const ByteSink& write) {
+bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
+                          bool* cut) {
   if (text.size() > kOffsetMask - 1) throw std::bad_alloc();  // offsets are 40-bit
-  if (limit == 0) return true;
   const unsigned shards = std::clamp(threads, 1u, kMaxShards);
   const std::size_t capacity = TableCapacity(text, shards);
   std::vector<LineBits> first_seen(shards);
   detail::RunInParallel(shards, [&](unsigned shard) {
     MarkFirstSeen(text, shard, shards, capacity, first_seen[shard]);
   });
-  return WriteMarkedLines(text, first_seen, limit, write);
+  return WriteMarkedLines(text, first_seen, limit, write, cut);
 }
 
 std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
@@ -261,8 +266,11 @@ std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
     return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
       const auto limit = static_cast<std::size_t>(OutputLineLimit());
       const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-      return RemoveDuplicateLines(text, limit, threads,
-                                  [&out](TextView bytes) { return out.Append(bytes); });
+      bool cut = false;
+      const bool ok = RemoveDuplicateLines(
+          text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut);
+      if (cut) out.MarkCut();
+      return ok;
     });
   }};
 }

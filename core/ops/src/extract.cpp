@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "course.h"
 #include "line_walk.h"
-#include "mirelant/ops/course.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::ops {
@@ -95,7 +95,10 @@ Worker ExtractWorker(Host& host, ModeBox mode) {
           std::size_t written = 0;
           bool ok = true;
           detail::ForEachLineIn(text, 0, text.size(), [&](std::size_t begin, std::size_t end) {
-            if (written == limit) return false;
+            if (written == limit) {
+              out.MarkCut();  // a line is left over
+              return false;
+            }
             ok = live.Refresh() &&
                  out.AppendLine(PieceOf(mode, text.substr(begin, end - begin), live));
             ++written;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::ops {
@@ -113,9 +113,8 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
     pending.pop_front();
   }
   OutputFile out(host, output_path);
-  if (!out.ok() || !out.Append(result) || !out.Commit()) return RunOutcome::kStopped;
-  host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-  return RunOutcome::kDone;
+  if (!out.ok() || !out.Append(result)) return RunOutcome::kStopped;
+  return FinishOutput(host, out, texts::kProcessedIn, start);
 }
 
 }  // namespace
@@ -123,9 +122,8 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
 std::vector<Worker> PrepareMerge(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    const std::optional<std::string> output_path = host.AskSavePath();
-    if (!output_path) return RunOutcome::kCancelled;
-    return GuardMemory(host, [&] { return MergeFiles(host, *output_path); });
+    return RunAfterSaveDialog(host, nullptr,
+                              [&host](const std::string& path) { return MergeFiles(host, path); });
   }};
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/extract.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
@@ -123,11 +123,19 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
     out.emplace(host, output_path);
     return out->ok();
   };
-  if (!ReplaceByBlocks(*text, rules.size(), rules, write, restart) || !out->Commit()) {
-    return RunOutcome::kStopped;
+  if (!ReplaceByBlocks(*text, rules.size(), rules, write, restart)) return RunOutcome::kStopped;
+  return FinishOutput(host, *out, texts::kProcessedIn, start);
+}
+
+// After the save dialog: the rules box must hold a rule.
+bool CheckRules(Host& host) {
+  const std::optional<Text> rules = ReadControl(host, Control::kRules);
+  if (!rules) return false;
+  if (rules->empty()) {
+    host.ShowMessage(texts::kNeedParameters);
+    return false;
   }
-  host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-  return RunOutcome::kDone;
+  return true;
 }
 
 }  // namespace
@@ -187,15 +195,8 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
 std::vector<Worker> PrepareReplace(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    const std::optional<std::string> output_path = host.AskSavePath();
-    if (!output_path) return RunOutcome::kCancelled;
-    const std::optional<Text> rules = ReadControl(host, Control::kRules);
-    if (!rules) return RunOutcome::kStopped;
-    if (rules->empty()) {
-      host.ShowMessage(texts::kNeedParameters);
-      return RunOutcome::kStopped;
-    }
-    return GuardMemory(host, [&] { return ReplaceAll(host, *output_path); });
+    return RunAfterSaveDialog(host, CheckRules,
+                              [&host](const std::string& path) { return ReplaceAll(host, path); });
   }};
 }
 

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
+#include "course.h"
 #include "line_walk.h"
-#include "mirelant/ops/course.h"
 #include "mirelant/text/memory.h"
 #include "mirelant/text/random.h"
 #include "parallel.h"
@@ -178,8 +178,10 @@ void GatherLines(const LineStarts<Offset>& lines, const std::uint32_t* picks, st
 // stretch of picks, the other threads gather the lines of the stretch before,
 // each a share of it, and the shares are then written in order.
 template <typename Offset>
-bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const ByteSink& write) {
+bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
+                      bool* cut) {
   const LineStarts<Offset> lines(text, threads);
+  if (cut != nullptr) *cut = lines.size() > limit;
   if (lines.size() > 0xFFFFFFFEull) throw std::bad_alloc();  // indices are 32-bit
   constexpr std::size_t kStretch = std::size_t{1} << 16;
   PickDrawer drawer(lines.size());
@@ -230,11 +232,12 @@ std::vector<std::uint32_t> PickOrder(std::size_t count, std::size_t limit) {
   return order;
 }
 
-bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write) {
+bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
+                        bool* cut) {
   threads = std::clamp(threads, 1u, 64u);
   if (text.size() <= 0xFFFFFFFFull)
-    return WriteInPickOrder<std::uint32_t>(text, limit, threads, write);
-  return WriteInPickOrder<std::uint64_t>(text, limit, threads, write);
+    return WriteInPickOrder<std::uint32_t>(text, limit, threads, write, cut);
+  return WriteInPickOrder<std::uint64_t>(text, limit, threads, write, cut);
 }
 
 std::vector<Worker> PrepareShuffle(Host& host) {
@@ -243,8 +246,12 @@ std::vector<Worker> PrepareShuffle(Host& host) {
     return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
       SeedRandom();
       const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-      return WriteShuffledLines(text, static_cast<std::size_t>(OutputLineLimit()), threads,
-                                [&out](TextView bytes) { return out.Append(bytes); });
+      bool cut = false;
+      const bool ok = WriteShuffledLines(
+          text, static_cast<std::size_t>(OutputLineLimit()), threads,
+          [&out](TextView bytes) { return out.Append(bytes); }, &cut);
+      if (cut) out.MarkCut();
+      return ok;
     });
   }};
 }

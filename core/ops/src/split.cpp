@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/text_blocks.h"
