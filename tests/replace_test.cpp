@@ -161,7 +161,7 @@ TEST(ApplyRulesTest, AgreesWithOneRuleAfterAnother) {
 }
 
 std::string ByBlocks(const std::string& text, RuleList& rules, std::size_t count,
-                     std::size_t block_bytes, int* restarts) {
+                     std::size_t block_bytes, unsigned threads, int* restarts) {
   std::string out;
   EXPECT_TRUE(ReplaceByBlocks(
       text, count, rules,
@@ -174,7 +174,7 @@ std::string ByBlocks(const std::string& text, RuleList& rules, std::size_t count
         out.clear();
         return true;
       },
-      block_bytes));
+      block_bytes, threads));
   return out;
 }
 
@@ -189,10 +189,12 @@ TEST(ReplaceByBlocksTest, AgreesWithTheWholeText) {
     FixedRules fixed(rules);
     ApplyRules(expected, rules.size(), fixed);
     for (std::size_t block : {1u, 7u, 64u, 100000u}) {
-      int restarts = 0;
-      EXPECT_EQ(ByBlocks(text, fixed, rules.size(), block, &restarts), expected)
-          << "round " << round << ", blocks of " << block;
-      EXPECT_EQ(restarts, 0);
+      for (unsigned threads : {1u, 3u}) {
+        int restarts = 0;
+        EXPECT_EQ(ByBlocks(text, fixed, rules.size(), block, threads, &restarts), expected)
+            << "round " << round << ", blocks of " << block << ", " << threads << " threads";
+        EXPECT_EQ(restarts, 0);
+      }
     }
   }
 }
@@ -220,15 +222,16 @@ class SwitchingRules : public RuleList {
 };
 
 TEST(ReplaceByBlocksTest, StartsOverWhenTheRulesChange) {
-  // The rules change at the look before rule i of block b: the output is the
-  // whole text with the rules before i as they were and the rest as they are.
+  // The rules change at the look before rule i of a wave of blocks: the output
+  // is the whole text with the rules before i as they were and the rest as
+  // they are, on one thread or two.
   RandomTexts random(9);
   int started_over = 0;
   for (int round = 0; round < 30; ++round) {
     const RulePairs before = random.Rules(6, false);
     const RulePairs after = random.Rules(6, false);
     const std::string text = random.Text(400);
-    const int look = round % 13 + 1;  // block (look - 1) / 6, rule (look - 1) % 6
+    const int look = round % 13 + 1;  // wave (look - 1) / 6, rule (look - 1) % 6
     const std::size_t i = static_cast<std::size_t>(look - 1) % 6;
     std::string expected = text;
     std::string unchanged = text;  // when the text ends before the change
@@ -237,14 +240,16 @@ TEST(ReplaceByBlocksTest, StartsOverWhenTheRulesChange) {
       ReplaceAllInPlace(expected, find, replacement);
       ReplaceAllInPlace(unchanged, before[j].first, before[j].second);
     }
-    SwitchingRules rules(before, after, look);
-    int restarts = 0;
-    const std::string out = ByBlocks(text, rules, 6, 16, &restarts);
-    EXPECT_EQ(out, restarts == 1 ? expected : unchanged) << "round " << round;
-    EXPECT_LE(restarts, 1);
-    started_over += restarts;
+    for (unsigned threads : {1u, 2u}) {
+      SwitchingRules rules(before, after, look);
+      int restarts = 0;
+      const std::string out = ByBlocks(text, rules, 6, 16, threads, &restarts);
+      EXPECT_EQ(out, restarts == 1 ? expected : unchanged) << "round " << round;
+      EXPECT_LE(restarts, 1);
+      started_over += restarts;
+    }
   }
-  EXPECT_GE(started_over, 15);
+  EXPECT_GE(started_over, 25);
 }
 
 struct ReplaceRun {

@@ -13,10 +13,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "collected.h"
 #include "mirelant/ops/dedup.h"
+#include "mirelant/ops/replace.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/ops/shuffle.h"
@@ -302,6 +304,34 @@ TEST_F(ThreadsTest, RunsWritingOneFileLeaveOneWholeResult) {
 
 // The operations that spread one run over every core: the same bytes on one
 // thread as on several, for inputs below one block of work and across many.
+// Rules that never change, from "find|replacement" lines.
+class RulesOf : public RuleList {
+ public:
+  explicit RulesOf(std::vector<std::pair<std::string, std::string>> rules)
+      : rules_(std::move(rules)) {}
+  bool Refresh() override { return true; }
+  std::uint64_t version() const override { return 0; }
+  ReplaceRule Rule(std::size_t i) const override { return {rules_[i].first, rules_[i].second}; }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> rules_;
+};
+
+TEST_F(ThreadsTest, ReplaceByBlocksGivesOneThreadsBytesOnSeveral) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i % 977) + "\xB0\r\r\n";
+  RulesOf rules({{"1", "one"}, {"one2", "x"}, {"\xB0\r", "|"}, {"ne", ""}, {"missing", "y"}});
+  const auto replaced = [&](unsigned threads) {
+    return Collected([&](const ByteSink& write) {
+      return ReplaceByBlocks(
+          text, 5, rules, write, [] { return false; }, 4096, threads);
+    });
+  };
+  const std::string one = replaced(1);
+  EXPECT_EQ(replaced(2), one);
+  EXPECT_EQ(replaced(4), one);
+}
+
 TEST_F(ThreadsTest, DedupAndShuffleGiveOneThreadsBytesOnSeveral) {
   std::string many;
   for (int i = 0; i < 100000; ++i) {

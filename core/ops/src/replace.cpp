@@ -11,6 +11,7 @@
 #include "mirelant/ops/extract.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
+#include "parallel.h"
 #include "text_set_finder.h"
 
 namespace mirelant::ops {
@@ -49,6 +50,8 @@ class LiveRules : public RuleList {
   LineList lines_;  // views into text_.text()
   std::uint64_t version_ = 0;
 };
+
+constexpr std::size_t kRescanAbove = 32;
 
 // Rules copied out of a rules text, so that they outlive its edits.
 class CopiedRules : public RuleList {
@@ -123,7 +126,10 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
     out.emplace(host, output_path);
     return out->ok();
   };
-  if (!ReplaceByBlocks(*text, rules.size(), rules, write, restart)) return RunOutcome::kStopped;
+  const unsigned threads = text->size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+  if (!ReplaceByBlocks(*text, rules.size(), rules, write, restart, kReplaceBlockBytes, threads)) {
+    return RunOutcome::kStopped;
+  }
   return FinishOutput(host, *out, texts::kProcessedIn, start);
 }
 
@@ -144,10 +150,30 @@ bool ApplyRules(Text& text, std::size_t count, RuleList& rules) {
   return ApplyRulesFrom(text, 0, count, rules);
 }
 
-constexpr std::size_t kRescanAbove = 32;
+// Applies the rules as they stood to one block, passing over those whose find
+// text is missing from it.
+void ApplyToBlock(Text& block, const CopiedRules& rules, std::size_t count,
+                  const detail::TextSetFinder& finder) {
+  std::vector<bool> may_occur = finder.Occurring(block);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!may_occur[i]) continue;
+    const ReplaceRule rule = rules.Rule(i);
+    if (!ReplaceAllInPlace(block, rule.find, rule.replacement)) continue;
+    // The replacements may have brought in find texts of the rules to come:
+    // with many of them left the block is scanned again, with few they are
+    // all tried.
+    if (count - i > kRescanAbove) {
+      const std::vector<bool> now = finder.Occurring(block);
+      for (std::size_t j = i + 1; j < count; ++j) may_occur[j] = may_occur[j] || now[j];
+    } else {
+      std::fill(may_occur.begin() + static_cast<std::ptrdiff_t>(i) + 1, may_occur.end(), true);
+    }
+  }
+}
 
 bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
-                     const std::function<bool()>& restart, std::size_t block_bytes) {
+                     const std::function<bool()>& restart, std::size_t block_bytes,
+                     unsigned threads) {
   const std::uint64_t version = rules.version();
   CopiedRules original(rules, count);
   std::vector<TextView> finds;
@@ -156,11 +182,10 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
   // An empty text goes the whole way too, so that it still looks at every rule.
   const bool by_blocks = !text.empty() && !original.AnyFindHolds('\n');
   const detail::TextSetFinder finder(std::move(finds));
+  std::vector<Text> wave(std::max(1u, threads));
   std::size_t begin = 0;
   while (by_blocks && begin < text.size()) {
-    const std::size_t end = LineStartAtOrAfter(text, std::min(text.size(), begin + block_bytes));
-    Text block(text.substr(begin, end - begin));
-    std::vector<bool> may_occur = finder.Occurring(block);
+    // The rules are looked at before every wave of blocks, one block a thread.
     for (std::size_t i = 0; i < count; ++i) {
       if (!rules.Refresh()) return false;
       if (rules.version() != version) {
@@ -171,21 +196,18 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
         return ApplyRulesFrom(whole, 0, i, original) && ApplyRulesFrom(whole, i, count, rules) &&
                write(whole);
       }
-      if (!may_occur[i]) continue;
-      const ReplaceRule rule = original.Rule(i);
-      if (!ReplaceAllInPlace(block, rule.find, rule.replacement)) continue;
-      // The replacements may have brought in find texts of the rules to come:
-      // with many of them left the block is scanned again, with few they are
-      // all tried.
-      if (count - i > kRescanAbove) {
-        const std::vector<bool> now = finder.Occurring(block);
-        for (std::size_t j = i + 1; j < count; ++j) may_occur[j] = may_occur[j] || now[j];
-      } else {
-        std::fill(may_occur.begin() + static_cast<std::ptrdiff_t>(i) + 1, may_occur.end(), true);
-      }
     }
-    if (!write(block)) return false;
-    begin = end;
+    unsigned blocks = 0;
+    for (; blocks < wave.size() && begin < text.size(); ++blocks) {
+      const std::size_t end = LineStartAtOrAfter(text, std::min(text.size(), begin + block_bytes));
+      wave[blocks].assign(text.substr(begin, end - begin));
+      begin = end;
+    }
+    detail::RunInParallel(blocks,
+                          [&](unsigned b) { ApplyToBlock(wave[b], original, count, finder); });
+    for (unsigned b = 0; b < blocks; ++b) {
+      if (!write(wave[b])) return false;
+    }
   }
   if (by_blocks) return true;
   Text whole(text);

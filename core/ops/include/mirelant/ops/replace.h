@@ -43,18 +43,19 @@ class RuleList {
 bool ApplyRules(Text& text, std::size_t count, RuleList& rules);
 
 // Writes what ApplyRules(text, count, rules) gives to write, a block of whole
-// lines (about block_bytes) at a time: every rule, looked at again before each
-// block, is applied to the block before the next block is taken, which gives
-// the same bytes as long as no find text holds an LF (otherwise the text goes
-// the whole way at once) and the rules do not change. When they change before
-// rule i of a block, restart() is called (it drops what was written so far;
-// false stops), and the whole text is written at once: rules before i as they
-// stood, rules from i on as ApplyRules applies them. False when Refresh, write
-// or restart stopped the work.
+// lines (about block_bytes) at a time: every rule is applied to a block before
+// the block is written, which gives the same bytes as long as no find text
+// holds an LF (otherwise the text goes the whole way at once) and the rules do
+// not change. threads work on as many blocks at once; before each such wave
+// every rule is looked at again. When the rules changed at the look before
+// rule i, restart() is called (it drops what was written so far; false stops)
+// and the whole text is written at once: rules before i as they stood, rules
+// from i on as ApplyRules applies them. False when Refresh, write or restart
+// stopped the work.
 inline constexpr std::size_t kReplaceBlockBytes = std::size_t{1} << 19;
 bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
                      const std::function<bool()>& restart,
-                     std::size_t block_bytes = kReplaceBlockBytes);
+                     std::size_t block_bytes = kReplaceBlockBytes, unsigned threads = 1);
 
 // Click side of 按钮_替换文本: the input path only. The worker asks for the
 // output file, then needs a non-empty rules text ("请先填写参数"). For rule i
