@@ -8,6 +8,7 @@
 
 #include "args.h"
 #include "cli_texts.h"
+#include "mirelant/text/files.h"
 #include "run.h"
 #include "usage.h"
 
@@ -43,6 +44,7 @@ int Main(const std::vector<std::string_view>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mirelant::IgnoreFileSizeSignal();
   try {
     return Main(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const std::exception& e) {

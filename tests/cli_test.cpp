@@ -381,13 +381,9 @@ TEST_F(CliTest, DashReadsStandardInputForEveryReadingSubcommand) {
   }
 }
 
-// These two write to /dev/stdout and need the text writer to write straight
-// into an output that is not a regular file, and into the standard output the
-// process holds (descriptor 1, with the shell's position) rather than a new
-// opening of /dev/stdout. Until it does, a run as root would replace
-// /dev/stdout itself, so they stay disabled.
-// TODO(pipes): drop the DISABLED_ prefixes once that writer is in.
-TEST_F(CliTest, DISABLED_DashAsOutputPutsOnlyTheResultOnStdout) {
+// "-o -" writes through the process's own standard output: only the result
+// goes there, from where the shell's stream stands.
+TEST_F(CliTest, DashAsOutputPutsOnlyTheResultOnStdout) {
   Put({{"in.txt", "b\r\na\r\nb"}});
   const Result r = Run({"dedup", "@in.txt", "-o", "-"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -408,7 +404,7 @@ TEST_F(CliTest, DISABLED_DashAsOutputPutsOnlyTheResultOnStdout) {
   }
 }
 
-TEST_F(CliTest, DISABLED_PipelineEqualsTheSameStepsOnFiles) {
+TEST_F(CliTest, PipelineEqualsTheSameStepsOnFiles) {
   std::string list;
   for (int i = 0; i < 5000; ++i) list.append("n").append(std::to_string(i % 1200)).append("\r\n");
   Put({{"list.txt", list}});

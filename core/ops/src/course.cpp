@@ -35,7 +35,11 @@ OutputFile::OutputFile(Host& host, std::string path) : host_(host), writer_(std:
 bool OutputFile::Check(bool ok) {
   if (!ok && !reported_) {
     reported_ = true;
-    ShowMessage(host_, texts::kCannotWrite, writer_.path());
+    std::string detail = writer_.path();
+    if (!writer_.kept_path().empty()) {
+      detail.append("\n").append(texts::kResultKeptIn).append(writer_.kept_path());
+    }
+    ShowMessage(host_, texts::kCannotWrite, detail);
   }
   return ok;
 }

@@ -9,6 +9,7 @@
 
 #include "course.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/encoding.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/random.h"
 
@@ -17,11 +18,10 @@ namespace mirelant::ops {
 namespace {
 
 constexpr char kSpace = ' ';
-constexpr char kFullWidthSpaceByte = '\xA1';  // the full-width space is this byte twice
 
 bool IsBlank(TextView text, std::size_t i, std::size_t size) {
   if (size == 1) return text[i] == kSpace;
-  return text[i] == kFullWidthSpaceByte && text[i + 1] == kFullWidthSpaceByte;
+  return text.substr(i, 2) == Gbk::kFullWidthSpace;
 }
 
 // The rule without the blanks at either end. The trailing run is found by

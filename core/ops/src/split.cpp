@@ -23,14 +23,15 @@ std::optional<std::int32_t> ReadPartCount(Host& host) {
 // The lines of the input as one pass over its blocks counts them.
 struct LineCount {
   std::size_t lines = 0;
-  bool ends_with_break = true;  // whether the last line has its CR LF
+  bool ends_with_break = true;   // whether the last line has its CR LF
+  TextBlockReader::Stamp stamp;  // the file as it was counted
 };
 
-// Calls on_break(block, cr) for every line break of every block; on_block_end
-// after each block. False when the input could not be read.
+// Calls on_break(block, cr) for every line break of every block read by
+// reader; on_block_end after each block. False when the input could not be
+// read.
 template <typename OnBreak, typename OnBlockEnd>
-bool WalkInputBreaks(const std::string& path, OnBreak&& on_break, OnBlockEnd&& on_block_end) {
-  TextBlockReader reader(path);
+bool WalkInputBreaks(TextBlockReader& reader, OnBreak&& on_break, OnBlockEnd&& on_block_end) {
   for (TextView block = reader.Next(); !block.empty(); block = reader.Next()) {
     bool go_on = true;
     ForEachBreakBlockFrom(block, 0, [&](std::size_t base, std::uint64_t breaks) {
@@ -46,10 +47,12 @@ bool WalkInputBreaks(const std::string& path, OnBreak&& on_break, OnBlockEnd&& o
 
 std::optional<LineCount> CountInputLines(const std::string& path) {
   LineCount count;
+  TextBlockReader reader(path);
+  count.stamp = reader.stamp();
   bool tail = false;  // bytes after the last line break so far
   std::size_t after_break = 0;
   const bool ok = WalkInputBreaks(
-      path,
+      reader,
       [&](TextView, std::size_t cr) {
         ++count.lines;
         after_break = cr + 2;
@@ -78,23 +81,30 @@ class PartWriter {
 
   bool Run() {
     bool ok = Open();
+    if (!ok) return false;
     std::size_t from = 0;  // where the current part's bytes start in the block
-    const bool read = WalkInputBreaks(
-        host_.InputPath(),
-        [&](TextView block, std::size_t cr) {
-          if (left_ > 1) {
-            --left_;
-            return true;
-          }
-          ok = out_->Append(block.substr(from, cr + 2 - from)) && Close(false) && Open();
-          from = cr + 2;
-          return ok && part_ < written_;
-        },
-        [&](TextView block) {
-          if (ok && part_ < written_ && from < block.size()) ok = out_->Append(block.substr(from));
-          from = 0;
-          return ok;
-        });
+    TextBlockReader reader(host_.InputPath());
+    // The file as it was counted, and still so when each part is put in place.
+    input_ = &reader;
+    bool read = reader.ok() && reader.stamp() == count_.stamp;
+    read = read && WalkInputBreaks(
+                       reader,
+                       [&](TextView block, std::size_t cr) {
+                         if (left_ > 1) {
+                           --left_;
+                           return true;
+                         }
+                         ok = out_->Append(block.substr(from, cr + 2 - from)) && Close(false) &&
+                              Open();
+                         from = cr + 2;
+                         return ok && part_ < written_;
+                       },
+                       [&](TextView block) {
+                         if (ok && part_ < written_ && from < block.size())
+                           ok = out_->Append(block.substr(from));
+                         from = 0;
+                         return ok;
+                       });
     if (!ok) return false;
     if (!read) {
       ShowMessage(host_, texts::kCannotRead, host_.InputPath());
@@ -123,9 +133,11 @@ class PartWriter {
     return out_->ok();
   }
 
-  // Puts the current part in place, after a CR LF where its last line lacks one.
+  // Puts the current part in place, after a CR LF where its last line lacks
+  // one, while the input is as it was counted.
   bool Close(bool add_break) {
     if (add_break && !out_->Append(kLineBreak)) return false;
+    if (input_ != nullptr && !input_->StillAsOpened()) return InputChanged();
     left_ = 0;
     ++part_;
     return out_->Commit();
@@ -144,6 +156,7 @@ class PartWriter {
   std::size_t part_ = 0;  // the part being written (0-based)
   std::size_t left_ = 0;  // its lines not yet complete
   std::optional<OutputFile> out_;
+  const TextBlockReader* input_ = nullptr;  // the input of the second pass
 };
 
 RunOutcome SplitIntoParts(Host& host) {

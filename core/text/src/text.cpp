@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "aligned_search.h"
+#include "cpu.h"
+#include "mirelant/text/encoding.h"
 
 namespace mirelant {
 
 using detail::AlignedSearcher;
+using detail::FindBytes;
 
 Text BytesToText(ByteBlock block) {
   const void* nul = std::memchr(block.data(), 0, block.size());
-  if (nul != nullptr) block.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - block.data()));
+  if (nul != nullptr)
+    block.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - block.data()));
   return block;
 }
 
@@ -35,14 +35,17 @@ struct Folded {
 
 Folded FoldCharacter(TextView text, std::size_t i) {
   const auto b0 = static_cast<unsigned char>(text[i]);
-  if (b0 < 0x80) return {b0, true, 1};
+  if (!Gbk::IsLeadByte(text[i])) return {b0, true, 1};
   if (i + 1 >= text.size()) return {b0, false, 1};
   const auto b1 = static_cast<unsigned char>(text[i + 1]);
-  if (b0 == 0xA3 && b1 >= 0xA1 && b1 <= 0xFE) return {static_cast<unsigned char>(b1 - 0x80), true, 2};
-  if (b0 == 0xA1) {
-    if (b1 == 0xA1) return {' ', true, 2};
-    if (b1 == 0xAB) return {'~', true, 2};
-    if (b1 == 0xEE || b1 == 0xEF) return {'*', true, 2};
+  if (b0 == Gbk::kFullWidthAsciiLead && b1 >= Gbk::kFullWidthAsciiFirst &&
+      b1 <= Gbk::kFullWidthAsciiLast) {
+    return {static_cast<unsigned char>(b1 - Gbk::kFullWidthOffset), true, 2};
+  }
+  if (b0 == Gbk::kSymbolLead) {
+    if (b1 == Gbk::kSpaceTrail) return {' ', true, 2};
+    if (b1 == Gbk::kTildeTrail) return {'~', true, 2};
+    if (b1 == Gbk::kAsteriskTrails[0] || b1 == Gbk::kAsteriskTrails[1]) return {'*', true, 2};
   }
   return {b0, false, 2};
 }
@@ -114,12 +117,14 @@ std::int64_t FindLastText(TextView text, TextView target) {
 
 TextView LeftText(TextView text, std::int64_t n) {
   if (n <= 0) return {};
-  return text.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size()))));
+  return text.substr(0, static_cast<std::size_t>(
+                            std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size()))));
 }
 
 TextView RightText(TextView text, std::int64_t n) {
   if (n <= 0) return {};
-  const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size())));
+  const auto k =
+      static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size())));
   return text.substr(text.size() - k);
 }
 
@@ -131,7 +136,8 @@ TextView MidText(TextView text, std::int64_t start, std::int64_t n) {
 Text ReplaceText(TextView text, TextView target, TextView replacement, std::int64_t start,
                  std::int64_t count) {
   if (start < 1) start = 1;
-  if (text.empty() || target.empty() || start > static_cast<std::int64_t>(text.size()) || count == 0) {
+  if (text.empty() || target.empty() || start > static_cast<std::int64_t>(text.size()) ||
+      count == 0) {
     return Text(text);
   }
   const auto from = static_cast<std::size_t>(start - 1);
@@ -153,68 +159,6 @@ Text ReplaceText(TextView text, TextView target, TextView replacement, std::int6
   out.append(text.substr(copied));
   return out;
 }
-
-namespace {
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx2"))) inline __m256i Load32(const char* at) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(at));
-}
-
-// The first byte-wise occurrence of a target of at least two bytes, or npos,
-// by the first-and-last-byte filter: 64 candidate positions per step, and
-// only those whose first and last bytes both fit are compared in full.
-__attribute__((target("avx2"))) std::size_t FindBytesAvx2(TextView text, TextView target) {
-  const char* const s = text.data();
-  const std::size_t m = target.size();
-  const std::size_t end = text.size() - m + 1;  // candidate starts are [0, end)
-  const __m256i first = _mm256_set1_epi8(target.front());
-  const __m256i last = _mm256_set1_epi8(target.back());
-  std::size_t i = 0;
-  for (; i + 64 <= end; i += 64) {
-    const __m256i hit0 = _mm256_and_si256(_mm256_cmpeq_epi8(first, Load32(s + i)),
-                                          _mm256_cmpeq_epi8(last, Load32(s + i + m - 1)));
-    const __m256i hit1 = _mm256_and_si256(_mm256_cmpeq_epi8(first, Load32(s + i + 32)),
-                                          _mm256_cmpeq_epi8(last, Load32(s + i + m - 1 + 32)));
-    const __m256i any = _mm256_or_si256(hit0, hit1);
-    if (_mm256_testz_si256(any, any)) continue;
-    std::uint64_t mask =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(hit0)) |
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(hit1))) << 32;
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t p = i + static_cast<std::size_t>(__builtin_ctzll(mask));
-      if (std::memcmp(s + p + 1, target.data() + 1, m - 2) == 0) return p;
-    }
-  }
-  const void* hit = memmem(s + i, text.size() - i, target.data(), m);
-  return hit == nullptr ? TextView::npos
-                        : static_cast<std::size_t>(static_cast<const char*>(hit) - s);
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-#endif
-
-// The first byte-wise occurrence of a non-empty target, aligned or not, or
-// npos: close to the speed of reading the text.
-std::size_t FindBytes(TextView text, TextView target) {
-  if (target.size() > text.size()) return TextView::npos;
-  if (target.size() == 1) {
-    const void* hit = std::memchr(text.data(), target.front(), text.size());
-    return hit == nullptr ? TextView::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-  }
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  if (HasAvx2()) return FindBytesAvx2(text, target);
-#endif
-  const void* hit = memmem(text.data(), text.size(), target.data(), target.size());
-  return hit == nullptr ? TextView::npos
-                        : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-}
-
-}  // namespace
 
 bool ReplaceAllInPlace(Text& text, TextView target, TextView replacement) {
   if (text.empty() || target.empty()) return false;

@@ -7,44 +7,36 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mirelant/text/encoding.h"
 #include "mirelant/text/syscalls.h"
 
 namespace mirelant {
 
-namespace {
-
-// The length of the run of lead bytes that ends just before end.
-std::size_t LeadRunBefore(TextView block, std::size_t end) {
-  std::size_t start = end;
-  while (start > 0 && IsLeadByte(block[start - 1])) --start;
-  return end - start;
-}
-
-}  // namespace
-
 std::size_t BytesToHoldBack(TextView block) {
-  const std::size_t n = block.size();
-  if (n == 0) return 0;
-  // A byte that is not a lead byte ends a character, so a run of lead bytes
-  // after one (or from the block's start) pairs up from its first byte.
-  const std::size_t run = LeadRunBefore(block, n);
-  if (run % 2 == 1) return 1;  // the last lead byte waits for its second byte
-  if (run > 0 || block[n - 1] != '\r') return 0;
-  return LeadRunBefore(block, n - 1) % 2 == 0 ? 1 : 0;  // a CR that starts a character
+  if (block.empty()) return 0;
+  const std::size_t last = block.size() - 1;
+  // A lead byte waiting for its second byte, or a CR that may be followed by an LF.
+  const bool waits = Gbk::IsLeadByte(block[last]) || block[last] == '\r';
+  return waits && Gbk::IsCharStart(block, 0, last) ? 1 : 0;
 }
 
 TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_bytes)
     : block_bytes_(std::max<std::size_t>(block_bytes, 2)) {
   if (path.empty()) return;
   const SysCalls& sys = CurrentSysCalls();
-  fd_ = sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd_ < 0) return;
+  file_.Reset(sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  if (!file_) return;
   struct stat info {};
-  ok_ = sys.fstat(fd_, &info) == 0 && !S_ISDIR(info.st_mode);
+  ok_ = sys.fstat(file_.get(), &info) == 0 && !S_ISDIR(info.st_mode);
+  stamp_ = {info.st_size, info.st_mtim};
+  regular_ = S_ISREG(info.st_mode);
 }
 
-TextBlockReader::~TextBlockReader() {
-  if (fd_ >= 0) CurrentSysCalls().close(fd_);
+bool TextBlockReader::StillAsOpened() const {
+  if (!regular_) return true;
+  struct stat info {};
+  return CurrentSysCalls().fstat(file_.get(), &info) == 0 &&
+         Stamp{info.st_size, info.st_mtim} == stamp_;
 }
 
 TextView TextBlockReader::Next() {
@@ -55,7 +47,7 @@ TextView TextBlockReader::Next() {
   std::size_t size = held_;
   const SysCalls& sys = CurrentSysCalls();
   while (!ended_ && size < buffer_.size()) {
-    const ssize_t r = sys.read(fd_, buffer_.data() + size, buffer_.size() - size);
+    const ssize_t r = sys.read(file_.get(), buffer_.data() + size, buffer_.size() - size);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       ok_ = false;
@@ -63,14 +55,24 @@ TextView TextBlockReader::Next() {
     }
     if (r == 0) ended_ = true;
     const auto got = static_cast<std::size_t>(r);
+    read_ += got;
     if (const void* nul = std::memchr(buffer_.data() + size, '\0', got)) {
       size = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data());
-      ended_ = true;  // the text ends at its first NUL
+      ended_ = true;                                  // the text ends at its first NUL
+      read_ = static_cast<std::size_t>(stamp_.size);  // the rest need not be read
       break;
     }
     size += got;
   }
   size_ = size;
+  // All of a regular file came, and it held just that throughout (a file that
+  // names no size, like those of /proc, is taken as read).
+  const bool whole =
+      !regular_ || stamp_.size == 0 || static_cast<std::size_t>(stamp_.size) == read_;
+  if (ended_ && !(whole && StillAsOpened())) {
+    ok_ = false;
+    return {};
+  }
   held_ = ended_ ? 0 : BytesToHoldBack(TextView(buffer_.data(), size));
   return TextView(buffer_.data(), size - held_);
 }
