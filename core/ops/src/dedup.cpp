@@ -18,13 +18,15 @@ namespace {
 
 using detail::ForEachLineIn;
 
-// A line's 64-bit hash is used two ways: its top 32 bits place it in its table,
-// the low 24 bits are the tag kept beside its offset.
+// A slot holds the top 28 bits of a line's hash (its tag) above the line's
+// start offset + 1 (36 bits: texts up to 64 GiB). The tag alone places the line
+// in its table, so the table grows by moving slots, never reading a line again.
 constexpr unsigned kMaxShards = 64;
-constexpr int kOffsetBits = 40;
+constexpr int kOffsetBits = 36;
+constexpr int kTagBits = 64 - kOffsetBits;
 constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
 
-std::uint64_t TagOf(std::uint64_t hash) { return hash & 0xFFFFFF; }
+std::uint64_t TagOf(std::uint64_t hash) { return hash >> kOffsetBits; }
 
 // Which thread's table a line belongs to, from its length and its last bytes:
 // far cheaper than the hash, which each thread then takes only of its own lines.
@@ -46,13 +48,13 @@ class SeenLineTable {
  public:
   SeenLineTable(TextView text, std::size_t capacity) : text_(text) { Resize(capacity); }
 
-  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)]); }
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[Home(TagOf(hash))]); }
 
   // The start of the line in hash's home slot when its tag matches (a likely
   // repeat), or kNone. Reads only the slot Prefetch fetched.
   static constexpr std::size_t kNone = SIZE_MAX;
   std::size_t Candidate(std::uint64_t hash) const {
-    const std::uint64_t slot = slots_[Home(hash)];
+    const std::uint64_t slot = slots_[Home(TagOf(hash))];
     if (slot == 0 || (slot >> kOffsetBits) != TagOf(hash)) return kNone;
     return static_cast<std::size_t>(slot & kOffsetMask) - 1;
   }
@@ -62,7 +64,7 @@ class SeenLineTable {
   bool Insert(std::size_t begin, std::size_t end, std::uint64_t hash) {
     const std::uint64_t tag = TagOf(hash) << kOffsetBits;
     const TextView line = text_.substr(begin, end - begin);
-    for (std::size_t s = Home(hash);; s = s + 1 == slots_.size() ? 0 : s + 1) {
+    for (std::size_t s = Home(TagOf(hash));; s = s + 1 == slots_.size() ? 0 : s + 1) {
       const std::uint64_t slot = slots_[s];
       if (slot == 0) {
         slots_[s] = tag | (static_cast<std::uint64_t>(begin) + 1);
@@ -77,8 +79,8 @@ class SeenLineTable {
   }
 
  private:
-  std::size_t Home(std::uint64_t hash) const {
-    return static_cast<std::size_t>(((hash >> 32) * slots_.size()) >> 32);
+  std::size_t Home(std::uint64_t tag) const {
+    return static_cast<std::size_t>((tag * slots_.size()) >> kTagBits);
   }
 
   // Whether the earlier line starting at member equals line. The member ends at
@@ -103,16 +105,13 @@ class SeenLineTable {
     limit_ = capacity / 20 * 17;
   }
 
-  // Half as large again; every member's hash is taken again from its bytes.
+  // Half as large again.
   void Grow() {
     std::vector<std::uint64_t> old = std::move(slots_);
     Resize(old.size() / 2 * 3);
     for (std::uint64_t slot : old) {
       if (slot == 0) continue;
-      const std::size_t begin = static_cast<std::size_t>(slot & kOffsetMask) - 1;
-      const LineRun run = SkipLines(text_, begin, 1);
-      const std::size_t end = run.ended_with_break ? run.end - 2 : run.end;
-      std::size_t s = Home(detail::HashBytes(text_.substr(begin, end - begin)));
+      std::size_t s = Home(slot >> kOffsetBits);
       while (slots_[s] != 0) s = s + 1 == slots_.size() ? 0 : s + 1;
       slots_[s] = slot;
     }
@@ -250,7 +249,7 @@ bool WriteMarkedLines(TextView text, const std::vector<LineBits>& marks, std::si
 
 bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
                           bool* cut) {
-  if (text.size() > kOffsetMask - 1) throw std::bad_alloc();  // offsets are 40-bit
+  if (text.size() > kOffsetMask - 1) throw std::bad_alloc();  // offsets are 36-bit
   const unsigned shards = std::clamp(threads, 1u, kMaxShards);
   const std::size_t capacity = TableCapacity(text, shards);
   std::vector<LineBits> first_seen(shards);
