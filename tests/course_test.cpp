@@ -188,7 +188,7 @@ TEST(CourseTest, StoppedRunLeavesTheOldOutputAndNoTemporaryFile) {
       {{Operation::kReplace, lines, {{Control::kRules, "1|x"}}, {}}, 0},
       {{Operation::kGenerate, "", {{Control::kRule, "%%"}, {Control::kGenerateCount, "1000"}}, {}},
        100},
-      {{Operation::kSplit, lines, {{Control::kPartCount, "3"}}, {}}, 0},
+      {{Operation::kSplit, lines, {{Control::kPartCount, "3"}}, {}}, std::nullopt},
       {{Operation::kMerge, lines, {}, {}}, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -213,8 +213,9 @@ TEST(CourseTest, StoppedRunLeavesTheOldOutputAndNoTemporaryFile) {
   }
 }
 
-// Progress reaches its total in about a hundred reports at most per step, and
-// the summary tells what the run did.
+// Reading an input tells its progress up to the file's size, and generating up
+// to the count, in about a hundred reports at most; work of unknown length is
+// told as such (0 of 0). The summary tells what the run did.
 TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
   // The summary's counts in the order of RunSummary; -1 where it has none.
   struct Counts {
@@ -222,25 +223,28 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
   };
   struct Case {
     RunSetup setup;
-    std::pair<std::int64_t, std::int64_t> last_progress;
+    std::optional<std::pair<std::int64_t, std::int64_t>> last_progress;
     Counts summary;
   };
   const std::string lines = NumberedLines(1000, 500);
+  const auto size = [](const std::string& text) { return static_cast<std::int64_t>(text.size()); };
   const Case cases[] = {
-      {{Operation::kRemoveDuplicates, lines, {}, {}}, {500, 500}, {1000, 500, -1, -1, -1, -1}},
+      {{Operation::kRemoveDuplicates, lines, {}, {}},
+       std::pair(0, 0),
+       {-1, -1, size(lines), size(NumberedLines(500, 500)), -1, -1}},
       {{Operation::kExtract, "a,b\r\nc\r\n", {{Control::kMark3, ","}}, {{ModeBox::kLeft, true}}},
-       {2, 2},
-       {2, 2, -1, -1, -1, -1}},
+       std::pair(0, 0),
+       {-1, 2, 8, 5, -1, -1}},
       {{Operation::kSplit, NumberedLines(10, 10), {{Control::kPartCount, "3"}}, {}},
-       {3, 3},
+       std::nullopt,
        {10, -1, -1, -1, 3, -1}},
       {{Operation::kReplace, "aaa", {{Control::kRules, "a|bb\r\nb|c"}}, {}},
-       {2, 2},
+       std::pair(0, 0),
        {-1, -1, 3, 6, -1, -1}},
       {{Operation::kGenerate, "", {{Control::kRule, "#"}, {Control::kGenerateCount, "1000"}}, {}},
-       {1000, 1000},
+       std::pair(1000, 1000),
        {-1, 1000, -1, -1, -1, -1}},
-      {{Operation::kMerge, "x\r\n", {}, {}}, {0, 0}, {-1, -1, -1, 6, -1, 2}},
+      {{Operation::kMerge, "x\r\n", {}, {}}, std::pair(0, 0), {-1, -1, -1, 6, -1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.setup.op));
@@ -248,9 +252,12 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
     ScriptedHost host;
     Prepare(c.setup, dir, host);
     EXPECT_EQ(RunOp(c.setup.op, host), RunOutcome::kDone);
-    ASSERT_FALSE(host.progress.empty());
-    EXPECT_EQ(host.progress.back(), c.last_progress);
-    if (c.setup.op != Operation::kGenerate && c.setup.op != Operation::kMerge) {
+    if (c.last_progress) {
+      ASSERT_FALSE(host.progress.empty());
+      EXPECT_EQ(host.progress.back(), *c.last_progress);
+    }
+    if (c.setup.op != Operation::kGenerate && c.setup.op != Operation::kMerge &&
+        c.setup.op != Operation::kSplit) {
       const auto size = static_cast<std::int64_t>(c.setup.input.size());
       EXPECT_NE(std::find(host.progress.begin(), host.progress.end(), std::make_pair(size, size)),
                 host.progress.end())
@@ -294,6 +301,7 @@ TEST(CourseTest, ResultsCutAtTheLineLimitAreTold) {
        {{Control::kMark3, "="}},
        2,
        true},
+      {"extract, two lines", Operation::kExtract, "a=1\r\nb=2", {{Control::kMark3, "="}}, 2, false},
       {"generate, three lines",
        Operation::kGenerate,
        "",

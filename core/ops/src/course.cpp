@@ -50,15 +50,10 @@ OutputFile::OutputFile(Host& host, std::string path) : host_(host), writer_(std:
   Check(writer_.ok());
 }
 
-void OutputFile::TrackLines(std::int64_t expected_lines) {
-  lines_ = 0;
-  expected_lines_ = expected_lines;
-  meter_.reset();
-}
-
-bool OutputFile::StartMeter() {
-  meter_.emplace(host_, expected_lines_);
-  return meter_->Advance(lines_);
+bool OutputFile::GoOn() {
+  constexpr std::int64_t kStopCheckBytes = std::int64_t{8} << 20;
+  next_stop_check_ = bytes_ + kStopCheckBytes;
+  return !host_.StopRequested();
 }
 
 bool OutputFile::Commit() {
@@ -85,7 +80,6 @@ bool AppendPickedLines(OutputFile& out, const LineList& lines,
   constexpr std::size_t kBoundsAhead = 16;
   constexpr std::size_t kBytesAhead = 8;
   const std::size_t n = picks.size();
-  out.TrackLines(static_cast<std::int64_t>(n));
   for (std::size_t j = 0; j < n; ++j) {
     if (j + kBoundsAhead < n) lines.PrefetchBounds(picks[j + kBoundsAhead]);
     if (j + kBytesAhead < n) lines.PrefetchBytes(picks[j + kBytesAhead]);
@@ -152,21 +146,25 @@ RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& 
 }
 
 RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process) {
+  return RunTextCourse(host, check, [&process](TextView text, OutputFile& output) {
+    return process(SplitLines(text), output);
+  });
+}
+
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process) {
   return RunAfterSaveDialog(host, check, [&](const std::string& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
     if (host.StopRequested()) return RunOutcome::kStopped;
     const std::optional<Text> text = ReadInputText(host, host.InputPath());
     if (!text || host.StopRequested()) return RunOutcome::kStopped;
     host.SetStatus(texts::kReading);
-    const LineList lines = SplitLines(*text);
-    if (lines.empty()) return RunOutcome::kNoLines;
+    if (text->empty()) return RunOutcome::kNoLines;  // SplitLines gives no lines
     OutputFile output(host, output_path);
-    if (!output.ok()) return RunOutcome::kStopped;
-    output.TrackLines(static_cast<std::int64_t>(lines.size()));
-    if (!process(lines, output)) return RunOutcome::kStopped;
+    if (!output.ok() || !process(*text, output)) return RunOutcome::kStopped;
     RunSummary summary;
-    summary.lines_read = static_cast<std::int64_t>(lines.size());
-    summary.lines_written = output.lines();
+    summary.bytes_read = static_cast<std::int64_t>(text->size());
+    summary.bytes_written = output.bytes();
+    if (output.lines() > 0) summary.lines_written = output.lines();
     return FinishOutput(host, output, texts::kProcessedIn, start, summary);
   });
 }

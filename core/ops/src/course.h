@@ -43,24 +43,25 @@ class ProgressMeter {
 };
 
 // The output of one run: an atomic writer that reports its own failure once
-// with "无法写入文件：" and the path. It counts the lines appended with
-// AppendLine, and puts nothing in place once the user asked the run to stop.
+// with "无法写入文件：" and the path. It counts the bytes appended and the
+// lines appended with AppendLine. Every few megabytes it asks whether the user
+// wants the run stopped: then Append and AppendLine return false, and nothing
+// is put in place.
 class OutputFile {
  public:
   OutputFile(Host& host, std::string path);
 
   bool ok() const { return writer_.ok(); }
-  bool Append(std::string_view bytes) { return Check(writer_.Append(bytes)); }
-  bool AppendLine(std::string_view line) {
-    if (!Check(writer_.AppendLine(line))) return false;
-    ++lines_;
-    return expected_lines_ < 0 || (meter_ ? meter_->Advance(lines_) : StartMeter());
+  bool Append(std::string_view bytes) {
+    bytes_ += static_cast<std::int64_t>(bytes.size());
+    return Check(writer_.Append(bytes)) && (bytes_ < next_stop_check_ || GoOn());
   }
-  // From the next AppendLine on, progress is reported out of expected_lines
-  // (counting from 0) and AppendLine returns false once the run is to stop.
-  // Until then the host keeps what it was last told.
-  void TrackLines(std::int64_t expected_lines);
-  // Lines appended with AppendLine since the last TrackLines.
+  bool AppendLine(std::string_view line) {
+    ++lines_;
+    bytes_ += static_cast<std::int64_t>(line.size()) + 2;
+    return Check(writer_.AppendLine(line)) && (bytes_ < next_stop_check_ || GoOn());
+  }
+  std::int64_t bytes() const { return bytes_; }
   std::int64_t lines() const { return lines_; }
   // Puts the file in place; false (after the message) when that failed, and
   // false without a message when the run is to stop: the target then stays as
@@ -73,14 +74,15 @@ class OutputFile {
 
  private:
   bool Check(bool ok);
-  bool StartMeter();
+  // False once the run is to stop; sets when to ask next.
+  bool GoOn();
 
   Host& host_;
   AtomicFileWriter writer_;
   bool reported_ = false;
+  std::int64_t bytes_ = 0;
   std::int64_t lines_ = 0;
-  std::int64_t expected_lines_ = -1;  // -1: not tracked
-  std::optional<ProgressMeter> meter_;
+  std::int64_t next_stop_check_ = 0;
   bool cut_ = false;
 };
 
@@ -91,8 +93,7 @@ class OutputFile {
 RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
                         const RunSummary& summary);
 
-// Appends the picked lines (0-based indices into lines), each followed by CR LF,
-// reporting progress out of the picks.
+// Appends the picked lines (0-based indices into lines), each followed by CR LF.
 bool AppendPickedLines(OutputFile& out, const LineList& lines,
                        const std::vector<std::uint32_t>& picks);
 
@@ -139,12 +140,18 @@ RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& 
 
 // The course of an operation over the lines of its input file: the start
 // above, reading, the reading status, splitting, then process with the lines
-// and the output file, and FinishOutput with the lines read and written.
-// process returns false when it stopped the run (output discarded); it marks
-// the output cut when it left lines out. The output reports progress out of
-// the input's lines unless process tracks its own total. A stop asked for
-// ends the run, as kStopped, before reading, after it, and before the commit.
+// and the output file, and FinishOutput with the bytes read and written (and
+// the lines written, where they went one by one). process returns false when
+// it stopped the run (output discarded); it marks the output cut when it left
+// lines out. A stop asked for ends the run, as kStopped, before reading, after
+// it, while writing and before the commit.
 using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
 RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process);
+
+// The same course for work that walks the lines itself: process gets the text
+// the lines would be cut from (never empty: an empty text ends the run as one
+// without lines).
+using TextProcess = std::function<bool(TextView, OutputFile&)>;
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process);
 
 }  // namespace mirelant::ops
