@@ -27,8 +27,6 @@ bool HoldsAligned(TextView text, TextView target, Encoding working) {
 
 }  // namespace
 
-TextView LineBreakOf(LineEnd line_end) { return line_end == LineEnd::kLf ? "\n" : "\r\n"; }
-
 std::string_view ByteOrderMark(Encoding encoding) {
   switch (encoding) {
     case Encoding::kGbk:

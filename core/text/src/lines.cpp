@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <bit>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,9 +18,13 @@ namespace mirelant {
 
 namespace {
 
-// Every CR LF byte pair, aligned or not: an upper bound on the line breaks, so
-// the line list is allocated once (no regrowth, no transient double size).
-std::size_t CountLineBreakBytes(TextView text) {
+// Every CR LF byte pair (or every LF byte), aligned or not: an upper bound on
+// the line breaks, so the line list is allocated once (no regrowth, no
+// transient double size).
+std::size_t CountLineBreakBytes(TextView text, LineEnd line_end) {
+  if (line_end == LineEnd::kLf) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
   const char* const p = text.data();
   const std::size_t n = text.size();
   std::size_t count = 0;
@@ -46,10 +52,11 @@ std::size_t CountLineBreakBytes(TextView text) {
 }
 
 #if defined(__SSE2__)
-// Bits of one 64-byte block at p: lead bytes, CRs, and LFs one byte further on
-// (so bit j of cr & lf_next marks a CR LF starting at j). Needs 65 bytes.
+// Bits of one 64-byte block at p: lead bytes, CRs, LFs, and LFs one byte
+// further on (so bit j of cr & lf_next marks a CR LF starting at j). Needs 65
+// bytes.
 struct BlockMasks {
-  std::uint64_t lead, cr, lf_next;
+  std::uint64_t lead, cr, lf, lf_next;
 };
 
 inline std::uint64_t Mask16(__m128i v, int shift) {
@@ -57,7 +64,7 @@ inline std::uint64_t Mask16(__m128i v, int shift) {
 }
 
 inline BlockMasks MasksOf(const char* p) {
-  BlockMasks m{0, 0, 0};
+  BlockMasks m{0, 0, 0, 0};
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   for (int k = 0; k < 4; ++k) {
@@ -65,6 +72,7 @@ inline BlockMasks MasksOf(const char* p) {
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
     m.lead |= Mask16(here, 16 * k);
     m.cr |= Mask16(_mm_cmpeq_epi8(here, cr), 16 * k);
+    m.lf |= Mask16(_mm_cmpeq_epi8(here, lf), 16 * k);
     m.lf_next |= Mask16(_mm_cmpeq_epi8(next, lf), 16 * k);
   }
   return m;
@@ -92,22 +100,18 @@ inline std::uint64_t OddRunEnds(std::uint64_t lead, std::uint64_t* carry) {
 }
 #endif
 
-inline int BitCount(std::uint64_t x) {
-  // Portable builds have no popcount instruction to count on.
-  x = x - ((x >> 1) & 0x5555555555555555ull);
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-}
 
-// Calls on_block(base, breaks) with the CR LFs from the line start from on
-// whose CR starts a character: bit j of breaks marks one at base + j. Stops
-// when on_block returns false. Pairing begins at from; separators hold no lead
-// byte, so it begins afresh after each of them by itself. Whole 64-byte blocks
-// are scanned with masks: a CR starts a character exactly when the run of lead
-// bytes right before it is even.
-template <typename OnBlock>
+// Calls on_block(base, breaks) with the line breaks from the line start from
+// on that stand where a character starts: bit j of breaks marks one (its CR,
+// or its LF when lines end in LF) at base + j. Stops when on_block returns
+// false. Whole 64-byte blocks are scanned with masks. In UTF-8 CR and LF never
+// occur inside a character, so every one counts. In GBK pairing begins at
+// from; separators hold no lead byte, so it begins afresh after each of them
+// by itself, and a byte starts a character exactly when the run of lead bytes
+// right before it is even.
+template <typename Rule, LineEnd kEnd, typename OnBlock>
 void ForEachBreakBlock(TextView text, std::size_t from, OnBlock&& on_block) {
+  constexpr bool kGbk = std::is_same_v<Rule, detail::GbkRule>;
   const char* const p = text.data();
   const std::size_t n = text.size();
   std::size_t i = from;
@@ -115,31 +119,86 @@ void ForEachBreakBlock(TextView text, std::size_t from, OnBlock&& on_block) {
   std::uint64_t carry = 0;
   for (; i + 65 <= n; i += 64) {
     const BlockMasks m = MasksOf(p + i);
-    const std::uint64_t odd = OddRunEnds(m.lead, &carry);
-    const std::uint64_t breaks = m.cr & m.lf_next & ~odd;
+    const std::uint64_t odd = kGbk ? OddRunEnds(m.lead, &carry) : 0;
+    const std::uint64_t ends = kEnd == LineEnd::kLf ? m.lf : m.cr & m.lf_next;
+    const std::uint64_t breaks = ends & ~odd;
     if (breaks != 0 && !on_block(i, breaks)) return;
   }
   i += carry;  // the first byte left is the second byte of a pair
 #endif
-  while (i + 1 < n) {
-    if (p[i] == '\r' && p[i + 1] == '\n') {
+  const std::size_t last = kEnd == LineEnd::kLf ? n : n - std::min<std::size_t>(n, 1);
+  while (i < last) {
+    if (kEnd == LineEnd::kLf ? p[i] == '\n' : p[i] == '\r' && p[i + 1] == '\n') {
       if (!on_block(i, 1)) return;
-      i += 2;
+      i += LineBreakOf(kEnd).size();
     } else {
-      i += IsLeadByte(p[i]) ? 2 : 1;
+      i += kGbk && IsLeadByte(p[i]) ? 2 : 1;
     }
   }
 }
 
-// Calls on_line_end(cr) for each such CR LF, in order, until it returns false.
-template <typename OnLineEnd>
+// Calls f(rule, end) with the character rule and the line end of a format,
+// the end as a compile-time constant.
+template <LineEnd kEnd>
+using EndConstant = std::integral_constant<LineEnd, kEnd>;
+
+template <typename F>
+decltype(auto) WithWalk(const TextFormat& format, F&& f) {
+  return detail::WithRule(WorkingEncoding(format.encoding), [&](auto rule) -> decltype(auto) {
+    if (format.line_end == LineEnd::kLf) return f(rule, EndConstant<LineEnd::kLf>{});
+    return f(rule, EndConstant<LineEnd::kCrLf>{});
+  });
+}
+
+// Calls on_line_end(at) for each line break, in order, until it returns false.
+template <typename Rule, LineEnd kEnd, typename OnLineEnd>
 void ForEachLineBreak(TextView text, std::size_t from, OnLineEnd&& on_line_end) {
-  ForEachBreakBlock(text, from, [&](std::size_t base, std::uint64_t breaks) {
+  ForEachBreakBlock<Rule, kEnd>(text, from, [&](std::size_t base, std::uint64_t breaks) {
     for (; breaks != 0; breaks &= breaks - 1) {
-      if (!on_line_end(base + static_cast<std::size_t>(__builtin_ctzll(breaks)))) return false;
+      if (!on_line_end(base + static_cast<std::size_t>(std::countr_zero(breaks)))) return false;
     }
     return true;
   });
+}
+
+template <typename Rule, LineEnd kEnd>
+void CutLines(TextView text, LineList::Ends& ends) {
+  constexpr std::size_t kBreak = LineBreakOf(kEnd).size();
+  ends.reserve(CountLineBreakBytes(text, kEnd) + 1);
+  AdviseHugePages(ends.data(), ends.capacity() * sizeof(std::uint64_t));
+  std::size_t line_start = 0;
+  ForEachLineBreak<Rule, kEnd>(text, 0, [&](std::size_t at) {
+    ends.push_back(at);
+    line_start = at + kBreak;
+    return true;
+  });
+  if (line_start < text.size()) ends.push_back(text.size());
+}
+
+template <typename Rule, LineEnd kEnd>
+LineRun SkipLinesWith(TextView text, std::size_t from, std::size_t count) {
+  constexpr std::size_t kBreak = LineBreakOf(kEnd).size();
+  LineRun run{from, 0, true};
+  if (count == 0) return run;
+  ForEachBreakBlock<Rule, kEnd>(text, from, [&](std::size_t base, std::uint64_t breaks) {
+    const auto in_block = static_cast<std::size_t>(std::popcount(breaks));
+    if (run.lines + in_block < count) {  // the whole block passes: count it at once
+      run.lines += in_block;
+      run.end = base + static_cast<std::size_t>(63 - std::countl_zero(breaks)) + kBreak;
+      return true;
+    }
+    for (; run.lines < count; breaks &= breaks - 1) {
+      run.end = base + static_cast<std::size_t>(std::countr_zero(breaks)) + kBreak;
+      ++run.lines;
+    }
+    return false;
+  });
+  if (run.lines < count && run.end < text.size()) {
+    run.end = text.size();
+    ++run.lines;
+    run.ended_with_break = false;
+  }
+  return run;
 }
 
 }  // namespace
@@ -160,15 +219,11 @@ LineList SplitText(TextView text, TextView separator) {
     return lines;
   }
   if (separator == kLineBreak) {
-    lines.ends_.reserve(CountLineBreakBytes(text) + 1);
-    AdviseHugePages(lines.ends_.data(), lines.ends_.capacity() * sizeof(std::uint64_t));
-    ForEachLineBreak(text, 0, [&](std::size_t cr) {
-      lines.ends_.push_back(cr);
-      line_start = cr + 2;
-      return true;
-    });
-  } else {
-    detail::AlignedSearcher search(text, separator, 0);
+    CutLines<detail::GbkRule, LineEnd::kCrLf>(text, lines.ends_);
+    return lines;
+  }
+  {
+    detail::AlignedSearcher<> search(text, separator, 0);
     for (std::size_t p = search.Next(); p != TextView::npos; p = search.Next()) {
       lines.ends_.push_back(p);
       search.SkipMatch();
@@ -181,23 +236,40 @@ LineList SplitText(TextView text, TextView separator) {
 
 LineList SplitLines(TextView text) { return SplitText(text, kLineBreak); }
 
+LineList SplitLines(TextView text, const TextFormat& format) {
+  LineList lines;
+  if (text.empty()) return lines;
+  lines.base_ = text.data();
+  lines.separator_size_ = LineBreakOf(format.line_end).size();
+  WithWalk(format, [&](auto rule, auto end) {
+    CutLines<decltype(rule), decltype(end)::value>(text, lines.ends_);
+  });
+  return lines;
+}
+
 std::size_t CountLines(TextView text) { return LineIndex(text, SIZE_MAX).lines(); }
 
-LineIndex::LineIndex(TextView text, std::size_t step) : text_(text), step_(step) {
+LineIndex::LineIndex(TextView text, std::size_t step, const TextFormat& format)
+    : text_(text), step_(step), format_(format) {
   starts_.push_back(0);
   std::size_t breaks_seen = 0;
   std::size_t next_mark = step;  // the line whose start is recorded next
-  ForEachBreakBlock(text, 0, [&](std::size_t base, std::uint64_t breaks) {
-    const auto in_block = static_cast<std::size_t>(BitCount(breaks));
-    // Line k starts after break k: record it where a mark falls in this block.
-    while (next_mark <= breaks_seen + in_block && next_mark != 0) {
-      std::uint64_t rest = breaks;
-      for (std::size_t k = breaks_seen + 1; k < next_mark; ++k) rest &= rest - 1;
-      starts_.push_back(base + static_cast<std::size_t>(__builtin_ctzll(rest)) + 2);
-      next_mark = next_mark + step < next_mark ? 0 : next_mark + step;
-    }
-    breaks_seen += in_block;
-    return true;
+  const std::size_t break_size = LineBreakOf(format.line_end).size();
+  WithWalk(format, [&](auto rule, auto end) {
+    ForEachBreakBlock<decltype(rule), decltype(end)::value>(
+        text, 0, [&](std::size_t base, std::uint64_t breaks) {
+          const auto in_block = static_cast<std::size_t>(std::popcount(breaks));
+          // Line k starts after break k: record it where a mark falls in this block.
+          while (next_mark <= breaks_seen + in_block && next_mark != 0) {
+            std::uint64_t rest = breaks;
+            for (std::size_t k = breaks_seen + 1; k < next_mark; ++k) rest &= rest - 1;
+            starts_.push_back(base + static_cast<std::size_t>(std::countr_zero(rest)) +
+                              break_size);
+            next_mark = next_mark + step < next_mark ? 0 : next_mark + step;
+          }
+          breaks_seen += in_block;
+          return true;
+        });
   });
   const std::size_t last_start = StartOf(breaks_seen);
   ends_with_break_ = last_start == text.size();
@@ -206,31 +278,17 @@ LineIndex::LineIndex(TextView text, std::size_t step) : text_(text), step_(step)
 
 std::size_t LineIndex::StartOf(std::size_t i) const {
   const std::size_t mark = std::min(i / step_, starts_.size() - 1);
-  return SkipLines(text_, starts_[mark], i - mark * step_).end;
+  return SkipLines(text_, starts_[mark], i - mark * step_, format_).end;
 }
 
 LineRun SkipLines(TextView text, std::size_t from, std::size_t count) {
-  LineRun run{from, 0, true};
-  if (count == 0) return run;
-  ForEachBreakBlock(text, from, [&](std::size_t base, std::uint64_t breaks) {
-    const auto in_block = static_cast<std::size_t>(BitCount(breaks));
-    if (run.lines + in_block < count) {  // the whole block passes: count it at once
-      run.lines += in_block;
-      run.end = base + static_cast<std::size_t>(63 - __builtin_clzll(breaks)) + 2;
-      return true;
-    }
-    for (; run.lines < count; breaks &= breaks - 1) {
-      run.end = base + static_cast<std::size_t>(__builtin_ctzll(breaks)) + 2;
-      ++run.lines;
-    }
-    return false;
+  return SkipLinesWith<detail::GbkRule, LineEnd::kCrLf>(text, from, count);
+}
+
+LineRun SkipLines(TextView text, std::size_t from, std::size_t count, const TextFormat& format) {
+  return WithWalk(format, [&](auto rule, auto end) {
+    return SkipLinesWith<decltype(rule), decltype(end)::value>(text, from, count);
   });
-  if (run.lines < count && run.end < text.size()) {
-    run.end = text.size();
-    ++run.lines;
-    run.ended_with_break = false;
-  }
-  return run;
 }
 
 Text JoinLines(const LineList& lines) {

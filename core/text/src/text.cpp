@@ -12,6 +12,8 @@
 namespace mirelant {
 
 using detail::AlignedSearcher;
+using detail::GbkRule;
+using detail::WithRule;
 
 Text BytesToText(ByteBlock block) {
   const void* nul = std::memchr(block.data(), 0, block.size());
@@ -90,26 +92,51 @@ Text ConcatText(std::initializer_list<TextView> parts) {
   return out;
 }
 
-std::int64_t FindText(TextView text, TextView target, std::int64_t start) {
+namespace {
+
+template <typename Rule>
+std::int64_t FindTextWith(TextView text, TextView target, std::int64_t start) {
   if (start < 1) start = 1;
   if (start > static_cast<std::int64_t>(text.size())) return -1;
   const auto from = static_cast<std::size_t>(start - 1);
   if (target.empty()) return 1;
-  AlignedSearcher search(text, target, from);
+  AlignedSearcher<Rule> search(text, target, from);
   const std::size_t p = search.Next();
   return p == TextView::npos ? -1 : static_cast<std::int64_t>(p) + 1;
 }
 
-std::int64_t FindLastText(TextView text, TextView target) {
+template <typename Rule>
+std::int64_t FindLastTextWith(TextView text, TextView target) {
   if (text.empty()) return -1;
   if (target.empty()) return 1;
-  AlignedSearcher search(text, target, 0);
+  AlignedSearcher<Rule> search(text, target, 0);
   std::int64_t last = -1;
   for (std::size_t p = search.Next(); p != TextView::npos; p = search.Next()) {
     last = static_cast<std::int64_t>(p) + 1;
     search.StepOver();
   }
   return last;
+}
+
+}  // namespace
+
+std::int64_t FindText(TextView text, TextView target, std::int64_t start) {
+  return FindTextWith<GbkRule>(text, target, start);
+}
+
+std::int64_t FindText(Encoding working, TextView text, TextView target, std::int64_t start) {
+  return WithRule(working, [&](auto rule) {
+    return FindTextWith<decltype(rule)>(text, target, start);
+  });
+}
+
+std::int64_t FindLastText(TextView text, TextView target) {
+  return FindLastTextWith<GbkRule>(text, target);
+}
+
+std::int64_t FindLastText(Encoding working, TextView text, TextView target) {
+  return WithRule(working,
+                  [&](auto rule) { return FindLastTextWith<decltype(rule)>(text, target); });
 }
 
 TextView LeftText(TextView text, std::int64_t n) {
@@ -128,14 +155,17 @@ TextView MidText(TextView text, std::int64_t start, std::int64_t n) {
   return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n));
 }
 
-Text ReplaceText(TextView text, TextView target, TextView replacement, std::int64_t start,
-                 std::int64_t count) {
+namespace {
+
+template <typename Rule>
+Text ReplaceTextWith(TextView text, TextView target, TextView replacement, std::int64_t start,
+                     std::int64_t count) {
   if (start < 1) start = 1;
   if (text.empty() || target.empty() || start > static_cast<std::int64_t>(text.size()) || count == 0) {
     return Text(text);
   }
   const auto from = static_cast<std::size_t>(start - 1);
-  AlignedSearcher search(text, target, from);
+  AlignedSearcher<Rule> search(text, target, from);
   std::size_t p = search.Next();
   if (p == TextView::npos) return Text(text);
   Text out;
@@ -152,6 +182,13 @@ Text ReplaceText(TextView text, TextView target, TextView replacement, std::int6
   }
   out.append(text.substr(copied));
   return out;
+}
+
+}  // namespace
+
+Text ReplaceText(TextView text, TextView target, TextView replacement, std::int64_t start,
+                 std::int64_t count) {
+  return ReplaceTextWith<GbkRule>(text, target, replacement, start, count);
 }
 
 namespace {
@@ -214,24 +251,22 @@ std::size_t FindBytes(TextView text, TextView target) {
                         : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
 }
 
-}  // namespace
-
-bool ReplaceAllInPlace(Text& text, TextView target, TextView replacement) {
+template <typename Rule>
+bool ReplaceAllInPlaceWith(Text& text, TextView target, TextView replacement) {
   if (text.empty() || target.empty()) return false;
   // Most rules of a large set find nothing: one fast byte-wise scan settles
   // that without the character-aware search.
   const std::size_t candidate = FindBytes(text, target);
   if (candidate == TextView::npos) return false;
-  // Every byte below 0x80 ends a character, so the position after the last one
-  // before the candidate is a character start: the search can begin there with
-  // the same pairing as from the first byte.
-  std::size_t from = candidate;
-  while (from > 0 && IsLeadByte(text[from - 1])) --from;
-  AlignedSearcher search(text, target, from);
+  // The search can begin at a character start shortly before the candidate
+  // with the same pairing as from the first byte.
+  const std::size_t from = Rule::StartBefore(text, candidate);
+  AlignedSearcher<Rule> search(text, target, from);
   std::size_t p = search.Next();
   if (p == TextView::npos) return false;
   if (replacement.size() > target.size()) {
-    text = ReplaceText(text, target, replacement, static_cast<std::int64_t>(from) + 1);
+    text = ReplaceTextWith<Rule>(text, target, replacement, static_cast<std::int64_t>(from) + 1,
+                                 kReplaceAll);
     return true;
   }
   // The text shrinks or keeps its size, so the write position never passes the
@@ -251,6 +286,22 @@ bool ReplaceAllInPlace(Text& text, TextView target, TextView replacement) {
   if (written != copied) std::memmove(data + written, data + copied, text.size() - copied);
   text.resize(written + (text.size() - copied));
   return true;
+}
+
+}  // namespace
+
+bool ReplaceAllInPlace(Text& text, TextView target, TextView replacement) {
+  return ReplaceAllInPlaceWith<GbkRule>(text, target, replacement);
+}
+
+bool ReplaceAllInPlace(Encoding working, Text& text, TextView target, TextView replacement) {
+  return WithRule(working, [&](auto rule) {
+    return ReplaceAllInPlaceWith<decltype(rule)>(text, target, replacement);
+  });
+}
+
+std::size_t CharacterSize(Encoding working, TextView text, std::size_t i) {
+  return WithRule(working, [&](auto rule) { return decltype(rule)::CharacterSize(text, i); });
 }
 
 }  // namespace mirelant

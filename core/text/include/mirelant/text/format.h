@@ -16,12 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "mirelant/text/encoding.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant {
-
-enum class Encoding { kGbk, kUtf8, kUtf16Le, kUtf16Be };
-enum class LineEnd { kCrLf, kLf };
 
 struct TextFormat {
   Encoding encoding = Encoding::kGbk;
@@ -36,12 +34,6 @@ struct FormatChoice {
   std::optional<Encoding> encoding;
   std::optional<LineEnd> line_end;
 };
-
-// The encoding a run works in: UTF-16 is worked on as UTF-8.
-inline Encoding WorkingEncoding(Encoding e) { return e == Encoding::kGbk ? e : Encoding::kUtf8; }
-
-// "\r\n" or "\n".
-TextView LineBreakOf(LineEnd line_end);
 
 // The byte-order mark of an encoding (empty for GBK).
 std::string_view ByteOrderMark(Encoding encoding);
