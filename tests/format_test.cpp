@@ -36,38 +36,67 @@ TEST(FormatTest, DetectionTable) {
   const Case cases[] = {
       {"GBK CR LF", Gbk(sample), {}, kGbkCrLf, Gbk(sample)},
       {"UTF-8 CR LF", sample, {}, kUtf8CrLf, sample},
-      {"UTF-8 with a mark", "\xEF\xBB\xBF" + sample, {},
-       {Encoding::kUtf8, true, LineEnd::kCrLf}, sample},
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF" + sample,
+       {},
+       {Encoding::kUtf8, true, LineEnd::kCrLf},
+       sample},
       {"UTF-8 LF", "张三\n李四", {}, kUtf8Lf, "张三\n李四"},
-      {"UTF-16 LE with a mark", "\xFF\xFE" + Utf16(sample, false), {},
-       {Encoding::kUtf16Le, true, LineEnd::kCrLf}, sample},
-      {"UTF-16 BE with a mark", "\xFE\xFF" + Utf16("a\nb", true), {},
-       {Encoding::kUtf16Be, true, LineEnd::kLf}, "a\nb"},
+      {"UTF-16 LE with a mark",
+       "\xFF\xFE" + Utf16(sample, false),
+       {},
+       {Encoding::kUtf16Le, true, LineEnd::kCrLf},
+       sample},
+      {"UTF-16 BE with a mark",
+       "\xFE\xFF" + Utf16("a\nb", true),
+       {},
+       {Encoding::kUtf16Be, true, LineEnd::kLf},
+       "a\nb"},
       {"ASCII only is GBK", "a\nb", {}, {Encoding::kGbk, false, LineEnd::kLf}, "a\nb"},
       {"no line end at all is CR LF", "abc", {}, kGbkCrLf, "abc"},
       // 0xD6 0xD0 is not UTF-8.
-      {"GBK that is not UTF-8", "\xD6\xD0\n", {}, {Encoding::kGbk, false, LineEnd::kLf},
+      {"GBK that is not UTF-8",
+       "\xD6\xD0\n",
+       {},
+       {Encoding::kGbk, false, LineEnd::kLf},
        "\xD6\xD0\n"},
       // 中文 in GBK, 0xD6 0xD0 0xCE 0xC4, is not UTF-8 either; 0xC4 0xA3 is
       // the GBK character 模 and also the valid UTF-8 of U+0123.
       {"short GBK that happens to be UTF-8", "\xC4\xA3\r\n", {}, kUtf8CrLf, "\xC4\xA3\r\n"},
-      {"... forced back to GBK", "\xC4\xA3\r\n", {Encoding::kGbk, std::nullopt}, kGbkCrLf,
+      {"... forced back to GBK",
+       "\xC4\xA3\r\n",
+       {Encoding::kGbk, std::nullopt},
+       kGbkCrLf,
        "\xC4\xA3\r\n"},
-      {"forced GBK keeps a mark as bytes", "\xEF\xBB\xBF" "a", {Encoding::kGbk, LineEnd::kCrLf},
-       kGbkCrLf, "\xEF\xBB\xBF" "a"},
-      {"forced UTF-8 takes its mark off", "\xEF\xBB\xBF" "a", {Encoding::kUtf8, std::nullopt},
-       {Encoding::kUtf8, true, LineEnd::kCrLf}, "a"},
-      {"forced UTF-16 without a mark", Utf16("a\r\n", false), {Encoding::kUtf16Le, std::nullopt},
-       {Encoding::kUtf16Le, false, LineEnd::kCrLf}, "a\r\n"},
+      {"forced GBK keeps a mark as bytes",
+       "\xEF\xBB\xBF"
+       "a",
+       {Encoding::kGbk, LineEnd::kCrLf},
+       kGbkCrLf,
+       "\xEF\xBB\xBF"
+       "a"},
+      {"forced UTF-8 takes its mark off",
+       "\xEF\xBB\xBF"
+       "a",
+       {Encoding::kUtf8, std::nullopt},
+       {Encoding::kUtf8, true, LineEnd::kCrLf},
+       "a"},
+      {"forced UTF-16 without a mark",
+       Utf16("a\r\n", false),
+       {Encoding::kUtf16Le, std::nullopt},
+       {Encoding::kUtf16Le, false, LineEnd::kCrLf},
+       "a\r\n"},
       {"forced LF in a CR LF file", sample, {std::nullopt, LineEnd::kLf}, kUtf8Lf, sample},
       // The CR LF of a GBK text counts only where a character starts: here the
       // lead byte 0xB0 takes the CR, so the LF decides.
-      {"GBK CR LF hidden in a pair", "\xB0\r\nx", {}, {Encoding::kGbk, false, LineEnd::kLf},
+      {"GBK CR LF hidden in a pair",
+       "\xB0\r\nx",
+       {},
+       {Encoding::kGbk, false, LineEnd::kLf},
        "\xB0\r\nx"},
       // UTF-16 without a mark is cut at its first NUL, as before.
       {"UTF-16 without a mark", Utf16("ab", false), {}, kGbkCrLf, "a"},
-      {"NUL ends a UTF-8 text, the rest is not looked at", "中\r\n\0\xFF", {}, kUtf8CrLf,
-       "中\r\n"},
+      {"NUL ends a UTF-8 text, the rest is not looked at", "中\r\n\0\xFF", {}, kUtf8CrLf, "中\r\n"},
       {"an empty file", "", {}, kGbkCrLf, ""},
   };
   for (const Case& c : cases) {
@@ -87,7 +116,9 @@ TEST(FormatTest, EveryFormatWritesBackTheBytesItWasReadFrom) {
       "\xFF\xFE" + Utf16(sample, false),
       "\xFE\xFF" + Utf16(sample, true),
       // A lone surrogate and a surrogate pair in reverse order survive too.
-      std::string("\xFF\xFE\x00\xD8" "a\x00\x00\xDC\x00\xD8", 10),
+      std::string("\xFF\xFE\x00\xD8"
+                  "a\x00\x00\xDC\x00\xD8",
+                  10),
   };
   for (const std::string& bytes : files) {
     const DecodedText decoded = DecodeText(bytes);

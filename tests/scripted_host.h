@@ -16,6 +16,12 @@ class ScriptedHost : public ops::Host {
  public:
   std::string input_path;
   std::map<ops::Control, std::string> controls;  // GBK texts
+  // Texts as typed (UTF-8) for inputs that are not GBK; by default the GBK
+  // texts above converted.
+  std::map<ops::Control, std::string> utf8_controls;
+  FormatChoice format_choice;             // what the run reads input in (default: detect)
+  TextFormat generated_format;            // what generate writes
+  std::vector<TextFormat> shown_formats;  // what the run told it works in
   std::map<ops::ModeBox, bool> checked;
   std::optional<std::string> save_path;  // nothing: the dialog is cancelled
   std::string status = "(initial)";
@@ -30,6 +36,20 @@ class ScriptedHost : public ops::Host {
     std::lock_guard lock(mutex_);
     auto it = controls.find(c);
     return it == controls.end() ? Text() : it->second;
+  }
+  std::string ControlUtf8(ops::Control c) override {
+    {
+      std::lock_guard lock(mutex_);
+      auto it = utf8_controls.find(c);
+      if (it != utf8_controls.end()) return it->second;
+    }
+    return ops::Host::ControlUtf8(c);
+  }
+  FormatChoice InputFormatChoice() override { return format_choice; }
+  TextFormat GeneratedFormat() override { return generated_format; }
+  void ShowInputFormat(const TextFormat& format) override {
+    std::lock_guard lock(mutex_);
+    shown_formats.push_back(format);
   }
   std::uint64_t ControlVersion(ops::Control c) override {
     if (on_version) on_version(*this, c);

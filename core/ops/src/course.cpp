@@ -13,11 +13,14 @@ void ShowMessage(Host& host, std::string_view msg, std::string_view detail) {
   host.ShowMessage(text);
 }
 
-std::optional<Text> ReadInputText(Host& host, const std::string& path) {
+std::optional<DecodedText> ReadInputText(Host& host, const std::string& path) {
   ReadResult read = ReadWholeFile(path);
   switch (read.status) {
-    case ReadStatus::kOk:
-      return BytesToText(std::move(read.bytes));
+    case ReadStatus::kOk: {
+      DecodedText decoded = DecodeText(std::move(read.bytes), host.InputFormatChoice());
+      host.ShowInputFormat(decoded.format);
+      return decoded;
+    }
     case ReadStatus::kCannotRead:
       ShowMessage(host, texts::kCannotRead, path);
       return std::nullopt;
@@ -28,8 +31,25 @@ std::optional<Text> ReadInputText(Host& host, const std::string& path) {
   return std::nullopt;
 }
 
-OutputFile::OutputFile(Host& host, std::string path) : host_(host), writer_(std::move(path)) {
-  Check(writer_.ok());
+OutputFile::OutputFile(Host& host, std::string path, const TextFormat& format)
+    : host_(host), writer_(std::move(path)), format_(format), plain_(format == TextFormat{}) {
+  if (Check(writer_.ok()) && format.byte_order_mark) {
+    Check(writer_.Append(ByteOrderMark(format.encoding)));
+  }
+}
+
+bool OutputFile::Append(std::string_view text) {
+  if (format_.encoding != Encoding::kUtf16Le && format_.encoding != Encoding::kUtf16Be) {
+    return Check(writer_.Append(text));
+  }
+  encoded_.clear();
+  AppendEncoded(encoded_, text, format_.encoding);
+  return Check(writer_.Append(encoded_));
+}
+
+bool OutputFile::AppendLine(std::string_view line) {
+  if (plain_) return Check(writer_.AppendLine(line));
+  return Append(line) && Append(LineBreakOf(format_.line_end));
 }
 
 bool OutputFile::Check(bool ok) {
@@ -60,17 +80,24 @@ bool WatchedText::Refresh() {
   if (read_ && version == version_) return false;
   read_ = true;
   version_ = version;
-  std::optional<Text> text = host_.ControlText(control_);
+  std::optional<Text> text = ControlTextIn(host_, control_, working_);
   ok_ = text.has_value();
   text_ = std::move(text).value_or(Text());
   return true;
 }
 
-std::optional<Text> ReadControl(Host& host, Control control) {
-  std::optional<Text> text = host.ControlText(control);
+std::optional<Text> ControlTextIn(Host& host, Control control, Encoding working) {
+  if (working == Encoding::kGbk) return host.ControlText(control);
+  return host.ControlUtf8(control);
+}
+
+std::optional<Text> ReadControl(Host& host, Control control, Encoding working) {
+  std::optional<Text> text = ControlTextIn(host, control, working);
   if (!text) ShowMessage(host, texts::kNotGbk);
   return text;
 }
+
+bool ControlFilled(Host& host, Control control) { return !host.ControlUtf8(control).empty(); }
 
 std::optional<std::int32_t> ReadPositiveCount(Host& host, Control control,
                                               std::string_view below_one) {
@@ -100,12 +127,12 @@ RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& 
   if (check && !check(host)) return RunOutcome::kStopped;
   return GuardMemory(host, [&] {
     const std::int64_t start = MonotonicMilliseconds();
-    const std::optional<Text> text = ReadInputText(host, host.InputPath());
-    if (!text) return RunOutcome::kStopped;
+    const std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
+    if (!input) return RunOutcome::kStopped;
     host.SetStatus(texts::kReading);
-    const LineList lines = SplitLines(*text);
+    const LineList lines = SplitLines(input->text, input->format);
     if (lines.empty()) return RunOutcome::kNoLines;
-    OutputFile output(host, *output_path);
+    OutputFile output(host, *output_path, input->format);
     if (!output.ok() || !process(lines, output) || !output.Commit()) return RunOutcome::kStopped;
     host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
     return RunOutcome::kDone;

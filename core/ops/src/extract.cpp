@@ -32,13 +32,11 @@ ModeMarks MarksOf(ModeBox mode) {
   return {Control::kMark3, std::nullopt};
 }
 
-// After the save dialog: every mark of the mode must be filled in.
+// After the save dialog: every mark of the mode must be filled in. Whether GBK
+// can hold a mark is told once the input's encoding is known.
 bool CheckMarks(Host& host, const ModeMarks& marks) {
   for (const std::optional<Control>& control : {std::optional(marks.first), marks.second}) {
-    if (!control) continue;
-    const std::optional<Text> mark = ReadControl(host, *control);
-    if (!mark) return false;
-    if (mark->empty()) {
+    if (control && !ControlFilled(host, *control)) {
       host.ShowMessage(texts::kNeedParameters);
       return false;
     }
@@ -49,8 +47,9 @@ bool CheckMarks(Host& host, const ModeMarks& marks) {
 // The marks re-read for every line: the host is asked again only after an edit.
 class LiveMarks {
  public:
-  LiveMarks(Host& host, const ModeMarks& marks) : host_(host), first_(host, marks.first) {
-    if (marks.second) second_.emplace(host, *marks.second);
+  LiveMarks(Host& host, const ModeMarks& marks, Encoding working)
+      : host_(host), working_(working), first_(host, marks.first, working) {
+    if (marks.second) second_.emplace(host, *marks.second, working);
   }
 
   // False (after the message) when an edited mark cannot be held in GBK.
@@ -61,11 +60,13 @@ class LiveMarks {
     ShowMessage(host_, texts::kNotGbk);
     return false;
   }
+  Encoding working() const { return working_; }
   TextView first() const { return first_.text(); }
   TextView second() const { return second_ ? TextView(second_->text()) : TextView(); }
 
  private:
   Host& host_;
+  Encoding working_;
   WatchedText first_;
   std::optional<WatchedText> second_;
 };
@@ -73,11 +74,11 @@ class LiveMarks {
 TextView PieceOf(ModeBox mode, TextView line, const LiveMarks& marks) {
   switch (mode) {
     case ModeBox::kBetween:
-      return TextBetween(line, marks.first(), marks.second());
+      return TextBetween(line, marks.first(), marks.second(), marks.working());
     case ModeBox::kLeft:
-      return TextBeforeFirst(line, marks.first());
+      return TextBeforeFirst(line, marks.first(), marks.working());
     case ModeBox::kRight:
-      return TextAfterLast(line, marks.first());
+      return TextAfterLast(line, marks.first(), marks.working());
   }
   return {};
 }
@@ -88,7 +89,7 @@ Worker ExtractWorker(Host& host, ModeBox mode) {
     return RunLineCourse(
         host, [&marks](Host& h) { return CheckMarks(h, marks); },
         [&host, mode, &marks](const LineList& lines, OutputFile& out) {
-          LiveMarks live(host, marks);
+          LiveMarks live(host, marks, out.working());
           const std::size_t count =
               std::min(lines.size(), static_cast<std::size_t>(OutputLineLimit()));
           for (std::size_t i = 0; i < count; ++i) {
@@ -102,23 +103,23 @@ Worker ExtractWorker(Host& host, ModeBox mode) {
 
 }  // namespace
 
-TextView TextBeforeFirst(TextView line, TextView mark) {
-  const std::int64_t p = FindText(line, mark);
+TextView TextBeforeFirst(TextView line, TextView mark, Encoding working) {
+  const std::int64_t p = FindText(working, line, mark);
   if (p == -1) return {};
   return LeftText(line, p - 1);
 }
 
-TextView TextAfterLast(TextView line, TextView mark) {
-  const std::int64_t p = FindLastText(line, mark);
+TextView TextAfterLast(TextView line, TextView mark, Encoding working) {
+  const std::int64_t p = FindLastText(working, line, mark);
   if (p == -1) return {};
   return RightText(line, Size(line) - Size(mark) - p + 1);
 }
 
-TextView TextBetween(TextView line, TextView first, TextView second) {
-  const std::int64_t p = FindText(line, first);
+TextView TextBetween(TextView line, TextView first, TextView second, Encoding working) {
+  const std::int64_t p = FindText(working, line, first);
   if (p == -1) return {};
   const TextView rest = RightText(line, Size(line) - p - Size(first) + 1);
-  const std::int64_t q = FindText(rest, second);
+  const std::int64_t q = FindText(working, rest, second);
   if (q == -1) return {};
   return LeftText(rest, q - 1);
 }

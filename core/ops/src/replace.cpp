@@ -15,11 +15,15 @@ namespace {
 // The rules text and its lines, cut again only after the text was edited.
 class LiveRules {
  public:
-  explicit LiveRules(Host& host) : host_(host), text_(host, Control::kRules) {}
+  // The rules in the working encoding of the input; their lines end in CR LF.
+  LiveRules(Host& host, Encoding working)
+      : host_(host),
+        text_(host, Control::kRules, working),
+        format_{working, false, LineEnd::kCrLf} {}
 
   // False (after the message) when an edited rules text cannot be held in GBK.
   bool Refresh() {
-    if (text_.Refresh()) lines_ = SplitLines(text_.text());
+    if (text_.Refresh()) lines_ = SplitLines(text_.text(), format_);
     if (text_.ok()) return true;
     ShowMessage(host_, texts::kNotGbk);
     return false;
@@ -31,25 +35,29 @@ class LiveRules {
  private:
   Host& host_;
   WatchedText text_;
+  TextFormat format_;
   LineList lines_;  // views into text_.text()
 };
 
 RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
-  std::optional<Text> text = ReadInputText(host, host.InputPath());
-  if (!text) return RunOutcome::kStopped;
+  std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
+  if (!input) return RunOutcome::kStopped;
+  Text* const text = &input->text;
   host.SetStatus(texts::kReading);
   // Opened before the work so that an output that cannot be written is told at once.
-  OutputFile out(host, output_path);
+  OutputFile out(host, output_path, input->format);
   if (!out.ok()) return RunOutcome::kStopped;
+  const Encoding working = out.working();
   const Text separator = LineOfText(kOperationSettings, 3);
-  LiveRules rules(host);
+  LiveRules rules(host, working);
   if (!rules.Refresh()) return RunOutcome::kStopped;
   const std::size_t count = rules.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (!rules.Refresh()) return RunOutcome::kStopped;
     const TextView rule = rules[i];
-    ReplaceAllInPlace(*text, TextBeforeFirst(rule, separator), TextAfterLast(rule, separator));
+    ReplaceAllInPlace(working, *text, TextBeforeFirst(rule, separator, working),
+                      TextAfterLast(rule, separator, working));
   }
   if (!out.Append(*text) || !out.Commit()) return RunOutcome::kStopped;
   host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
@@ -63,9 +71,8 @@ std::vector<Worker> PrepareReplace(Host& host) {
   return {[&host] {
     const std::optional<std::string> output_path = host.AskSavePath();
     if (!output_path) return RunOutcome::kCancelled;
-    const std::optional<Text> rules = ReadControl(host, Control::kRules);
-    if (!rules) return RunOutcome::kStopped;
-    if (rules->empty()) {
+    // Held in GBK or not is told once the input's encoding is known.
+    if (!ControlFilled(host, Control::kRules)) {
       host.ShowMessage(texts::kNeedParameters);
       return RunOutcome::kStopped;
     }

@@ -1,9 +1,9 @@
 #include "mirelant/text/lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <bit>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -14,7 +14,6 @@
 #include "mirelant/text/memory.h"
 
 namespace mirelant {
-
 
 namespace {
 
@@ -99,7 +98,6 @@ inline std::uint64_t OddRunEnds(std::uint64_t lead, std::uint64_t* carry) {
   return (even_carry_ends & kOdd) | (odd_carry_ends & kEven);
 }
 #endif
-
 
 // Calls on_block(base, breaks) with the line breaks from the line start from
 // on that stand where a character starts: bit j of breaks marks one (its CR,
@@ -263,8 +261,7 @@ LineIndex::LineIndex(TextView text, std::size_t step, const TextFormat& format)
           while (next_mark <= breaks_seen + in_block && next_mark != 0) {
             std::uint64_t rest = breaks;
             for (std::size_t k = breaks_seen + 1; k < next_mark; ++k) rest &= rest - 1;
-            starts_.push_back(base + static_cast<std::size_t>(std::countr_zero(rest)) +
-                              break_size);
+            starts_.push_back(base + static_cast<std::size_t>(std::countr_zero(rest)) + break_size);
             next_mark = next_mark + step < next_mark ? 0 : next_mark + step;
           }
           breaks_seen += in_block;

@@ -12,7 +12,9 @@ namespace {
 
 int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 ssize_t ReadFile(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
-ssize_t WriteFile(int fd, const void* buffer, std::size_t size) { return ::write(fd, buffer, size); }
+ssize_t WriteFile(int fd, const void* buffer, std::size_t size) {
+  return ::write(fd, buffer, size);
+}
 int CloseFile(int fd) { return ::close(fd); }
 int StatFile(int fd, struct stat* info) { return ::fstat(fd, info); }
 int RenameFile(const char* from, const char* to) { return std::rename(from, to); }
@@ -21,8 +23,8 @@ int LinkFile(int olddirfd, const char* oldpath, int newdirfd, const char* newpat
   return ::linkat(olddirfd, oldpath, newdirfd, newpath, flags);
 }
 
-const SysCalls kPlatform{OpenFile,   ReadFile,   WriteFile,  CloseFile,
-                         StatFile,   RenameFile, UnlinkFile, LinkFile};
+const SysCalls kPlatform{OpenFile, ReadFile,   WriteFile,  CloseFile,
+                         StatFile, RenameFile, UnlinkFile, LinkFile};
 
 std::atomic<const SysCalls*> g_current{&kPlatform};
 

@@ -17,7 +17,8 @@ using detail::WithRule;
 
 Text BytesToText(ByteBlock block) {
   const void* nul = std::memchr(block.data(), 0, block.size());
-  if (nul != nullptr) block.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - block.data()));
+  if (nul != nullptr)
+    block.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - block.data()));
   return block;
 }
 
@@ -40,7 +41,8 @@ Folded FoldCharacter(TextView text, std::size_t i) {
   if (b0 < 0x80) return {b0, true, 1};
   if (i + 1 >= text.size()) return {b0, false, 1};
   const auto b1 = static_cast<unsigned char>(text[i + 1]);
-  if (b0 == 0xA3 && b1 >= 0xA1 && b1 <= 0xFE) return {static_cast<unsigned char>(b1 - 0x80), true, 2};
+  if (b0 == 0xA3 && b1 >= 0xA1 && b1 <= 0xFE)
+    return {static_cast<unsigned char>(b1 - 0x80), true, 2};
   if (b0 == 0xA1) {
     if (b1 == 0xA1) return {' ', true, 2};
     if (b1 == 0xAB) return {'~', true, 2};
@@ -125,9 +127,8 @@ std::int64_t FindText(TextView text, TextView target, std::int64_t start) {
 }
 
 std::int64_t FindText(Encoding working, TextView text, TextView target, std::int64_t start) {
-  return WithRule(working, [&](auto rule) {
-    return FindTextWith<decltype(rule)>(text, target, start);
-  });
+  return WithRule(working,
+                  [&](auto rule) { return FindTextWith<decltype(rule)>(text, target, start); });
 }
 
 std::int64_t FindLastText(TextView text, TextView target) {
@@ -141,12 +142,14 @@ std::int64_t FindLastText(Encoding working, TextView text, TextView target) {
 
 TextView LeftText(TextView text, std::int64_t n) {
   if (n <= 0) return {};
-  return text.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size()))));
+  return text.substr(0, static_cast<std::size_t>(
+                            std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size()))));
 }
 
 TextView RightText(TextView text, std::int64_t n) {
   if (n <= 0) return {};
-  const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size())));
+  const auto k =
+      static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(text.size())));
   return text.substr(text.size() - k);
 }
 
@@ -161,7 +164,8 @@ template <typename Rule>
 Text ReplaceTextWith(TextView text, TextView target, TextView replacement, std::int64_t start,
                      std::int64_t count) {
   if (start < 1) start = 1;
-  if (text.empty() || target.empty() || start > static_cast<std::int64_t>(text.size()) || count == 0) {
+  if (text.empty() || target.empty() || start > static_cast<std::int64_t>(text.size()) ||
+      count == 0) {
     return Text(text);
   }
   const auto from = static_cast<std::size_t>(start - 1);
@@ -297,6 +301,13 @@ bool ReplaceAllInPlace(Text& text, TextView target, TextView replacement) {
 bool ReplaceAllInPlace(Encoding working, Text& text, TextView target, TextView replacement) {
   return WithRule(working, [&](auto rule) {
     return ReplaceAllInPlaceWith<decltype(rule)>(text, target, replacement);
+  });
+}
+
+bool StartsCharacter(Encoding working, TextView text, std::size_t i) {
+  return WithRule(working, [&](auto rule) {
+    using Rule = decltype(rule);
+    return Rule::IsCharStart(text, Rule::StartBefore(text, i), i);
   });
 }
 

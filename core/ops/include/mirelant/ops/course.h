@@ -18,19 +18,26 @@ namespace mirelant::ops {
 // Shows msg followed by detail (a path, say) as one message.
 void ShowMessage(Host& host, std::string_view msg, std::string_view detail = {});
 
-// Reads path whole as text (cut at its first NUL). On failure shows
-// "无法读取文件：" and the path, or the out-of-memory message, and gives nothing.
-std::optional<Text> ReadInputText(Host& host, const std::string& path);
+// Reads path whole and turns it into the working text in the format the host
+// chose or the bytes show (mark off, UTF-16 as UTF-8, cut at its first NUL),
+// and tells the host that format. On failure shows "无法读取文件：" and the
+// path, or the out-of-memory message, and gives nothing.
+std::optional<DecodedText> ReadInputText(Host& host, const std::string& path);
 
 // The output of one run: an atomic writer that reports its own failure once
-// with "无法写入文件：" and the path.
+// with "无法写入文件：" and the path. It writes in a format: the mark first
+// when the format has one, every piece of working text in its encoding, every
+// line followed by its line end.
 class OutputFile {
  public:
-  OutputFile(Host& host, std::string path);
+  OutputFile(Host& host, std::string path, const TextFormat& format = {});
 
   bool ok() const { return writer_.ok(); }
-  bool Append(std::string_view bytes) { return Check(writer_.Append(bytes)); }
-  bool AppendLine(std::string_view line) { return Check(writer_.AppendLine(line)); }
+  const TextFormat& format() const { return format_; }
+  Encoding working() const { return WorkingEncoding(format_.encoding); }
+  // Pieces must end where characters end.
+  bool Append(std::string_view text);
+  bool AppendLine(std::string_view line);
   // Puts the file in place; false (after the message) when that failed.
   bool Commit() { return Check(writer_.Commit()); }
 
@@ -39,18 +46,26 @@ class OutputFile {
 
   Host& host_;
   AtomicFileWriter writer_;
+  TextFormat format_;
+  bool plain_;           // GBK with CR LF: bytes go out as they are
+  std::string encoded_;  // a piece in UTF-16
   bool reported_ = false;
 };
 
-// Appends the picked lines (0-based indices into lines), each followed by CR LF.
+// Appends the picked lines (0-based indices into lines), each followed by its line end.
 bool AppendPickedLines(OutputFile& out, const LineList& lines,
                        const std::vector<std::uint32_t>& picks);
 
-// A control's text as GBK, re-read from the host only after the control
-// changed. Edits made during a run take effect from the next read on.
+// A control's text in a working encoding: as GBK (nothing when GBK cannot
+// hold it) or as typed (UTF-8).
+std::optional<Text> ControlTextIn(Host& host, Control control, Encoding working);
+
+// A control's text in a working encoding, re-read from the host only after
+// the control changed. Edits made during a run take effect from the next read on.
 class WatchedText {
  public:
-  WatchedText(Host& host, Control control) : host_(host), control_(control) {}
+  WatchedText(Host& host, Control control, Encoding working = Encoding::kGbk)
+      : host_(host), control_(control), working_(working) {}
 
   // Refreshes from the host when the control changed; true when the text is
   // new since the last call (always on the first). False from ok() when the
@@ -62,6 +77,7 @@ class WatchedText {
  private:
   Host& host_;
   Control control_;
+  Encoding working_;
   std::uint64_t version_ = 0;
   bool read_ = false;
   bool ok_ = true;
@@ -69,7 +85,10 @@ class WatchedText {
 };
 
 // Reads a control once; on a text GBK cannot hold shows the message and gives nothing.
-std::optional<Text> ReadControl(Host& host, Control control);
+std::optional<Text> ReadControl(Host& host, Control control, Encoding working = Encoding::kGbk);
+
+// Whether a control holds any text, whatever the encoding of the input.
+bool ControlFilled(Host& host, Control control);
 
 // TextToInt of a count box, or nothing when it is below 1 (after showing
 // below_one) or not a text GBK can hold (after its message).
@@ -81,7 +100,8 @@ RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body);
 
 // The course of an operation over the lines of its input file: save dialog,
 // the check after it, reading, the reading status, splitting, then process
-// with the lines and the output file, commit and the closing status. check may
+// with the lines and the output file (in the input's format), commit and the
+// closing status. check may
 // be empty; process returns false when it stopped the run (output discarded).
 using LineCheck = std::function<bool(Host&)>;
 using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
