@@ -6,7 +6,6 @@
 
 #include "mirelant/app/dialogs.h"
 #include "mirelant/app/main_window.h"
-#include "mirelant/app/screenshot_tour.h"
 
 namespace {
 
@@ -39,14 +38,6 @@ int main(int argc, char** argv) {
   mirelant::app::MainWindow window(dialogs);
   window.OnMainWindowCreated();
   window.show();
-
-  // Used by scripts/screenshots.sh only: pictures of every page, then quit.
-  if (const char* folder = std::getenv("MIRELANT_SCREENSHOTS"); folder != nullptr && *folder) {
-    auto* tour = new mirelant::app::ScreenshotTour(window, QString::fromLocal8Bit(folder));
-    QObject::connect(tour, &mirelant::app::ScreenshotTour::Finished, &app,
-                     [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); });
-    tour->Start();
-  }
 
   const int status = app.exec();
   // Runs still working, or waiting for a dialog, end with the process: their

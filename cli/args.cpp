@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_texts.h"
+#include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/gbk.h"
 #include "rules_file.h"
@@ -24,36 +25,34 @@ struct OptionSpec {
   bool repeatable;
 };
 
+class Builder;
+struct Scan;
+
+// The command line's side of one operation: its options, and how they fill the
+// request once the positionals are taken. The rest comes from its record.
 struct CommandSpec {
-  std::string_view name;
   Operation operation;
-  bool takes_input;  // one positional INPUT or FOLDER
   std::vector<OptionSpec> options;
+  void (*fill)(Builder& builder, const Scan& scan);
 };
 
-const std::vector<CommandSpec>& Commands() {
-  static const std::vector<CommandSpec> commands = {
-      {"dedup", Operation::kRemoveDuplicates, true, {{"-o", 1, false}}},
-      {"shuffle", Operation::kShuffle, true, {{"-o", 1, false}, {"--seed", 1, false}}},
-      {"split", Operation::kSplit, true, {{"--parts", 1, false}}},
-      {"merge", Operation::kMerge, true, {{"-o", 1, false}}},
-      {"extract",
-       Operation::kExtract,
-       true,
-       {{"-o", 1, false}, {"--between", 2, false}, {"--left", 1, false}, {"--right", 1, false}}},
-      {"replace",
-       Operation::kReplace,
-       true,
-       {{"-o", 1, false}, {"--rules", 1, false}, {"--rule", 1, true}}},
-      {"generate",
-       Operation::kGenerate,
-       false,
-       {{"-o", 1, false}, {"--rule", 1, false}, {"--count", 1, false}, {"--seed", 1, false}}},
-  };
-  return commands;
-}
+const std::vector<CommandSpec>& Commands();
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+// text as a plain decimal integer (digits only, no sign or spaces) from
+// lowest to the largest Int, or nothing.
+template <typename Int>
+std::optional<Int> ParseDecimal(std::string_view text, Int lowest) {
+  const bool digits_only = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  Int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (!digits_only || ec != std::errc() || ptr != end || value < lowest) return std::nullopt;
+  return value;
+}
 
 std::string Concat(std::string_view a, std::string_view b) {
   std::string s(a);
@@ -72,7 +71,8 @@ struct Scan {
 // Builds the Request of one subcommand; the first problem found sticks.
 class Builder {
  public:
-  explicit Builder(const CommandSpec& command) : command_(command) {
+  explicit Builder(const CommandSpec& command)
+      : command_(command), info_(ops::InfoOf(command.operation)) {
     request_.operation = command.operation;
   }
 
@@ -82,7 +82,7 @@ class Builder {
 
   void Fail(std::string message, ExitCode code = kExitUsage) {
     if (failure_) return;
-    failure_ = ParseFailure{code, std::move(message), std::string(command_.name)};
+    failure_ = ParseFailure{code, std::move(message), std::string(info_.name)};
   }
 
   // Sorts args into options and positionals. Option arguments are taken as
@@ -126,7 +126,7 @@ class Builder {
   }
 
   void TakePositionals(const Scan& scan) {
-    const std::size_t wanted = command_.takes_input ? 1 : 0;
+    const std::size_t wanted = info_.input == ops::InputKind::kNone ? 0 : 1;
     if (scan.positionals.size() < wanted) {
       Fail(std::string(texts::kMissingInput));
     } else if (scan.positionals.size() > wanted) {
@@ -156,17 +156,25 @@ class Builder {
     const auto* values = Single(scan, "--seed");
     if (values == nullptr) return;
     const std::string_view text = (*values)[0];
-    std::uint32_t seed = 0;
-    const char* end = text.data() + text.size();
-    const bool digits_only = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-      return c >= '0' && c <= '9';
-    });
-    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
-    if (!digits_only || ec != std::errc() || ptr != end) {
+    const std::optional<std::uint32_t> seed = ParseDecimal<std::uint32_t>(text, 0);
+    if (!seed) {
       Fail(Concat(texts::kBadSeed, text));
       return;
     }
-    request_.seed = seed;
+    request_.seed = *seed;
+  }
+
+  // A count option: a plain decimal integer from 1 to 2147483647, put in its
+  // box as typed.
+  void SetCount(const Scan& scan, std::string_view name, Control control) {
+    const auto* values = Required(scan, name);
+    if (values == nullptr) return;
+    const std::string_view text = (*values)[0];
+    if (!ParseDecimal<std::int32_t>(text, 1)) {
+      Fail(Concat(Concat(name, texts::kBadCount), text));
+      return;
+    }
+    SetControl(control, text, name);
   }
 
   // Converts a typed text to GBK and puts it in a control; what names the
@@ -178,10 +186,6 @@ class Builder {
       return;
     }
     request_.controls[control] = std::move(*gbk);
-  }
-
-  void SetRequiredControl(const Scan& scan, std::string_view name, Control control) {
-    if (const auto* values = Required(scan, name)) SetControl(control, (*values)[0], name);
   }
 
   void SetExtractMode(const Scan& scan) {
@@ -225,41 +229,30 @@ class Builder {
     std::string joined;
     for (std::size_t i = 0; i < rules->second.size(); ++i) {
       const std::string_view rule = rules->second[i][0];
-      if (rule.find_first_of("\r\n") != std::string_view::npos) {
-        Fail(Concat(texts::kRuleHasBreak, rule));
-        return;
-      }
+      if (!CheckOneLineRule(rule)) return;
       if (i > 0) joined.append("\r\n");
       joined.append(rule);
     }
     SetControl(Control::kRules, joined, "--rule");
   }
 
+  // A generate rule holding a line break would make each line two.
+  void SetGenerateRule(const Scan& scan) {
+    const auto* values = Required(scan, "--rule");
+    if (values != nullptr && CheckOneLineRule((*values)[0])) {
+      SetControl(Control::kRule, (*values)[0], "--rule");
+    }
+  }
+
+  bool CheckOneLineRule(std::string_view rule) {
+    if (rule.find_first_of("\r\n") == std::string_view::npos) return true;
+    Fail(Concat(Concat(ops::texts::kRuleHasBreak, "：--rule "), rule));
+    return false;
+  }
+
   void Build(const Scan& scan) {
     TakePositionals(scan);
-    if (command_.operation != Operation::kSplit) SetOutput(scan);
-    switch (command_.operation) {
-      case Operation::kRemoveDuplicates:
-      case Operation::kMerge:
-        break;
-      case Operation::kShuffle:
-        SetSeed(scan);
-        break;
-      case Operation::kSplit:
-        SetRequiredControl(scan, "--parts", Control::kPartCount);
-        break;
-      case Operation::kExtract:
-        SetExtractMode(scan);
-        break;
-      case Operation::kReplace:
-        SetReplaceRules(scan);
-        break;
-      case Operation::kGenerate:
-        SetRequiredControl(scan, "--rule", Control::kRule);
-        SetRequiredControl(scan, "--count", Control::kCount);
-        SetSeed(scan);
-        break;
-    }
+    command_.fill(*this, scan);
   }
 
  private:
@@ -271,19 +264,67 @@ class Builder {
   }
 
   const CommandSpec& command_;
+  const ops::OperationInfo& info_;
   Request request_;
   std::optional<ParseFailure> failure_;
 };
+
+const std::vector<CommandSpec>& Commands() {
+  static const std::vector<CommandSpec> commands = {
+      {Operation::kRemoveDuplicates,
+       {{"-o", 1, false}},
+       [](Builder& b, const Scan& scan) { b.SetOutput(scan); }},
+      {Operation::kShuffle,
+       {{"-o", 1, false}, {"--seed", 1, false}},
+       [](Builder& b, const Scan& scan) {
+         b.SetOutput(scan);
+         b.SetSeed(scan);
+       }},
+      {Operation::kSplit,
+       {{"--parts", 1, false}},
+       [](Builder& b, const Scan& scan) { b.SetCount(scan, "--parts", Control::kPartCount); }},
+      {Operation::kMerge,
+       {{"-o", 1, false}},
+       [](Builder& b, const Scan& scan) { b.SetOutput(scan); }},
+      {Operation::kExtract,
+       {{"-o", 1, false}, {"--between", 2, false}, {"--left", 1, false}, {"--right", 1, false}},
+       [](Builder& b, const Scan& scan) {
+         b.SetOutput(scan);
+         b.SetExtractMode(scan);
+       }},
+      {Operation::kReplace,
+       {{"-o", 1, false}, {"--rules", 1, false}, {"--rule", 1, true}},
+       [](Builder& b, const Scan& scan) {
+         b.SetOutput(scan);
+         b.SetReplaceRules(scan);
+       }},
+      {Operation::kGenerate,
+       {{"-o", 1, false}, {"--rule", 1, false}, {"--count", 1, false}, {"--seed", 1, false}},
+       [](Builder& b, const Scan& scan) {
+         b.SetOutput(scan);
+         b.SetGenerateRule(scan);
+         b.SetCount(scan, "--count", Control::kGenerateCount);
+         b.SetSeed(scan);
+       }},
+  };
+  return commands;
+}
+
+// The command named name, or nothing: the catalogue gives the names.
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec& command : Commands()) {
+    if (ops::InfoOf(command.operation).name == name) return &command;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 ParseResult ParseArguments(std::span<const std::string_view> args) {
   if (args.empty()) return ParseFailure{kExitUsage, std::string(texts::kNoCommand), {}};
   if (IsHelp(args[0])) return HelpRequest{};
-  const auto& commands = Commands();
-  const auto command = std::find_if(commands.begin(), commands.end(),
-                                    [&](const CommandSpec& c) { return c.name == args[0]; });
-  if (command == commands.end()) {
+  const CommandSpec* command = FindCommand(args[0]);
+  if (command == nullptr) {
     return ParseFailure{kExitUsage, Concat(texts::kUnknownCommand, args[0]), {}};
   }
   Builder builder(*command);

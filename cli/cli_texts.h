@@ -23,7 +23,7 @@ inline constexpr std::string_view kExtraArgument = "多余的参数：";
 inline constexpr std::string_view kOneMode = "--between、--left、--right 只能且必须选一个";
 inline constexpr std::string_view kOneRuleSource = "--rules 与 --rule 只能且必须选一种";
 inline constexpr std::string_view kBadSeed = "--seed 须为 0 到 4294967295 之间的十进制整数：";
-inline constexpr std::string_view kRuleHasBreak = "规则中不能有换行：--rule ";
+inline constexpr std::string_view kBadCount = " 须为 1 到 2147483647 之间的十进制整数：";
 inline constexpr std::string_view kRulesFileLine = "--rules 文件第 ";
 inline constexpr std::string_view kLineSuffix = " 行";
 

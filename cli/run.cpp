@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli_texts.h"
@@ -16,26 +15,11 @@ namespace {
 
 using ops::RunOutcome;
 
-// Higher is worse; the worst outcome of several workers decides the exit.
-int Severity(RunOutcome outcome) {
-  switch (outcome) {
-    case RunOutcome::kDone:
-      return 0;
-    case RunOutcome::kNoLines:
-      return 1;
-    case RunOutcome::kCancelled:
-      return 2;
-    case RunOutcome::kStopped:
-      return 3;
-  }
-  return 3;
-}
-
 // A worker that throws must not take the process down through std::terminate;
 // it counts as a run stopped with a message.
 RunOutcome RunGuarded(const ops::Worker& worker, ConsoleHost& host) {
   try {
-    return worker();
+    return ops::RunWorker(worker, host);
   } catch (const std::exception& e) {
     host.ShowMessage(std::string(texts::kFailed) + e.what());
   } catch (...) {
@@ -63,24 +47,9 @@ ExitCode RunRequest(const Request& request) {
     return kExitStopped;
   }
 
-  std::vector<RunOutcome> outcomes(workers.size(), RunOutcome::kStopped);
-  std::vector<std::thread> threads;
-  threads.reserve(workers.size());
-  try {
-    for (std::size_t i = 0; i < workers.size(); ++i) {
-      threads.emplace_back([&, i] { outcomes[i] = RunGuarded(workers[i], host); });
-    }
-  } catch (const std::exception& e) {
-    host.ShowMessage(std::string(texts::kFailed) + e.what());
-  }
-  for (std::thread& thread : threads) thread.join();
-  if (threads.size() < workers.size()) return kExitStopped;
-
-  RunOutcome worst = RunOutcome::kDone;
-  for (RunOutcome outcome : outcomes) {
-    if (Severity(outcome) > Severity(worst)) worst = outcome;
-  }
-  switch (worst) {
+  // A command line names one extract mode at most, so there is one worker: it
+  // runs here, on the main thread.
+  switch (RunGuarded(workers.front(), host)) {
     case RunOutcome::kDone:
       PrintLine(stdout, host.LastStatus());
       return kExitDone;

@@ -6,8 +6,8 @@
 #
 # Builds the window first when needed (in $MIRELANT_BUILD_DIR, default build/).
 # Needs Xvfb and xauth:  apt-get install xvfb xauth
-# The program takes the pictures of itself (MIRELANT_SCREENSHOTS names the
-# folder), so no screen-capture tool is needed. The operation pages' pictures
+# The tool mirelant-screenshots opens the window and takes the pictures of it
+# itself, so no screen-capture tool is needed. The operation pages' pictures
 # are the ones the tutorial page shows (app/resources/tutorial/).
 set -eu
 
@@ -26,9 +26,9 @@ fi
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build "$build" --target mirelant -- -j2
+cmake --build "$build" --target mirelant-screenshots -- -j2
 
 mkdir -p "$1"
 dir=$(cd "$1" && pwd)
-MIRELANT_SCREENSHOTS="$dir" xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" "$build/app/mirelant"
+xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" "$build/app/mirelant-screenshots" "$dir"
 ls -l "$dir"

@@ -254,20 +254,14 @@ TEST_F(CliRunTest, Runs) {
        {"replace", "@in.txt", "-o", "@out.txt", "--rules", "@none.txt"},
        1, "", "无法读取文件：@none.txt\n",
        {{"out.txt", kAbsent}}},
-      // "3abc" reads as 3, as the part-count box would.
       {"split writes its parts beside the input",
        {{"in.txt", "a\r\nb\r\nc\r\nd"}},
-       {"split", "@in.txt", "--parts", "3abc"},
+       {"split", "@in.txt", "--parts", "3"},
        0, kDone, "",
        {{"in.txt.bak1.txt", "a\r\nb\r\n"},
         {"in.txt.bak2.txt", "c\r\n"},
         {"in.txt.bak3.txt", "d\r\n"},
         {"in.txt.bak4.txt", kAbsent}}},
-      {"split refuses a part count below 1",
-       {{"in.txt", "a\r\n"}},
-       {"split", "@in.txt", "--parts", "-2"},
-       1, "", "先填写分割份数\n",
-       {{"in.txt.bak1.txt", kAbsent}}},
       {"merge joins the tree breadth first",
        {{"t/a.txt", "1\r\n"}, {"t/s/u/c.txt", "3"}, {"t/s/b.txt", "2\r\n"}},
        {"merge", "@t", "-o", "@out.txt"},
@@ -313,6 +307,20 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"generate", "@in.txt", "-o", "@out.txt", "--rule", "x", "--count", "1"}, "多余的参数"},
       {{"generate", "-o", "@out.txt", "--rule", "x"}, "缺少选项：--count"},
       {{"generate", "-o", "@out.txt", "--rule", "x", "--rule", "y", "--count", "1"}, "选项重复"},
+      {{"generate", "-o", "@out.txt", "--rule", "a\r\nb", "--count", "1"}, "规则中不能有换行"},
+      {{"generate", "-o", "@out.txt", "--rule", "a\nb", "--count", "1"}, "规则中不能有换行"},
+      // Counts are plain decimal integers from 1 to 2147483647.
+      {{"split", "@in.txt", "--parts", "-2"}, "--parts 须为 1 到 2147483647"},
+      {{"split", "@in.txt", "--parts", "0"}, "--parts 须为"},
+      {{"split", "@in.txt", "--parts", "3abc"}, "--parts 须为"},
+      {{"split", "@in.txt", "--parts", "2147483647x"}, "--parts 须为"},
+      {{"split", "@in.txt", "--parts", "2147483648"}, "--parts 须为"},
+      {{"split", "@in.txt", "--parts", " 2"}, "--parts 须为"},
+      {{"split", "@in.txt", "--parts", "+2"}, "--parts 须为"},
+      {{"split", "@in.txt", "--parts", ""}, "--parts 须为"},
+      {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "4294967298"}, "--count 须为"},
+      {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "0"}, "--count 须为"},
+      {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "1e3"}, "--count 须为"},
   };
   Put({{"in.txt", "a\r\n"}, {"in2.txt", "b\r\n"}});
   for (const UsageCase& c : cases) {
@@ -325,6 +333,7 @@ TEST_F(CliRunTest, UsageErrors) {
     EXPECT_NE(r.err.find(At(c.err)), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("mirelant-cli --help"), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(dir_.Path("out.txt")));
+    EXPECT_FALSE(Exists(dir_.Path("in.txt.bak1.txt")));
   }
 }
 

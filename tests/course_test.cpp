@@ -2,9 +2,13 @@
 // remove duplicates and shuffle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/random.h"
+#include "run_inline.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -16,9 +20,9 @@ using test::TempDir;
 
 // Runs the click side and every worker on this thread; the outcome of the last.
 std::optional<RunOutcome> RunOp(Operation op, ScriptedHost& host) {
-  std::optional<RunOutcome> outcome;
-  for (Worker& worker : PrepareOperation(op, host)) outcome = worker();
-  return outcome;
+  const std::vector<RunOutcome> outcomes = test::RunInline(op, host);
+  if (outcomes.empty()) return std::nullopt;
+  return outcomes.back();
 }
 
 const std::string kDone = "文本处理完毕  共用时间：0秒";
@@ -81,15 +85,16 @@ TEST(CourseTest, EndsWithoutOutput) {
     std::string status;
     std::string message_prefix;
   };
-  const std::string reading(texts::kReading);
+  const std::string no_lines(texts::kNoLinesStatus);
+  const std::string failed(texts::kFailedStatus);
   const Case cases[] = {
       {"cancelled dialog", "a\r\n", true, false, RunOutcome::kCancelled, "(initial)", ""},
-      {"empty input", "", false, false, RunOutcome::kNoLines, reading, ""},
+      {"empty input", "", false, false, RunOutcome::kNoLines, no_lines, ""},
       {"input cut at NUL to nothing", std::string("\0abc", 4), false, false, RunOutcome::kNoLines,
-       reading, ""},
-      {"missing input", std::nullopt, false, false, RunOutcome::kStopped, "(initial)",
+       no_lines, ""},
+      {"missing input", std::nullopt, false, false, RunOutcome::kStopped, failed,
        std::string(texts::kCannotRead)},
-      {"unwritable output", "a\r\n", false, true, RunOutcome::kStopped, reading,
+      {"unwritable output", "a\r\n", false, true, RunOutcome::kStopped, failed,
        std::string(texts::kCannotWrite)},
   };
   for (const Case& c : cases) {
@@ -125,6 +130,66 @@ TEST(CourseTest, OutputMayBeTheInput) {
   host.save_path = path;
   EXPECT_EQ(RunOp(Operation::kRemoveDuplicates, host), RunOutcome::kDone);
   EXPECT_EQ(test::ReadFile(path), "x\r\ny\r\nz\r\n");
+}
+
+TEST(CourseTest, ResultsCutAtTheLineLimitAreTold) {
+  // The limit lowered to 2: a result with more lines is written cut, and then
+  // the message says so; one that fits, even exactly, is not.
+  struct Case {
+    const char* name;
+    Operation op;
+    std::string input;
+    std::map<Control, std::string> controls;
+    std::size_t lines;
+    bool told;
+  };
+  const Case cases[] = {
+      {"dedup, a third distinct line",
+       Operation::kRemoveDuplicates,
+       "a\r\nb\r\na\r\nc",
+       {},
+       2,
+       true},
+      {"dedup, two distinct lines", Operation::kRemoveDuplicates, "a\r\nb\r\na\r\nb", {}, 2, false},
+      {"shuffle, three lines", Operation::kShuffle, "a\r\nb\r\nc", {}, 2, true},
+      {"shuffle, two lines", Operation::kShuffle, "a\r\nb", {}, 2, false},
+      {"extract, three lines",
+       Operation::kExtract,
+       "a=1\r\nb=2\r\nc=3",
+       {{Control::kMark3, "="}},
+       2,
+       true},
+      {"generate, three lines",
+       Operation::kGenerate,
+       "",
+       {{Control::kRule, "x"}, {Control::kGenerateCount, "3"}},
+       2,
+       true},
+      {"generate, two lines",
+       Operation::kGenerate,
+       "",
+       {{Control::kRule, "x"}, {Control::kGenerateCount, "2"}},
+       2,
+       false},
+  };
+  SetOutputLineLimitForTests(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test::WriteFile(dir.Path("in.txt"), c.input);
+    ScriptedHost host;
+    host.input_path = dir.Path("in.txt");
+    host.save_path = dir.Path("out.txt");
+    host.controls = c.controls;
+    host.checked[ModeBox::kLeft] = true;
+    EXPECT_EQ(RunOp(c.op, host), RunOutcome::kDone);
+    const std::string out = test::ReadFile(dir.Path("out.txt"));
+    EXPECT_EQ(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')), c.lines);
+    EXPECT_TRUE(host.status.ends_with(texts::kSeconds)) << host.status;
+    EXPECT_EQ(host.messages, c.told ? std::vector<std::string>{std::string(texts::kLinesCut)}
+                                    : std::vector<std::string>{});
+  }
+  SetOutputLineLimitForTests(0);
 }
 
 TEST(CourseTest, ElapsedSecondsTruncate) {

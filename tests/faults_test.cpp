@@ -29,10 +29,12 @@
 #include <vector>
 
 #include "in_child.h"
+#include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/random.h"
 #include "mirelant/text/syscalls.h"
+#include "run_inline.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -130,7 +132,7 @@ const SysCalls kFaulty{FaultyOpen, FaultyRead,   FaultyWrite, FaultyClose,
 constexpr char kOld[] = "old output\r\n";
 
 struct OpSetup {
-  const char* name;
+  std::string_view name;  // the operation's name in the catalogue
   Operation op;
   bool reads_input;                  // faults of the input file apply
   std::vector<std::string> outputs;  // file names in the folder
@@ -142,54 +144,66 @@ void PrepareLines(ScriptedHost& host, const TempDir& dir) {
   host.input_path = dir.Path("in.txt");
 }
 
+// The files an operation writes and how its folder and controls are set up.
+// Every operation needs a case here (the switch has no default).
+std::pair<std::vector<std::string>, std::function<void(ScriptedHost&, const TempDir&)>> SetupOf(
+    Operation op) {
+  switch (op) {
+    case Operation::kRemoveDuplicates:
+    case Operation::kShuffle:
+      return {{"out.txt"}, PrepareLines};
+    case Operation::kExtract:
+      return {{"out.txt"}, [](ScriptedHost& host, const TempDir& dir) {
+                PrepareLines(host, dir);
+                host.checked[ModeBox::kLeft] = true;
+                host.controls[Control::kMark3] = "=";
+              }};
+    case Operation::kReplace:
+      return {{"out.txt"}, [](ScriptedHost& host, const TempDir& dir) {
+                PrepareLines(host, dir);
+                host.controls[Control::kRules] = "k|K";
+              }};
+    case Operation::kSplit:
+      return {{"in.txt.bak1.txt", "in.txt.bak2.txt"}, [](ScriptedHost& host, const TempDir& dir) {
+                PrepareLines(host, dir);
+                host.controls[Control::kPartCount] = "2";
+              }};
+    case Operation::kGenerate:
+      return {{"out.txt"}, [](ScriptedHost& host, const TempDir&) {
+                host.controls[Control::kRule] = "n%%#";
+                host.controls[Control::kGenerateCount] = "4";
+              }};
+    case Operation::kMerge:
+      return {{"out.txt"}, [](ScriptedHost& host, const TempDir& dir) {
+                WriteFile(dir.Path("tree/a.txt"), "a\r\n");
+                WriteFile(dir.Path("tree/sub/b.txt"), "b\r\n");
+                host.input_path = dir.Path("tree");
+              }};
+  }
+  ADD_FAILURE() << "no setup for an operation";
+  return {};
+}
+
+// Every operation of the catalogue, set up.
 const std::vector<OpSetup>& Operations() {
-  static const std::vector<OpSetup> ops = {
-      {"dedup", Operation::kRemoveDuplicates, true, {"out.txt"}, PrepareLines},
-      {"shuffle", Operation::kShuffle, true, {"out.txt"}, PrepareLines},
-      {"extract",
-       Operation::kExtract,
-       true,
-       {"out.txt"},
-       [](ScriptedHost& host, const TempDir& dir) {
-         PrepareLines(host, dir);
-         host.checked[ModeBox::kLeft] = true;
-         host.controls[Control::kMark3] = "=";
-       }},
-      {"replace",
-       Operation::kReplace,
-       true,
-       {"out.txt"},
-       [](ScriptedHost& host, const TempDir& dir) {
-         PrepareLines(host, dir);
-         host.controls[Control::kRules] = "k|K";
-       }},
-      {"split",
-       Operation::kSplit,
-       true,
-       {"in.txt.bak1.txt", "in.txt.bak2.txt"},
-       [](ScriptedHost& host, const TempDir& dir) {
-         PrepareLines(host, dir);
-         host.controls[Control::kPartCount] = "2";
-       }},
-      {"generate",
-       Operation::kGenerate,
-       false,
-       {"out.txt"},
-       [](ScriptedHost& host, const TempDir&) {
-         host.controls[Control::kRule] = "n%%#";
-         host.controls[Control::kCount] = "4";
-       }},
-      {"merge",
-       Operation::kMerge,
-       false,
-       {"out.txt"},
-       [](ScriptedHost& host, const TempDir& dir) {
-         WriteFile(dir.Path("tree/a.txt"), "a\r\n");
-         WriteFile(dir.Path("tree/sub/b.txt"), "b\r\n");
-         host.input_path = dir.Path("tree");
-       }},
-  };
+  static const std::vector<OpSetup> ops = [] {
+    std::vector<OpSetup> all;
+    for (const OperationInfo& info : ops::Operations()) {
+      auto [outputs, prepare] = SetupOf(info.id);
+      all.push_back({info.name, info.id, info.input == InputKind::kFile, std::move(outputs),
+                     std::move(prepare)});
+    }
+    return all;
+  }();
   return ops;
+}
+
+const OpSetup& SetupFor(Operation op) {
+  for (const OpSetup& setup : Operations()) {
+    if (setup.op == op) return setup;
+  }
+  ADD_FAILURE() << "no setup";
+  return Operations().front();
 }
 
 // One operation's folder: the host, the old outputs, and what is in the folder.
@@ -202,14 +216,7 @@ struct Scene {
   }
 
   // Runs the click side and every worker on this thread, with fixed random seeds.
-  std::vector<RunOutcome> Run() {
-    SetFixedTick(4242);
-    SetSeedOffset(0);
-    std::vector<RunOutcome> outcomes;
-    for (Worker& worker : PrepareOperation(setup.op, host)) outcomes.push_back(worker());
-    SetTickSource(nullptr);
-    return outcomes;
-  }
+  std::vector<RunOutcome> Run() { return test::RunInline(setup.op, host, 4242); }
 
   std::set<std::string> Entries() const {
     std::set<std::string> names;
@@ -240,12 +247,15 @@ std::vector<std::string> CleanOutputs(const OpSetup& setup) {
 
 TEST(FaultsTest, CleanOutputsAreRight) {
   // The anchor for the table below: these are the outputs its runs compare with.
-  const std::vector<OpSetup>& ops = Operations();
-  EXPECT_EQ(CleanOutputs(ops[0]), std::vector<std::string>{"k=1\r\nj=2\r\nm=3\r\n"});
-  EXPECT_EQ(CleanOutputs(ops[2]), std::vector<std::string>{"k\r\nj\r\nk\r\nm\r\n"});
-  EXPECT_EQ(CleanOutputs(ops[3]), std::vector<std::string>{"K=1\r\nj=2\r\nK=1\r\nm=3"});
-  EXPECT_EQ(CleanOutputs(ops[4]), (std::vector<std::string>{"k=1\r\nj=2\r\n", "k=1\r\nm=3\r\n"}));
-  EXPECT_EQ(CleanOutputs(ops[6]), std::vector<std::string>{"a\r\nb\r\n"});
+  EXPECT_EQ(CleanOutputs(SetupFor(Operation::kRemoveDuplicates)),
+            std::vector<std::string>{"k=1\r\nj=2\r\nm=3\r\n"});
+  EXPECT_EQ(CleanOutputs(SetupFor(Operation::kExtract)),
+            std::vector<std::string>{"k\r\nj\r\nk\r\nm\r\n"});
+  EXPECT_EQ(CleanOutputs(SetupFor(Operation::kReplace)),
+            std::vector<std::string>{"K=1\r\nj=2\r\nK=1\r\nm=3"});
+  EXPECT_EQ(CleanOutputs(SetupFor(Operation::kSplit)),
+            (std::vector<std::string>{"k=1\r\nj=2\r\n", "k=1\r\nm=3\r\n"}));
+  EXPECT_EQ(CleanOutputs(SetupFor(Operation::kMerge)), std::vector<std::string>{"a\r\nb\r\n"});
 }
 
 TEST(FaultsTest, EveryOperationUnderEveryFault) {
@@ -331,7 +341,7 @@ TEST(FaultsTest, DiskFullAfterTheFirstMegabytes) {
   OpSetup setup{
       "generate", Operation::kGenerate, false, {"out.txt"}, [](ScriptedHost& host, const TempDir&) {
         host.controls[Control::kRule] = "%%%%%%%%";
-        host.controls[Control::kCount] = "400000";  // 4 MB
+        host.controls[Control::kGenerateCount] = "400000";  // 4 MB
       }};
   Scene scene(setup);
   g_faults = Faults();
@@ -360,9 +370,8 @@ TEST(FaultsTest, ReplacedOutputKeepsItsPermissions) {
     ScriptedHost host;
     host.input_path = dir.Path("in.txt");
     host.save_path = dir.Path("out.txt");
-    for (Worker& worker : PrepareOperation(Operation::kRemoveDuplicates, host)) {
-      EXPECT_EQ(worker(), RunOutcome::kDone);
-    }
+    EXPECT_EQ(test::RunInline(Operation::kRemoveDuplicates, host),
+              std::vector<RunOutcome>{RunOutcome::kDone});
     EXPECT_EQ(ReadFile(dir.Path("out.txt")), "a\r\n");
     EXPECT_EQ(fs::status(dir.Path("out.txt")).permissions(), mode);
   }
@@ -479,9 +488,8 @@ TEST(FaultsTest, MergePassesOverWhatCannotBeListedOrRead) {
   host.input_path = dir.Path("tree");
   host.save_path = dir.Path("out.txt");
   std::vector<RunOutcome> outcomes;
-  const bool dropped = WithoutPermissionOverride([&] {
-    for (Worker& worker : PrepareOperation(Operation::kMerge, host)) outcomes.push_back(worker());
-  });
+  const bool dropped =
+      WithoutPermissionOverride([&] { outcomes = test::RunInline(Operation::kMerge, host); });
   fs::permissions(dir.Path("tree/locked"), fs::perms::owner_all);
   if (!dropped) GTEST_SKIP() << "this thread could not give up its file-permission override";
   EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone});

@@ -28,7 +28,7 @@ struct GenerateRun {
   GenerateRun(const std::string& rule, const std::string& count) {
     host.save_path = dir.Path("out.txt");
     host.controls[Control::kRule] = rule;
-    host.controls[Control::kCount] = count;
+    host.controls[Control::kGenerateCount] = count;
     SetFixedTick(1000);
     SetSeedOffset(0);
   }
@@ -145,10 +145,30 @@ TEST(GenerateTest, CountBelowOneIsRefused) {
   GenerateRun run("%", "2");
   std::vector<Worker> workers = PrepareGenerate(run.host);
   ASSERT_EQ(workers.size(), 1u);
-  run.host.Edit(Control::kCount, "0");
+  run.host.Edit(Control::kGenerateCount, "0");
   EXPECT_EQ(workers[0](), RunOutcome::kStopped);
   EXPECT_EQ(run.host.messages, std::vector<std::string>{std::string(texts::kNeedCount)});
   EXPECT_FALSE(Exists(run.dir.Path("out.txt")));
+}
+
+TEST(GenerateTest, RuleWithALineBreakIsRefused) {
+  // At the start of the run, and when an edit brings one in during the run:
+  // either way nothing is written.
+  for (const char* rule : {"a\r\nb", "a\nb", "a\r", "\n"}) {
+    for (const bool mid_run : {false, true}) {
+      GenerateRun run(mid_run ? "a" : rule, "4");
+      int asked = 0;
+      const std::string edit = rule;
+      run.host.on_version = [&](ScriptedHost& h, Control c) {
+        if (mid_run && c == Control::kRule && ++asked == 2) h.Edit(Control::kRule, edit);
+      };
+      std::vector<Worker> workers = PrepareGenerate(run.host);
+      ASSERT_EQ(workers.size(), 1u);
+      EXPECT_EQ(workers[0](), RunOutcome::kStopped) << mid_run;
+      EXPECT_EQ(run.host.messages, std::vector<std::string>{std::string(texts::kRuleHasBreak)});
+      EXPECT_FALSE(Exists(run.dir.Path("out.txt")));
+    }
+  }
 }
 
 TEST(GenerateTest, RuleEditedDuringRunAppliesFromNextLine) {

@@ -6,7 +6,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <sys/wait.h>
@@ -104,6 +106,29 @@ TEST_F(RunTest, WorkerMessagesArriveWithoutBlockingTheWindow) {
   EXPECT_TRUE(dialogs_.messages[0].startsWith(U(ops::texts::kCannotRead)));
   EXPECT_FALSE(dialogs_.blocking[0]);
   EXPECT_FALSE(test::Exists(dir_.Path("out.txt")));
+  EXPECT_EQ(Status(), U(ops::texts::kFailedStatus));
+}
+
+TEST_F(RunTest, RunsWithoutOutputSaySoInTheStatus) {
+  struct Case {
+    std::optional<std::string> input;  // nothing: the input does not exist
+    RunOutcome outcome;
+    std::string_view status;
+  };
+  const Case cases[] = {{std::nullopt, RunOutcome::kStopped, ops::texts::kFailedStatus},
+                        {"", RunOutcome::kNoLines, ops::texts::kNoLinesStatus},
+                        {std::string("\0a", 2), RunOutcome::kNoLines, ops::texts::kNoLinesStatus}};
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_.Path("in.txt"));
+    if (c.input) test::WriteFile(dir_.Path("in.txt"), *c.input);
+    SetPath(dir_.Path("in.txt"));
+    dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+    Click("按钮_打乱顺序");
+    EXPECT_EQ(WaitForRun(finished), c.outcome);
+    EXPECT_EQ(Status(), U(c.status));
+    EXPECT_FALSE(test::Exists(dir_.Path("out.txt")));
+  }
 }
 
 TEST_F(RunTest, ClosingTheWindowCancelsARunWaitingForItsSaveDialog) {

@@ -24,6 +24,7 @@
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/random.h"
+#include "run_inline.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -57,12 +58,7 @@ constexpr bool kSanitized = false;
 
 // Runs the click side and every worker on this thread, with fixed seeds.
 std::vector<RunOutcome> RunOp(Operation op, ScriptedHost& host) {
-  SetFixedTick(99);
-  SetSeedOffset(0);
-  std::vector<RunOutcome> outcomes;
-  for (Worker& worker : PrepareOperation(op, host)) outcomes.push_back(worker());
-  SetTickSource(nullptr);
-  return outcomes;
+  return test::RunInline(op, host, 99);
 }
 
 const std::vector<RunOutcome> kDone{RunOutcome::kDone};
@@ -176,7 +172,7 @@ TEST(HostileTest, BinaryFiles) {
   EXPECT_EQ(RunOp(Operation::kRemoveDuplicates, host),
             std::vector<RunOutcome>{RunOutcome::kNoLines});
   EXPECT_FALSE(Exists(starts_with_nul.out));
-  EXPECT_EQ(host.status, texts::kReading);
+  EXPECT_EQ(host.status, texts::kNoLinesStatus);
 
   // In a merged folder, a binary file gives its bytes before the first NUL.
   TempDir dir;
@@ -374,7 +370,7 @@ TEST(HostileTest, CountsAtTheEdges) {
     const std::string what = testing::PrintToString(c.count);
     for (const auto& [op, control, refusal] :
          {std::tuple{Operation::kSplit, Control::kPartCount, texts::kNeedPartCount},
-          std::tuple{Operation::kGenerate, Control::kCount, texts::kNeedCount}}) {
+          std::tuple{Operation::kGenerate, Control::kGenerateCount, texts::kNeedCount}}) {
       fs::remove_all(dir.path() / "out.txt");
       for (int i = 1; i <= 3; ++i) fs::remove(dir.Path("in.txt.bak" + std::to_string(i) + ".txt"));
       ScriptedHost host;

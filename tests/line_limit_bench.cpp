@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mirelant/ops/runner.h"
+#include "mirelant/ops/settings.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -75,7 +76,9 @@ Measured RunInChild(Operation op, const std::function<void(ScriptedHost&)>& setu
     ScriptedHost host;
     setup(host);
     std::vector<Worker> workers = PrepareOperation(op, host);
-    const bool done = workers.size() == 1 && workers[0]() == RunOutcome::kDone;
+    // Lines were left over, so the run says the result was cut.
+    const bool done = workers.size() == 1 && workers[0]() == RunOutcome::kDone &&
+                      host.messages == std::vector<std::string>{std::string(texts::kLinesCut)};
     _exit(done ? 0 : 1);
   }
   int status = 0;
@@ -112,7 +115,7 @@ TEST(LineLimitBench, EveryLineOperationStopsAtTheLimit) {
       {"generate", Operation::kGenerate,
        [](ScriptedHost& host) {
          host.controls[Control::kRule] = "1%%%%%%%%%%";
-         host.controls[Control::kCount] = std::to_string(kInputLines);
+         host.controls[Control::kGenerateCount] = std::to_string(kInputLines);
        }},
   };
   for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/random.h"
+#include "run_inline.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -103,8 +104,8 @@ void RunAllAtOnce(std::vector<OpRun>& runs) {
 }
 
 void RunAlone(OpRun& run) {
-  for (Worker& worker : PrepareOperation(run.op, *run.host)) {
-    EXPECT_EQ(worker(), RunOutcome::kDone);
+  for (RunOutcome outcome : test::RunInline(run.op, *run.host)) {
+    EXPECT_EQ(outcome, RunOutcome::kDone);
   }
 }
 
@@ -146,7 +147,7 @@ class ThreadsTest : public testing::Test {
     runs.push_back(MakeRun(Operation::kShuffle, Path("many.txt"), {Path(tag + "shuffle")}));
     OpRun generate = MakeRun(Operation::kGenerate, "", {Path(tag + "generate")});
     generate.host->controls[Control::kRule] = "id%%%%%%";
-    generate.host->controls[Control::kCount] = "20000";
+    generate.host->controls[Control::kGenerateCount] = "20000";
     runs.push_back(std::move(generate));
     OpRun extract = MakeRun(Operation::kExtract, Path("pairs.txt"),
                             {Path(tag + "extract_a"), Path(tag + "extract_b")});
@@ -241,7 +242,8 @@ TEST_F(ThreadsTest, DetachedRunsAsTheWindowStartsThem) {
     runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("dup.txt"), {Path("dedup" + n)}));
     runs.push_back(MakeRun(Operation::kShuffle, Path("many.txt"), {Path("shuffle" + n)}));
   }
-  for (OpRun& run : runs) EXPECT_EQ(StartOperation(run.op, *run.host), 1);
+  const auto expect_done = [](RunOutcome outcome) { EXPECT_EQ(outcome, RunOutcome::kDone); };
+  for (OpRun& run : runs) EXPECT_EQ(StartOperation(run.op, *run.host, expect_done), 1);
   for (OpRun& run : runs) run.host->WaitForEnds(1);
 
   const std::string sorted_input = [&] {

@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "mirelant/app/controls.h"
+#include "mirelant/app/qt_text.h"
 #include "mirelant/app/skin.h"
 #include "mirelant/app/window_texts.h"
 #include "mirelant/ops/settings.h"
@@ -14,12 +15,6 @@ namespace {
 
 constexpr QSize kOuterSize(645, 492);
 constexpr QPoint kPlace(50, 50);
-
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
-
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -36,20 +31,20 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
       drop_target_(new DropTarget(this)),
       runs_(new RunLauncher(host_, this)) {
   setObjectName(QStringLiteral("窗口1"));
-  setWindowTitle(Utf8(texts::kCaption));
+  setWindowTitle(ToQString(texts::kCaption));
   setWindowIcon(QIcon(QStringLiteral(":/mirelant/mirelant.png")));
 
   pages_->setGeometry(0, 22, 640, 394);
-  pages_->AddPage(run_page_, Utf8(texts::kRunTab));
-  pages_->AddPage(description_page_, Utf8(texts::kDescriptionTab));
-  pages_->AddPage(video_page_, Utf8(texts::kVideoTab));
+  pages_->AddPage(run_page_, ToQString(texts::kRunTab));
+  pages_->AddPage(description_page_, ToQString(texts::kDescriptionTab));
+  pages_->AddPage(video_page_, ToQString(texts::kVideoTab));
   status_->setGeometry(0, 441, 334, 20);
 
   // The operations' fixed settings, kept outside the visible area.
   QPlainTextEdit* settings = MakeTextBox(QStringLiteral("编辑框8"));
   settings->setParent(this);
   settings->setGeometry(656, 128, 208, 104);
-  settings->setPlainText(Utf8(ops::kOperationSettings));
+  settings->setPlainText(ToQString(ops::kOperationSettings));
 
   move(kPlace);
   setFixedSize(kOuterSize);
@@ -79,36 +74,12 @@ void MainWindow::BindControls() {
   connect(path_box, &QPlainTextEdit::textChanged, this,
           [this, path_box] { host_->controls().SetInputPath(TextBoxText(*path_box)); });
 
-  auto bind_line = [this, &state](QLineEdit* edit, ops::Control control) {
-    state.SetText(control, edit->text());
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, control](const QString& text) { host_->controls().SetText(control, text); });
-  };
-  bind_line(run_page_->split_page()->part_count(), ops::Control::kPartCount);
-  ExtractPage* extract = run_page_->extract_page();
-  bind_line(extract->mark(1), ops::Control::kMark1);
-  bind_line(extract->mark(2), ops::Control::kMark2);
-  bind_line(extract->mark(3), ops::Control::kMark3);
-  bind_line(extract->mark(4), ops::Control::kMark4);
-  bind_line(run_page_->generate_page()->rule(), ops::Control::kRule);
-  bind_line(run_page_->generate_page()->count(), ops::Control::kCount);
-
-  QPlainTextEdit* rules = run_page_->replace_page()->rules();
-  state.SetText(ops::Control::kRules, TextBoxText(*rules));
-  connect(rules, &QPlainTextEdit::textChanged, this,
-          [this, rules] { host_->controls().SetText(ops::Control::kRules, TextBoxText(*rules)); });
-
-  for (ops::ModeBox box : {ops::ModeBox::kBetween, ops::ModeBox::kLeft, ops::ModeBox::kRight}) {
-    ModeCheckBox* check = extract->mode_box(box);
-    state.SetChecked(box, check->isChecked());
-    connect(check, &QCheckBox::toggled, this,
-            [this, box](bool checked) { host_->controls().SetChecked(box, checked); });
-  }
+  for (OperationPage* page : run_page_->pages()) page->BindControls(state);
 }
 
 void MainWindow::OnMainWindowCreated() {
   AttachBuiltInSkin(BuiltInSkin());
-  description_page_->SetDescription(Utf8(texts::kDescription));
+  description_page_->SetDescription(ToQString(texts::kDescription));
   drop_target_->Activate();
   for (OperationPage* page : run_page_->pages()) page->start_button()->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 #include "mirelant/app/operation_pages.h"
 
 #include "mirelant/app/controls.h"
+#include "mirelant/app/qt_text.h"
 #include "mirelant/app/window_texts.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
@@ -41,31 +42,51 @@ const OperationPageInfo kGeneratePageInfo = {
     texts::kGenerateButton, "分组框8",           QRect(8, 33, 616, 72),
     "透明标签10",           QSize(597, 48),      texts::kGenerateExplanation};
 
+const OperationPageInfo& PageInfoOf(Operation op) {
+  static const OperationPageInfo* const kInfos[] = {
+      &kDedupPageInfo,   &kShufflePageInfo, &kSplitPageInfo,   &kMergePageInfo,
+      &kExtractPageInfo, &kReplacePageInfo, &kGeneratePageInfo};
+  for (const OperationPageInfo* info : kInfos) {
+    if (info->operation == op) return *info;
+  }
+  return kDedupPageInfo;  // every operation has a page
+}
+
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+// Keeps state's copy of control equal to the text of edit.
+void BindLine(ControlState& state, QLineEdit* edit, ops::Control control) {
+  state.SetText(control, edit->text());
+  QObject::connect(edit, &QLineEdit::textChanged, edit,
+                   [&state, control](const QString& text) { state.SetText(control, text); });
+}
 
 }  // namespace
 
 OperationPage::OperationPage(const OperationPageInfo& info, QWidget* parent)
     : TabPage(parent), info_(info) {
   QGroupBox* group =
-      Place(MakeGroupBox(Utf8(info.group_name), Utf8(texts::kExplanationGroup)), info.group_rect);
-  QLabel* label = MakeExplanationLabel(Utf8(info.label_name), Utf8(info.explanation));
+      Place(MakeGroupBox(ToQString(info.group_name), ToQString(texts::kExplanationGroup)),
+            info.group_rect);
+  QLabel* label = MakeExplanationLabel(ToQString(info.label_name), ToQString(info.explanation));
   label->setParent(group);
   label->setGeometry(QRect(QPoint(11, 16), info.label_size));
 
-  start_button_ =
-      Place(MakeButton(Utf8(info.button_name), Utf8(info.button_caption)), QRect(542, 107, 80, 32));
+  start_button_ = Place(MakeButton(ToQString(info.button_name), ToQString(info.button_caption)),
+                        QRect(542, 107, 80, 32));
   start_button_->setEnabled(false);
   connect(start_button_, &QPushButton::clicked, this,
           [this] { emit StartRequested(info_.operation); });
 }
 
 SplitPage::SplitPage(QWidget* parent) : OperationPage(kSplitPageInfo, parent) {
-  Place(MakeRowLabel(QStringLiteral("透明标签6"), Utf8(texts::kPartCountLabel)),
+  Place(MakeRowLabel(QStringLiteral("透明标签6"), ToQString(texts::kPartCountLabel)),
         QRect(310, 107, 56, 32));
   part_count_ = Place(new IntegerEdit(QStringLiteral("编辑框_分割份数")), QRect(374, 107, 48, 32));
+}
+
+void SplitPage::BindControls(ControlState& state) {
+  BindLine(state, part_count_, ops::Control::kPartCount);
 }
 
 ExtractPage::ExtractPage(QWidget* parent) : OperationPage(kExtractPageInfo, parent) {
@@ -80,19 +101,32 @@ ExtractPage::ExtractPage(QWidget* parent) : OperationPage(kExtractPageInfo, pare
                        {"选择框2", "标签5", texts::kRow2Label, 40, 144},
                        {"选择框3", "标签6", texts::kRow3Label, 40, 176}};
   for (int i = 0; i < 3; ++i) {
-    modes_[i] = Place(new ModeCheckBox(Utf8(rows[i].box)), QRect(9, rows[i].y, 16, 24));
-    Place(MakeRowLabel(Utf8(rows[i].label), Utf8(rows[i].label_text)),
+    modes_[i] = Place(new ModeCheckBox(ToQString(rows[i].box)), QRect(9, rows[i].y, 16, 24));
+    Place(MakeRowLabel(ToQString(rows[i].label), ToQString(rows[i].label_text)),
           QRect(24, rows[i].y, rows[i].label_width, 24));
     connect(modes_[i], &ModeCheckBox::PressedWhileUnchecked, this, &ExtractPage::ClearOtherModes);
   }
   marks_[0] = Place(MakeLineEdit(QStringLiteral("编辑框1")), QRect(64, 112, 50, 24));
-  Place(MakeRowLabel(QStringLiteral("标签1"), Utf8(texts::kDash)), QRect(122, 112, 5, 24));
+  Place(MakeRowLabel(QStringLiteral("标签1"), ToQString(texts::kDash)), QRect(122, 112, 5, 24));
   marks_[1] = Place(MakeLineEdit(QStringLiteral("编辑框2")), QRect(138, 112, 50, 24));
-  Place(MakeRowLabel(QStringLiteral("标签2"), Utf8(texts::kBetween)), QRect(195, 112, 24, 24));
+  Place(MakeRowLabel(QStringLiteral("标签2"), ToQString(texts::kBetween)), QRect(195, 112, 24, 24));
   marks_[2] = Place(MakeLineEdit(QStringLiteral("编辑框3")), QRect(64, 144, 50, 24));
-  Place(MakeRowLabel(QStringLiteral("标签3"), Utf8(texts::kLeftOf)), QRect(124, 144, 24, 24));
+  Place(MakeRowLabel(QStringLiteral("标签3"), ToQString(texts::kLeftOf)), QRect(124, 144, 24, 24));
   marks_[3] = Place(MakeLineEdit(QStringLiteral("编辑框4")), QRect(64, 176, 50, 24));
-  Place(MakeRowLabel(QStringLiteral("标签7"), Utf8(texts::kRightOf)), QRect(124, 176, 24, 24));
+  Place(MakeRowLabel(QStringLiteral("标签7"), ToQString(texts::kRightOf)), QRect(124, 176, 24, 24));
+}
+
+void ExtractPage::BindControls(ControlState& state) {
+  BindLine(state, marks_[0], ops::Control::kMark1);
+  BindLine(state, marks_[1], ops::Control::kMark2);
+  BindLine(state, marks_[2], ops::Control::kMark3);
+  BindLine(state, marks_[3], ops::Control::kMark4);
+  for (ops::ModeBox box : {ops::ModeBox::kBetween, ops::ModeBox::kLeft, ops::ModeBox::kRight}) {
+    ModeCheckBox* check = mode_box(box);
+    state.SetChecked(box, check->isChecked());
+    connect(check, &QCheckBox::toggled, this,
+            [&state, box](bool checked) { state.SetChecked(box, checked); });
+  }
 }
 
 ModeCheckBox* ExtractPage::mode_box(ops::ModeBox box) const {
@@ -108,11 +142,17 @@ void ExtractPage::ClearOtherModes(ModeCheckBox* pressed) {
 }
 
 ReplacePage::ReplacePage(QWidget* parent) : OperationPage(kReplacePageInfo, parent) {
-  QGroupBox* group = Place(MakeGroupBox(QStringLiteral("分组框7"), Utf8(texts::kRulesGroup)),
+  QGroupBox* group = Place(MakeGroupBox(QStringLiteral("分组框7"), ToQString(texts::kRulesGroup)),
                            QRect(8, 113, 384, 96));
   rules_ = MakeTextBox(QStringLiteral("编辑框5"));
   rules_->setParent(group);
   rules_->setGeometry(10, 16, 360, 72);
+}
+
+void ReplacePage::BindControls(ControlState& state) {
+  state.SetText(ops::Control::kRules, TextBoxText(*rules_));
+  connect(rules_, &QPlainTextEdit::textChanged, this,
+          [this, &state] { state.SetText(ops::Control::kRules, TextBoxText(*rules_)); });
 }
 
 GeneratePage::GeneratePage(QWidget* parent) : OperationPage(kGeneratePageInfo, parent) {
@@ -126,8 +166,8 @@ GeneratePage::GeneratePage(QWidget* parent) : OperationPage(kGeneratePageInfo, p
                              {"按钮2", texts::kInsertLetter, 124, 5},
                              {"按钮3", texts::kInsertChinese, 232, 6}};
   for (const Insert& insert : inserts) {
-    QPushButton* button =
-        Place(MakeButton(Utf8(insert.name), Utf8(insert.caption)), QRect(insert.x, 109, 96, 24));
+    QPushButton* button = Place(MakeButton(ToQString(insert.name), ToQString(insert.caption)),
+                                QRect(insert.x, 109, 96, 24));
     // The rule box keeps the focus, and with it its selection, when one of
     // these is clicked, so the placeholder replaces what was selected.
     button->setFocusPolicy(Qt::NoFocus);
@@ -136,10 +176,16 @@ GeneratePage::GeneratePage(QWidget* parent) : OperationPage(kGeneratePageInfo, p
     connect(button, &QPushButton::clicked, this,
             [this, placeholder] { InsertPlaceholder(placeholder); });
   }
-  Place(MakeRowLabel(QStringLiteral("标签8"), Utf8(texts::kRuleLabel)), QRect(8, 145, 48, 20));
+  Place(MakeRowLabel(QStringLiteral("标签8"), ToQString(texts::kRuleLabel)), QRect(8, 145, 48, 20));
   rule_ = Place(MakeLineEdit(QStringLiteral("编辑框6")), QRect(74, 145, 160, 20));
-  Place(MakeRowLabel(QStringLiteral("标签9"), Utf8(texts::kCountLabel)), QRect(8, 177, 56, 24));
+  Place(MakeRowLabel(QStringLiteral("标签9"), ToQString(texts::kCountLabel)),
+        QRect(8, 177, 56, 24));
   count_ = Place(new IntegerEdit(QStringLiteral("编辑框7")), QRect(74, 177, 54, 20));
+}
+
+void GeneratePage::BindControls(ControlState& state) {
+  BindLine(state, rule_, ops::Control::kRule);
+  BindLine(state, count_, ops::Control::kGenerateCount);
 }
 
 void GeneratePage::InsertPlaceholder(const QString& placeholder) { rule_->insert(placeholder); }

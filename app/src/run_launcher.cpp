@@ -1,6 +1,5 @@
 #include "mirelant/app/run_launcher.h"
 
-#include <thread>
 #include <utility>
 
 namespace mirelant::app {
@@ -12,16 +11,15 @@ RunLauncher::RunLauncher(std::shared_ptr<WindowHost> host, QObject* parent)
 }
 
 int RunLauncher::Start(ops::Operation op) {
-  std::vector<ops::Worker> workers = ops::PrepareOperation(op, *host_);
-  for (ops::Worker& worker : workers) {
-    ++running_;
-    // Each worker keeps the host alive until it ends; nothing joins it.
-    std::thread([host = host_, op, work = std::move(worker)] {
-      host->ReportFinished(op, work());
-    }).detach();
-  }
-  if (!workers.empty()) emit RunningChanged(running_);
-  return static_cast<int>(workers.size());
+  // The report keeps the host alive until its worker ends; nothing joins it.
+  // Finished workers come back through a queued connection, so none is counted
+  // off before the count below includes it.
+  const int started = ops::StartOperation(op, *host_, [host = host_, op](ops::RunOutcome outcome) {
+    host->ReportFinished(op, outcome);
+  });
+  running_ += started;
+  if (started > 0) emit RunningChanged(running_);
+  return started;
 }
 
 void RunLauncher::OnWorkerFinished(ops::Operation op, ops::RunOutcome outcome) {

@@ -1,4 +1,5 @@
 #include "mirelant/app/window_host.h"
+#include "mirelant/app/qt_text.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -43,7 +44,7 @@ std::optional<std::string> WindowHost::AskSavePath() {
 }
 
 void WindowHost::ShowMessage(std::string_view message) {
-  const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  const QString text = ToQString(message);
   const bool block_window = OnWindowThread();
   WaitOnWindowThread([this, text, block_window](std::function<void(std::optional<QString>)> done) {
     dialogs_.OpenMessage(owner_, text, block_window, [done] { done(QString()); });
@@ -52,7 +53,7 @@ void WindowHost::ShowMessage(std::string_view message) {
 
 void WindowHost::SetStatus(std::string_view status) {
   if (shut_down()) return;
-  emit StatusRequested(QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())));
+  emit StatusRequested(ToQString(status));
 }
 
 void WindowHost::ReportFinished(ops::Operation op, ops::RunOutcome outcome) {

@@ -1,4 +1,4 @@
-#include "mirelant/ops/course.h"
+#include "course.h"
 
 #include <new>
 #include <stdexcept>
@@ -121,21 +121,32 @@ RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body) {
   return RunOutcome::kStopped;
 }
 
-RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& process) {
+RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix,
+                        std::int64_t start_ms) {
+  if (!out.Commit()) return RunOutcome::kStopped;
+  host.SetStatus(ClosingStatus(prefix, start_ms));
+  if (out.cut()) host.ShowMessage(texts::kLinesCut);
+  return RunOutcome::kDone;
+}
+
+RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body) {
   const std::optional<std::string> output_path = host.AskSavePath();
   if (!output_path) return RunOutcome::kCancelled;
   if (check && !check(host)) return RunOutcome::kStopped;
-  return GuardMemory(host, [&] {
+  return GuardMemory(host, [&] { return body(*output_path); });
+}
+
+RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process) {
+  return RunAfterSaveDialog(host, check, [&](const std::string& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
     const std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
     if (!input) return RunOutcome::kStopped;
     host.SetStatus(texts::kReading);
     const LineList lines = SplitLines(input->text, input->format);
     if (lines.empty()) return RunOutcome::kNoLines;
-    OutputFile output(host, *output_path, input->format);
-    if (!output.ok() || !process(lines, output) || !output.Commit()) return RunOutcome::kStopped;
-    host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-    return RunOutcome::kDone;
+    OutputFile output(host, output_path, input->format);
+    if (!output.ok() || !process(lines, output)) return RunOutcome::kStopped;
+    return FinishOutput(host, output, texts::kProcessedIn, start);
   });
 }
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <new>
 
+#include "course.h"
 #include "line_hash.h"
-#include "mirelant/ops/course.h"
 #include "mirelant/text/memory.h"
 
 namespace mirelant::ops {
@@ -151,8 +151,14 @@ std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
     return RunLineCourse(host, nullptr, [](const LineList& lines, OutputFile& out) {
-      return AppendPickedLines(
-          out, lines, RemoveDuplicateLines(lines, static_cast<std::size_t>(OutputLineLimit())));
+      // One line past the limit tells whether distinct lines were left out.
+      const auto limit = static_cast<std::size_t>(OutputLineLimit());
+      std::vector<std::uint32_t> kept = RemoveDuplicateLines(lines, limit + 1);
+      if (kept.size() > limit) {
+        kept.resize(limit);
+        out.MarkCut();
+      }
+      return AppendPickedLines(out, lines, kept);
     });
   }};
 }

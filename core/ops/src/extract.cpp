@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::ops {
@@ -90,8 +90,9 @@ Worker ExtractWorker(Host& host, ModeBox mode) {
         host, [&marks](Host& h) { return CheckMarks(h, marks); },
         [&host, mode, &marks](const LineList& lines, OutputFile& out) {
           LiveMarks live(host, marks, out.working());
-          const std::size_t count =
-              std::min(lines.size(), static_cast<std::size_t>(OutputLineLimit()));
+          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          if (lines.size() > limit) out.MarkCut();
+          const std::size_t count = std::min(lines.size(), limit);
           for (std::size_t i = 0; i < count; ++i) {
             if (!live.Refresh()) return false;
             if (!out.AppendLine(PieceOf(mode, lines[i], live))) return false;

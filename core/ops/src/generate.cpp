@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/gbk.h"
 #include "mirelant/text/lines.h"
@@ -159,9 +159,23 @@ class LineBlock {
   std::vector<std::size_t> chinese_;
 };
 
+// A rule holding CR or LF would make one generated line two: false (after the
+// message) for such a rule.
+bool CheckRuleIsOneLine(Host& host, TextView rule) {
+  if (rule.find_first_of("\r\n") == TextView::npos) return true;
+  host.ShowMessage(texts::kRuleHasBreak);
+  return false;
+}
+
+// After the save dialog, before the output is opened: the rule as it stands
+// (one GBK cannot hold is told when the run reads it).
+bool CheckRuleAtStart(Host& host) {
+  return CheckRuleIsOneLine(host, host.ControlUtf8(Control::kRule));
+}
+
 // The count from 编辑框7, or nothing (after the message) when it is below 1.
 std::optional<std::int32_t> ReadCount(Host& host) {
-  return ReadPositiveCount(host, Control::kCount, texts::kNeedCount);
+  return ReadPositiveCount(host, Control::kGenerateCount, texts::kNeedCount);
 }
 
 RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_t count) {
@@ -172,6 +186,7 @@ RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_
   OutputFile out(host, output_path, format);
   if (!out.ok()) return RunOutcome::kStopped;
   const std::int64_t lines = std::min<std::int64_t>(count, OutputLineLimit());
+  if (lines < count) out.MarkCut();
   WatchedText rule(host, Control::kRule, out.working());
   LineBlock block(format);
   for (std::int64_t i = 0; i < lines; ++i) {
@@ -180,6 +195,7 @@ RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_
         ShowMessage(host, texts::kNotGbk);
         return RunOutcome::kStopped;
       }
+      if (!CheckRuleIsOneLine(host, rule.text())) return RunOutcome::kStopped;
       // The lines of the earlier version go out before the block is rebuilt.
       if (!out.Append(block.Filled())) return RunOutcome::kStopped;
       block.Compile(rule.text());
@@ -190,9 +206,8 @@ RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_
       block.Clear();
     }
   }
-  if (!out.Append(block.Filled()) || !out.Commit()) return RunOutcome::kStopped;
-  host.SetStatus(ClosingStatus(texts::kGeneratedIn, start));
-  return RunOutcome::kDone;
+  if (!out.Append(block.Filled())) return RunOutcome::kStopped;
+  return FinishOutput(host, out, texts::kGeneratedIn, start);
 }
 
 }  // namespace
@@ -213,11 +228,15 @@ Text RandomChineseCharacter() {
 std::vector<Worker> PrepareGenerate(Host& host) {
   if (!ReadCount(host)) return {};
   return {[&host] {
-    const std::optional<std::string> output_path = host.AskSavePath();
-    if (!output_path) return RunOutcome::kCancelled;
-    const std::optional<std::int32_t> count = ReadCount(host);
-    if (!count) return RunOutcome::kStopped;
-    return GuardMemory(host, [&] { return GenerateLines(host, *output_path, *count); });
+    std::int32_t count = 0;
+    return RunAfterSaveDialog(
+        host,
+        [&count](Host& h) {
+          const std::optional<std::int32_t> read = ReadCount(h);
+          if (read) count = *read;
+          return read && CheckRuleAtStart(h);
+        },
+        [&host, &count](const std::string& path) { return GenerateLines(host, path, count); });
   }};
 }
 

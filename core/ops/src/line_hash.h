@@ -48,7 +48,9 @@ inline std::uint64_t HashBytes(std::string_view s) {
     a = Load32(p);
     b = Load32(p + n - 4);
   } else if (n > 0) {
-    const auto u = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+    const auto u = [&](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]));
+    };
     a = (u(0) << 16) | (u(n >> 1) << 8) | u(n - 1);
   }
   return Mix(Mix(a ^ k1, b ^ h) ^ k2, s.size() ^ k1);

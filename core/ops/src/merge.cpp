@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/gbk.h"
 
@@ -130,9 +130,8 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
   MergedText merged = JoinMergedTexts(std::move(files));
   host.ShowInputFormat(merged.format);
   OutputFile out(host, output_path, merged.format);
-  if (!out.ok() || !out.Append(merged.text) || !out.Commit()) return RunOutcome::kStopped;
-  host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-  return RunOutcome::kDone;
+  if (!out.ok() || !out.Append(merged.text)) return RunOutcome::kStopped;
+  return FinishOutput(host, out, texts::kProcessedIn, start);
 }
 
 }  // namespace
@@ -168,9 +167,8 @@ MergedText JoinMergedTexts(std::vector<DecodedText> files) {
 std::vector<Worker> PrepareMerge(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    const std::optional<std::string> output_path = host.AskSavePath();
-    if (!output_path) return RunOutcome::kCancelled;
-    return GuardMemory(host, [&] { return MergeFiles(host, *output_path); });
+    return RunAfterSaveDialog(host, nullptr,
+                              [&host](const std::string& path) { return MergeFiles(host, path); });
   }};
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/extract.h"
 #include "mirelant/ops/settings.h"
 
@@ -59,9 +59,18 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
     ReplaceAllInPlace(working, *text, TextBeforeFirst(rule, separator, working),
                       TextAfterLast(rule, separator, working));
   }
-  if (!out.Append(*text) || !out.Commit()) return RunOutcome::kStopped;
-  host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-  return RunOutcome::kDone;
+  if (!out.Append(*text)) return RunOutcome::kStopped;
+  return FinishOutput(host, out, texts::kProcessedIn, start);
+}
+
+// After the save dialog: the rules box must hold a rule. Whether GBK can hold
+// the rules is told once the input's encoding is known.
+bool CheckRules(Host& host) {
+  if (!ControlFilled(host, Control::kRules)) {
+    host.ShowMessage(texts::kNeedParameters);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -69,14 +78,8 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
 std::vector<Worker> PrepareReplace(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    const std::optional<std::string> output_path = host.AskSavePath();
-    if (!output_path) return RunOutcome::kCancelled;
-    // Held in GBK or not is told once the input's encoding is known.
-    if (!ControlFilled(host, Control::kRules)) {
-      host.ShowMessage(texts::kNeedParameters);
-      return RunOutcome::kStopped;
-    }
-    return GuardMemory(host, [&] { return ReplaceAll(host, *output_path); });
+    return RunAfterSaveDialog(host, CheckRules,
+                              [&host](const std::string& path) { return ReplaceAll(host, path); });
   }};
 }
 

@@ -1,44 +1,39 @@
 #include "mirelant/ops/runner.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "mirelant/ops/course.h"
-#include "mirelant/ops/dedup.h"
-#include "mirelant/ops/extract.h"
-#include "mirelant/ops/generate.h"
-#include "mirelant/ops/merge.h"
-#include "mirelant/ops/replace.h"
+#include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/settings.h"
-#include "mirelant/ops/shuffle.h"
-#include "mirelant/ops/split.h"
+#include "mirelant/text/lines.h"
 
 namespace mirelant::ops {
 
-std::vector<Worker> PrepareOperation(Operation op, Host& host) {
-  switch (op) {
-    case Operation::kRemoveDuplicates:
-      return PrepareRemoveDuplicates(host);
-    case Operation::kShuffle:
-      return PrepareShuffle(host);
-    case Operation::kSplit:
-      return PrepareSplit(host);
-    case Operation::kMerge:
-      return PrepareMerge(host);
-    case Operation::kExtract:
-      return PrepareExtract(host);
-    case Operation::kReplace:
-      return PrepareReplace(host);
-    case Operation::kGenerate:
-      return PrepareGenerate(host);
+std::vector<Worker> PrepareOperation(Operation op, Host& host) { return InfoOf(op).prepare(host); }
+
+RunOutcome RunWorker(const Worker& worker, Host& host) {
+  const RunOutcome outcome = worker();
+  switch (outcome) {
+    case RunOutcome::kStopped:
+      host.SetStatus(texts::kFailedStatus);
+      break;
+    case RunOutcome::kNoLines:
+      host.SetStatus(texts::kNoLinesStatus);
+      break;
+    case RunOutcome::kDone:
+    case RunOutcome::kCancelled:
+      break;
   }
-  return {};
+  return outcome;
 }
 
-int StartOperation(Operation op, Host& host) {
+int StartOperation(Operation op, Host& host, const OutcomeReport& report) {
   std::vector<Worker> workers = PrepareOperation(op, host);
   for (Worker& worker : workers) {
-    std::thread([w = std::move(worker)] { w(); }).detach();
+    std::thread([&host, report, work = std::move(worker)] {
+      report(RunWorker(work, host));
+    }).detach();
   }
   return static_cast<int>(workers.size());
 }
@@ -68,6 +63,18 @@ std::string ClosingStatus(std::string_view prefix, std::int64_t start_ms) {
   return status;
 }
 
-std::int64_t OutputLineLimit() { return TextToInt(LineOfText(kOperationSettings, 1)); }
+namespace {
+std::atomic<std::int64_t> g_line_limit_for_tests{0};
+}  // namespace
+
+std::int64_t OutputLineLimit() {
+  const std::int64_t for_tests = g_line_limit_for_tests.load(std::memory_order_relaxed);
+  if (for_tests > 0) return for_tests;
+  return TextToInt(LineOfText(kOperationSettings, 1));
+}
+
+void SetOutputLineLimitForTests(std::int64_t limit) {
+  g_line_limit_for_tests.store(limit, std::memory_order_relaxed);
+}
 
 }  // namespace mirelant::ops

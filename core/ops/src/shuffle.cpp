@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/text/random.h"
 
 namespace mirelant::ops {
@@ -114,8 +114,9 @@ std::vector<Worker> PrepareShuffle(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
     return RunLineCourse(host, nullptr, [](const LineList& lines, OutputFile& out) {
-      return AppendPickedLines(out, lines,
-                               ShuffleLines(lines, static_cast<std::size_t>(OutputLineLimit())));
+      const auto limit = static_cast<std::size_t>(OutputLineLimit());
+      if (lines.size() > limit) out.MarkCut();
+      return AppendPickedLines(out, lines, ShuffleLines(lines, limit));
     });
   }};
 }

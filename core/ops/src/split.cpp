@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "mirelant/ops/course.h"
+#include "course.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
 

@@ -39,7 +39,7 @@ class ControlState {
   bool IsChecked(ops::ModeBox box) const;
 
  private:
-  static constexpr std::size_t kControls = static_cast<std::size_t>(ops::Control::kCount) + 1;
+  static constexpr std::size_t kControls = static_cast<std::size_t>(ops::Control::kEnd);
 
   struct Slot {
     mutable std::mutex mutex;

@@ -57,7 +57,7 @@ class MainWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  // Keeps the operations' copy of each control up to date.
+  // Keeps the operations' copy of the path box and of every page's controls up to date.
   void BindControls();
   // Keeps the outer size 645x492 once the window system tells its frame.
   void FitOuterSize();

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 
+#include "mirelant/app/control_state.h"
 #include "mirelant/app/integer_edit.h"
 #include "mirelant/app/mode_check_box.h"
 #include "mirelant/app/tab_control.h"
@@ -38,6 +39,9 @@ extern const OperationPageInfo kExtractPageInfo;
 extern const OperationPageInfo kReplacePageInfo;
 extern const OperationPageInfo kGeneratePageInfo;
 
+// The page of op, one of the above.
+const OperationPageInfo& PageInfoOf(ops::Operation op);
+
 class OperationPage : public TabPage {
   Q_OBJECT
 
@@ -48,6 +52,10 @@ class OperationPage : public TabPage {
   QString title() const { return QString::fromUtf8(info_.title); }
   // Created disabled; start-up enables it.
   QPushButton* start_button() const { return start_button_; }
+
+  // Puts the texts of the controls the operation reads into state, now and
+  // after every change. state must outlive the page.
+  virtual void BindControls(ControlState& state) { (void)state; }
 
  signals:
   void StartRequested(mirelant::ops::Operation op);
@@ -62,6 +70,7 @@ class SplitPage : public OperationPage {
 
  public:
   explicit SplitPage(QWidget* parent = nullptr);
+  void BindControls(ControlState& state) override;
   IntegerEdit* part_count() const { return part_count_; }
 
  private:
@@ -73,6 +82,7 @@ class ExtractPage : public OperationPage {
 
  public:
   explicit ExtractPage(QWidget* parent = nullptr);
+  void BindControls(ControlState& state) override;
   ModeCheckBox* mode_box(ops::ModeBox box) const;
   // 编辑框1 to 编辑框4 by their number.
   QLineEdit* mark(int number) const;
@@ -90,6 +100,7 @@ class ReplacePage : public OperationPage {
 
  public:
   explicit ReplacePage(QWidget* parent = nullptr);
+  void BindControls(ControlState& state) override;
   QPlainTextEdit* rules() const { return rules_; }
 
  private:
@@ -101,6 +112,7 @@ class GeneratePage : public OperationPage {
 
  public:
   explicit GeneratePage(QWidget* parent = nullptr);
+  void BindControls(ControlState& state) override;
   QLineEdit* rule() const { return rule_; }
   IntegerEdit* count() const { return count_; }
 

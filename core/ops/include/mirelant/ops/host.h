@@ -15,14 +15,15 @@ namespace mirelant::ops {
 
 // The controls whose texts the operations read.
 enum class Control {
-  kPartCount,  // 编辑框_分割份数
-  kMark1,      // 编辑框1: first mark of "between"
-  kMark2,      // 编辑框2: second mark of "between"
-  kMark3,      // 编辑框3: mark of "left of"
-  kMark4,      // 编辑框4: mark of "right of"
-  kRules,      // 编辑框5: replace rules, one per line
-  kRule,       // 编辑框6: the generate rule
-  kCount,      // 编辑框7: how many lines to generate
+  kPartCount,      // 编辑框_分割份数
+  kMark1,          // 编辑框1: first mark of "between"
+  kMark2,          // 编辑框2: second mark of "between"
+  kMark3,          // 编辑框3: mark of "left of"
+  kMark4,          // 编辑框4: mark of "right of"
+  kRules,          // 编辑框5: replace rules, one per line
+  kRule,           // 编辑框6: the generate rule
+  kGenerateCount,  // 编辑框7: how many lines to generate
+  kEnd,            // not a control: the number of controls above
 };
 
 // The three extract mode boxes 选择框1, 选择框2, 选择框3.

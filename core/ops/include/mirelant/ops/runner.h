@@ -28,7 +28,7 @@ enum class RunOutcome {
   kDone,       // output written, closing status shown
   kCancelled,  // the save dialog was cancelled: nothing written, status unchanged
   kStopped,    // a message was shown and the run ended without output
-  kNoLines,    // the input gave no lines: no output, status left at reading
+  kNoLines,    // the input gave no lines: no output
 };
 
 using Worker = std::function<RunOutcome()>;
@@ -38,9 +38,17 @@ using Worker = std::function<RunOutcome()>;
 // (extract gives one per checked mode box, in the order 1, 2, 3).
 std::vector<Worker> PrepareOperation(Operation op, Host& host);
 
-// PrepareOperation, then each worker on a new detached thread. Returns how many
-// were started. host must outlive every started worker.
-int StartOperation(Operation op, Host& host);
+// Runs one worker on the calling thread, then tells in the status a run that
+// ended without output: "处理失败" after a message, "没有可处理的文本" when
+// the input gave no lines. A cancelled run leaves the status as it was.
+RunOutcome RunWorker(const Worker& worker, Host& host);
+
+// PrepareOperation, then each worker through RunWorker on a new detached
+// thread; report is called on that thread with the worker's outcome. Returns
+// how many were started. host must outlive every started worker (report may
+// hold what keeps it alive: it lives until the worker's thread ends).
+using OutcomeReport = std::function<void(RunOutcome)>;
+int StartOperation(Operation op, Host& host, const OutcomeReport& report);
 
 // The input-path test shared by all operations but generate: false (after
 // showing "请先获取文件路径") when the path is empty or still the hint.
@@ -57,5 +65,9 @@ std::string ClosingStatus(std::string_view prefix, std::int64_t start_ms);
 
 // Line 1 of the settings: the most lines an operation writes.
 std::int64_t OutputLineLimit();
+
+// Replaces the line limit for the whole process (0 restores it), so that tests
+// reach it without writing 100,000,000 lines.
+void SetOutputLineLimitForTests(std::int64_t limit);
 
 }  // namespace mirelant::ops

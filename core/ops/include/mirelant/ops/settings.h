@@ -27,6 +27,10 @@ inline constexpr std::string_view kGenerating = "正在处理中";
 inline constexpr std::string_view kProcessedIn = "文本处理完毕  共用时间：";
 inline constexpr std::string_view kGeneratedIn = "文本生成完毕  共用时间：";
 inline constexpr std::string_view kSeconds = "秒";
+inline constexpr std::string_view kFailedStatus = "处理失败";
+inline constexpr std::string_view kNoLinesStatus = "没有可处理的文本";
+inline constexpr std::string_view kRuleHasBreak = "规则中不能有换行";
+inline constexpr std::string_view kLinesCut = "结果超过100000000行，只保存了前100000000行";
 }  // namespace texts
 
 }  // namespace mirelant::ops

@@ -2,7 +2,7 @@
 // Pictures of the window for the tutorial page: fills the controls with
 // example values, then selects each operation page, the description and the
 // tutorial in turn and saves a picture of the window for each into a folder.
-// Only the screenshot script starts it (see main.cpp).
+// The screenshot tool (screenshots_main.cpp) starts it.
 
 #include <QObject>
 #include <QString>

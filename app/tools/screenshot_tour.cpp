@@ -1,4 +1,4 @@
-#include "mirelant/app/screenshot_tour.h"
+#include "screenshot_tour.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include "mirelant/app/main_window.h"
+#include "mirelant/app/qt_text.h"
+#include "mirelant/ops/catalogue.h"
 
 namespace mirelant::app {
 
@@ -15,19 +17,20 @@ constexpr int kSettleMs = 400;           // lets a selected page paint
 constexpr int kTutorialWaitMs = 20000;   // the longest wait for the tutorial to load
 constexpr int kTutorialSettleMs = 2500;  // lets the web view draw after loading
 
-const char* const kPageFiles[] = {"run-dedup.png",   "run-shuffle.png", "run-split.png",
-                                  "run-merge.png",   "run-extract.png", "run-replace.png",
-                                  "run-generate.png"};
+// The picture of an operation's page: "run-" and its name.
+QString PageFile(ops::Operation op) {
+  return QStringLiteral("run-") + ToQString(ops::InfoOf(op).name) + QStringLiteral(".png");
+}
 
 }  // namespace
 
 ScreenshotTour::ScreenshotTour(MainWindow& window, QString folder)
     : QObject(&window), window_(window), folder_(std::move(folder)) {
   TabControl* operations = window_.run_page()->operations();
-  for (int i = 0; i < operations->count(); ++i) {
-    shots_.push_back({QString::fromLatin1(kPageFiles[i]), [this, operations, i] {
+  for (OperationPage* page : window_.run_page()->pages()) {
+    shots_.push_back({PageFile(page->operation()), [this, operations, page] {
                         window_.pages()->setCurrentIndex(0);
-                        operations->setCurrentIndex(i);
+                        operations->setCurrentWidget(page);
                       }});
   }
   shots_.push_back({QStringLiteral("description.png"),

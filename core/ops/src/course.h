@@ -41,6 +41,10 @@ class OutputFile {
   // Puts the file in place; false (after the message) when that failed.
   bool Commit() { return Check(writer_.Commit()); }
 
+  // The result was cut at the output line limit with lines left over.
+  void MarkCut() { cut_ = true; }
+  bool cut() const { return cut_; }
+
  private:
   bool Check(bool ok);
 
@@ -50,7 +54,13 @@ class OutputFile {
   bool plain_;           // GBK with CR LF: bytes go out as they are
   std::string encoded_;  // a piece in UTF-16
   bool reported_ = false;
+  bool cut_ = false;
 };
+
+// Commits out and shows the closing status (prefix and the seconds since
+// start_ms); then, when the result was cut at the line limit, says so.
+RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix,
+                        std::int64_t start_ms);
 
 // Appends the picked lines (0-based indices into lines), each followed by its line end.
 bool AppendPickedLines(OutputFile& out, const LineList& lines,
@@ -98,13 +108,19 @@ std::optional<std::int32_t> ReadPositiveCount(Host& host, Control control,
 // Runs body, turning an exhausted memory into the out-of-memory message.
 RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body);
 
-// The course of an operation over the lines of its input file: save dialog,
-// the check after it, reading, the reading status, splitting, then process
-// with the lines and the output file (in the input's format), commit and the
-// closing status. check may
-// be empty; process returns false when it stopped the run (output discarded).
-using LineCheck = std::function<bool(Host&)>;
+// The start of every run that asks where to save: the save dialog (a cancel
+// ends the run), then check, the worker-side tests (may be empty; false when it
+// stopped the run after its message), then body with the chosen path under
+// GuardMemory.
+using RunCheck = std::function<bool(Host&)>;
+using RunBody = std::function<RunOutcome(const std::string& output_path)>;
+RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body);
+
+// The course of an operation over the lines of its input file: the start
+// above, reading, the reading status, splitting, then process with the lines
+// and the output file (in the input's format), and FinishOutput. process returns false when it
+// stopped the run (output discarded); it marks the output cut when it left lines out.
 using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
-RunOutcome RunLineCourse(Host& host, const LineCheck& check, const LineProcess& process);
+RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process);
 
 }  // namespace mirelant::ops
