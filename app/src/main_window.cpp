@@ -55,6 +55,9 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::OnTopTabChanged);
   connect(host_.get(), &WindowHost::StatusRequested, status_, &StatusArea::SetPaneText,
           Qt::QueuedConnection);
+  // The format a run found is shown where the path is: in the path box's tooltip.
+  connect(host_.get(), &WindowHost::InputFormatFound, run_page_->path_box(), &QWidget::setToolTip,
+          Qt::QueuedConnection);
   connect(runs_, &RunLauncher::RunningChanged, status_,
           [this](int running) { status_->SetBusy(running > 0); });
   connect(runs_, &RunLauncher::RunFinished, this, &MainWindow::RunFinished);

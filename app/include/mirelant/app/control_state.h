@@ -33,6 +33,8 @@ class ControlState {
 
   // Any thread.
   std::optional<Text> ControlText(ops::Control control) const;
+  // The text as typed (UTF-8).
+  std::string ControlUtf8(ops::Control control) const;
   std::uint64_t ControlVersion(ops::Control control) const;
   // The path box as a native file-system path.
   std::string InputPath() const;
@@ -44,6 +46,7 @@ class ControlState {
   struct Slot {
     mutable std::mutex mutex;
     std::optional<Text> gbk = Text();
+    std::string utf8;
     std::atomic<std::uint64_t> version{0};
   };
 

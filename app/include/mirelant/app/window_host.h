@@ -42,11 +42,16 @@ class WindowHost final : public QObject,
 
   std::string InputPath() override;
   std::optional<Text> ControlText(ops::Control control) override;
+  std::string ControlUtf8(ops::Control control) override;
   std::uint64_t ControlVersion(ops::Control control) override;
   bool IsChecked(ops::ModeBox box) override;
   std::optional<std::string> AskSavePath() override;
   void ShowMessage(std::string_view message) override;
   void SetStatus(std::string_view status) override;
+  // UTF-8 without a mark when the calling worker's save dialog had the UTF-8
+  // type entry chosen; GBK otherwise. Both with CR LF.
+  TextFormat GeneratedFormat() override;
+  void ShowInputFormat(const TextFormat& format) override;
 
   // Any thread: announces that a worker of op ended with outcome.
   void ReportFinished(ops::Operation op, ops::RunOutcome outcome);
@@ -58,6 +63,8 @@ class WindowHost final : public QObject,
 
  signals:
   void StatusRequested(const QString& status);
+  // The format a run works in, for the user ("UTF-8 · LF").
+  void InputFormatFound(const QString& name);
   void WorkerFinished(mirelant::ops::Operation op, mirelant::ops::RunOutcome outcome);
 
  private:
