@@ -16,8 +16,9 @@ class ScriptedHost : public ops::Host {
  public:
   std::string input_path;
   std::map<ops::Control, std::string> controls;  // GBK texts
-  // Texts as typed (UTF-8) for inputs that are not GBK; by default the GBK
-  // texts above converted.
+  // Texts as typed (UTF-8), as the window holds them: read as GBK (nothing when
+  // GBK cannot hold one) where controls has no text, and as they are for
+  // inputs that are not GBK. By default the GBK texts above converted.
   std::map<ops::Control, std::string> utf8_controls;
   FormatChoice format_choice;             // what the run reads input in (default: detect)
   TextFormat generated_format;            // what generate writes
@@ -35,7 +36,9 @@ class ScriptedHost : public ops::Host {
   std::optional<Text> ControlText(ops::Control c) override {
     std::lock_guard lock(mutex_);
     auto it = controls.find(c);
-    return it == controls.end() ? Text() : it->second;
+    if (it != controls.end()) return it->second;
+    auto typed = utf8_controls.find(c);
+    return typed == utf8_controls.end() ? Text() : Utf8ToGbk(typed->second);
   }
   std::string ControlUtf8(ops::Control c) override {
     {
