@@ -281,7 +281,10 @@ TEST_F(CliRunTest, Runs) {
 const std::string kUtf8Sample = "张三=1\r\n张三=1\r\n李四\r\n王五\r\n中文测试行\r\n中文测试行\r\n";
 
 TEST_F(CliRunTest, TextFormats) {
-  const std::string utf16_rules("\xFF\xFE" "\x20\x5F|\0Z\0", 8);  // 张|Z in UTF-16 LE
+  const std::string utf16_rules(
+      "\xFF\xFE"
+      "\x20\x5F|\0Z\0",
+      8);  // 张|Z in UTF-16 LE
   // clang-format off
   RunTable({
       {"UTF-8 with CR LF is detected: every line is seen, the rule is UTF-8",
