@@ -6,6 +6,7 @@
 
 #include "mirelant/app/dialogs.h"
 #include "mirelant/app/main_window.h"
+#include "mirelant/text/files.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mirelant::IgnoreFileSizeSignal();
   if (!HasDisplay()) {
     std::fputs(
         "mirelant: no graphical display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are all "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <vector>
@@ -41,6 +42,19 @@ struct CommandSpec {
 const std::vector<CommandSpec>& Commands();
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+bool IsVersion(std::string_view arg) { return arg == "--version" || arg == "-V"; }
+
+// "-" names a standard stream; the core reads and writes these paths as it does
+// any file that is not a regular one.
+constexpr std::string_view kStandardStream = "-";
+constexpr std::string_view kStandardInput = "/dev/stdin";
+constexpr std::string_view kStandardOutput = "/dev/stdout";
+
+// Split writes its parts beside INPUT and merge reads a folder: neither can
+// take standard input.
+bool ReadsStandardInput(Operation operation) {
+  return operation != Operation::kSplit && operation != Operation::kMerge;
+}
 
 // text as a plain decimal integer (digits only, no sign or spaces) from
 // lowest to the largest Int, or nothing.
@@ -134,7 +148,17 @@ class Builder {
     } else if (scan.positionals.size() > wanted) {
       Fail(Concat(texts::kExtraArgument, scan.positionals[wanted]));
     } else if (wanted == 1) {
-      request_.input_path = std::string(scan.positionals[0]);
+      TakeInput(scan.positionals[0]);
+    }
+  }
+
+  void TakeInput(std::string_view path) {
+    if (path != kStandardStream) {
+      request_.input_path = std::string(path);
+    } else if (ReadsStandardInput(command_.operation)) {
+      request_.input_path = std::string(kStandardInput);
+    } else {
+      Fail(Concat(info_.name, texts::kNoStandardInput));
     }
   }
 
@@ -151,7 +175,10 @@ class Builder {
   }
 
   void SetOutput(const Scan& scan) {
-    if (const auto* values = Required(scan, "-o")) request_.output_path = std::string((*values)[0]);
+    const auto* values = Required(scan, "-o");
+    if (values == nullptr) return;
+    const std::string_view path = (*values)[0];
+    request_.output_path = std::string(path == kStandardStream ? kStandardOutput : path);
   }
 
   void SetSeed(const Scan& scan) {
@@ -241,6 +268,10 @@ class Builder {
     if (request_.format.encoding) return *request_.format.encoding == Encoding::kGbk;
     if (info_.input == ops::InputKind::kNone) return true;
     if (info_.input == ops::InputKind::kFolder) return false;
+    // Only a regular file can be read twice; from a stream or a device the run
+    // alone reads, and tells in its own message.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(request_.input_path, error)) return false;
     ReadResult read = ReadWholeFile(request_.input_path);
     if (read.status != ReadStatus::kOk) return false;  // the run tells why
     return DecodeText(std::move(read.bytes), request_.format).format.encoding == Encoding::kGbk;
@@ -389,6 +420,7 @@ const CommandSpec* FindCommand(std::string_view name) {
 ParseResult ParseArguments(std::span<const std::string_view> args) {
   if (args.empty()) return ParseFailure{kExitUsage, std::string(texts::kNoCommand), {}};
   if (IsHelp(args[0])) return HelpRequest{};
+  if (IsVersion(args[0])) return VersionRequest{};
   const CommandSpec* command = FindCommand(args[0]);
   if (command == nullptr) {
     return ParseFailure{kExitUsage, Concat(texts::kUnknownCommand, args[0]), {}};

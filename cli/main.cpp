@@ -8,6 +8,7 @@
 
 #include "args.h"
 #include "cli_texts.h"
+#include "mirelant/text/files.h"
 #include "run.h"
 #include "usage.h"
 
@@ -25,6 +26,10 @@ int Main(const std::vector<std::string_view>& args) {
     Print(stdout, HelpText());
     return kExitDone;
   }
+  if (std::holds_alternative<VersionRequest>(parsed)) {
+    Print(stdout, std::string(texts::kProgram) + " " + MIRELANT_VERSION + "\n");
+    return kExitDone;
+  }
   if (const auto* failure = std::get_if<ParseFailure>(&parsed)) {
     Print(stderr, std::string(texts::kProgram) + ": " + failure->message + "\n");
     if (failure->exit_code == kExitUsage) {
@@ -39,6 +44,7 @@ int Main(const std::vector<std::string_view>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mirelant::IgnoreFileSizeSignal();
   try {
     return Main(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const std::exception& e) {

@@ -51,7 +51,8 @@ ExitCode RunRequest(const Request& request) {
   // runs here, on the main thread.
   switch (RunGuarded(workers.front(), host)) {
     case RunOutcome::kDone:
-      PrintLine(stdout, host.LastStatus());
+      // stdout carries only results (-o -); the status is a note like any other.
+      PrintLine(stderr, host.LastStatus());
       return kExitDone;
     case RunOutcome::kNoLines:
       PrintLine(stderr, texts::kNoLines);

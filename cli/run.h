@@ -7,7 +7,7 @@ namespace mirelant::cli {
 
 // Prepares the operation, runs each worker on a thread of its own and waits
 // for all of them. With several workers the worst outcome decides. Prints the
-// closing status on stdout when the run is done.
+// closing status on stderr when the run is done.
 ExitCode RunRequest(const Request& request);
 
 }  // namespace mirelant::cli

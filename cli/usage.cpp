@@ -22,15 +22,17 @@ std::string Padded(std::string_view name, std::size_t width) {
 // What follows the list of subcommands.
 constexpr std::string_view kDetails = R"(
 选项：
-  -o OUTPUT     输出文件，新建或覆盖；处理中止时不留半截文件，原有文件不变
+  -o OUTPUT     输出文件，新建或覆盖；处理中止时不留半截文件，原有文件不变；
+                为 - 时把结果写到标准输出
   --seed N      固定随机数种子（0 到 4294967295），同样的种子得到同样的结果
-  --parts N     分割份数，须为 1 或以上
-  --count N     生成行数，须为 1 或以上
+  --parts N     分割份数，1 到 2147483647 之间的十进制整数
+  --count N     生成行数，1 到 2147483647 之间的十进制整数
   --encoding E  输入的编码：auto（默认，自动识别）、gbk、utf-8、utf-16le、utf-16be；
                 generate 为输出的编码：auto（即 gbk）、gbk 或 utf-8
   --eol E       换行：auto（默认，自动识别；generate 为 crlf）、crlf 或 lf
   --            其后的参数一律当作路径
   -h, --help    显示本说明
+  -V, --version 显示程序名和版本
 
 编码：
   每个输入文件单独识别：有字节顺序标记（BOM）时按 UTF-8、UTF-16 LE 或 UTF-16 BE；
@@ -43,8 +45,15 @@ constexpr std::string_view kDetails = R"(
   replace、merge 不增减换行（merge 只在不以换行结尾的文件后补一个换行）。
   dedup、shuffle、extract、generate 最多写出 100000000 行。
 
+管道：
+  INPUT 为 - 时从标准输入读入全部文本（split、merge 除外）；-o - 把结果写到
+  标准输出。标准输出上只有结果，用时和一切说明都显示在标准错误上。名为 - 的
+  文件写作 ./-。例如：
+    cat list.txt | mirelant-cli dedup - -o - |
+      mirelant-cli shuffle - -o - --seed 1 > out.txt
+
 退出状态：
-  0  完成；成功时在标准输出上显示用时。输入没有任何行时不写输出文件，
+  0  完成；用时显示在标准错误上。输入没有任何行时不写输出文件，
      并在标准错误上说明。
   1  处理中止，原因显示在标准错误上。
   2  命令行用法错误。
@@ -74,7 +83,8 @@ std::string Synopsis(std::string_view subcommand) {
 std::string HelpText() {
   std::string text = "mirelant-cli：对文本文件（GBK、UTF-8、UTF-16）做批量处理。\n\n用法：\n";
   text.append(Synopsis({}));
-  text.append("  mirelant-cli --help\n\n子命令：\n");
+  text.append("  mirelant-cli --help\n");
+  text.append("  mirelant-cli --version\n\n子命令：\n");
   for (const ops::OperationInfo& op : ops::Operations()) {
     text.append("  ");
     text.append(Padded(op.name, 9));

@@ -6,11 +6,12 @@ set -eu
 
 # The program: compiler, build tools, ICU (the GBK converter), Qt 6 Widgets
 # (whose CMake files want the OpenGL headers), Qt WebEngine for the tutorial
-# page, and a Chinese font for the window.
-program="g++ cmake ninja-build libicu-dev qt6-base-dev libgl-dev qt6-webengine-dev fonts-wqy-microhei"
+# page, Qt's Chinese translations and a Chinese font for the window.
+program="g++ cmake ninja-build libicu-dev qt6-base-dev libgl-dev qt6-webengine-dev qt6-translations-l10n fonts-wqy-microhei"
 # The tests: GoogleTest, clang with its libFuzzer and sanitizer runtime for the
-# fuzz targets, and clang-format for the formatting check.
-tests="libgtest-dev clang libclang-rt-dev clang-format"
+# fuzz targets, clang-format for the formatting check, and what builds and
+# checks the Debian package (dpkg-dev and file for cpack, lintian, groff).
+tests="libgtest-dev clang libclang-rt-dev clang-format dpkg-dev file lintian groff-base"
 
 case "${1:-}" in
   app) wanted="$program" ;;

@@ -51,6 +51,19 @@ class CliTest : public testing::Test {
   Result Run(const std::vector<std::string>& args) const {
     std::vector<std::string> full = {MIRELANT_CLI_PATH};
     for (const std::string& a : args) full.push_back(At(a));
+    return Spawn(std::move(full));
+  }
+
+  // Runs a shell command line; "CLI" in it stands for the program's path.
+  Result RunShell(const std::string& command) const {
+    std::string line = At(command);
+    for (std::size_t at; (at = line.find("CLI")) != std::string::npos;) {
+      line.replace(at, 3, MIRELANT_CLI_PATH);
+    }
+    return Spawn({"/bin/sh", "-c", line});
+  }
+
+  Result Spawn(std::vector<std::string> full) const {
     std::vector<char*> argv;
     for (std::string& a : full) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -148,24 +161,24 @@ TEST_F(CliRunTest, Runs) {
       {"dedup keeps first occurrences and ends every line in CR LF",
        {{"in.txt", "b\r\na\r\nb"}},
        {"dedup", "@in.txt", "-o", "@out.txt"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "b\r\na\r\n"}}},
       {"options may come before the input",
        {{"in.txt", "x\r\n"}},
        {"dedup", "-o", "@out.txt", "@in.txt"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "x\r\n"}}},
       // With the tick fixed at 0 and the offset at 0 the generator starts from
       // state 0 and picks positions 3, 1, 1, 1.
       {"shuffle --seed 0 is the known order",
        {{"in.txt", "a\r\nb\r\nc\r\nd\r\n"}},
        {"shuffle", "@in.txt", "-o", "@out.txt", "--seed", "0"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "c\r\na\r\nb\r\nd\r\n"}}},
       {"same path in and out replaces the input only once it is read",
        {{"in.txt", "x\r\ny\r\nx\r\n"}},
        {"dedup", "@in.txt", "-o", "@in.txt"},
-       0, kDone, "",
+       0, "", kDone,
        {{"in.txt", "x\r\ny\r\n"}}},
       {"missing input",
        {},
@@ -202,17 +215,17 @@ TEST_F(CliRunTest, Runs) {
          "a\xD6\xD0"
          "b\r\nno mark\r\n\xD6\xD0\r\n"}},
        {"extract", "@in.txt", "-o", "@out.txt", "--left", "中"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "a\r\n\r\n\r\n"}}},
       {"extract between two marks",
        {{"in.txt", "key=value=more\r\nx[1]y\r\n"}},
        {"extract", "@in.txt", "-o", "@out.txt", "--between", "=", "="},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "value\r\n\r\n"}}},
       {"extract right of the last mark",
        {{"in.txt", "key=value=more\r\n"}},
        {"extract", "@in.txt", "-o", "@out.txt", "--right", "="},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "more\r\n"}}},
       {"an empty mark is the operation's own complaint",
        {{"in.txt", "a\r\n"}},
@@ -229,7 +242,7 @@ TEST_F(CliRunTest, Runs) {
       {"rules file",
        {{"in.txt", "ab\xD6\xD0\r\n"}, {"rules.txt", "a|b\r\n\r\nb|c\r\n中|x\r\n"}},
        {"replace", "@in.txt", "-o", "@out.txt", "--rules", "@rules.txt"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "ccx\r\n"}}},
       {"rules file with LF line ends and a byte order mark",
        {{"in.txt", "ab"},
@@ -237,12 +250,12 @@ TEST_F(CliRunTest, Runs) {
          "\xEF\xBB\xBF"
          "b|c\na|b"}},
        {"replace", "@in.txt", "-o", "@out.txt", "--rules", "@rules.txt"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "bc"}}},
       {"rules apply in the order given",
        {{"in.txt", "ab"}},
        {"replace", "@in.txt", "-o", "@out.txt", "--rule", "a|b", "--rule", "b|c"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "cc"}}},
       {"a rules line GBK cannot hold is refused with its line number",
        {{"in.txt", "a"}, {"rules.txt", std::string("a|b\r\nx|") + kEmoji + "\r\n"}},
@@ -257,7 +270,7 @@ TEST_F(CliRunTest, Runs) {
       {"split writes its parts beside the input",
        {{"in.txt", "a\r\nb\r\nc\r\nd"}},
        {"split", "@in.txt", "--parts", "3"},
-       0, kDone, "",
+       0, "", kDone,
        {{"in.txt.bak1.txt", "a\r\nb\r\n"},
         {"in.txt.bak2.txt", "c\r\n"},
         {"in.txt.bak3.txt", "d\r\n"},
@@ -265,12 +278,12 @@ TEST_F(CliRunTest, Runs) {
       {"merge joins the tree breadth first",
        {{"t/a.txt", "1\r\n"}, {"t/s/u/c.txt", "3"}, {"t/s/b.txt", "2\r\n"}},
        {"merge", "@t", "-o", "@out.txt"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "1\r\n2\r\n3"}}},
       {"generate copies a rule without placeholders",
        {},
        {"generate", "-o", "@out.txt", "--rule", "  ab ", "--count", "3"},
-       0, "文本生成完毕  共用时间：0秒\n", "",
+       0, "", "文本生成完毕  共用时间：0秒\n",
        {{"out.txt", "ab\r\nab\r\nab\r\n"}}},
   });
   // clang-format on
@@ -290,22 +303,22 @@ TEST_F(CliRunTest, TextFormats) {
       {"UTF-8 with CR LF is detected: every line is seen, the rule is UTF-8",
        {{"in.txt", kUtf8Sample}},
        {"dedup", "@in.txt", "-o", "@out.txt"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "张三=1\r\n李四\r\n王五\r\n中文测试行\r\n"}}},
       {"forced GBK with CR LF gives the raw bytes: the UTF-8 rule becomes GBK and finds nothing",
        {{"in.txt", kUtf8Sample}},
        {"replace", "@in.txt", "-o", "@out.txt", "--rule", "张三|Z", "--encoding", "gbk", "--eol", "crlf"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", kUtf8Sample}}},
       {"LF lines and a mark kept",
        {{"in.txt", "\xEF\xBB\xBF" "k=v\nk=v\n"}},
        {"extract", "@in.txt", "-o", "@out.txt", "--right", "="},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "\xEF\xBB\xBF" "v\nv\n"}}},
       {"a mark GBK cannot hold is used in a UTF-8 input",
        {{"in.txt", std::string("中") + kEmoji + "x\r\n"}},
        {"extract", "@in.txt", "-o", "@out.txt", "--right", kEmoji},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", "x\r\n"}}},
       {"... and refused, naming the option, when GBK is forced",
        {{"in.txt", std::string("中") + kEmoji + "x\r\n"}},
@@ -316,7 +329,7 @@ TEST_F(CliRunTest, TextFormats) {
        {{"in.txt", std::string("\xFF\xFE" "\x20\x5F\x09\x4E\r\0\n\0", 10)},
         {"rules.txt", utf16_rules}},
        {"replace", "@in.txt", "-o", "@out.txt", "--rules", "@rules.txt"},
-       0, kDone, "",
+       0, "", kDone,
        {{"out.txt", std::string("\xFF\xFE" "Z\0\x09\x4E\r\0\n\0", 10)}}},
       {"a rules file that is no text names the file",
        {{"in.txt", "a\r\n"}, {"rules.txt", "a|\x81\x20"}},
@@ -326,12 +339,12 @@ TEST_F(CliRunTest, TextFormats) {
       {"generate UTF-8 with LF",
        {},
        {"generate", "-o", "@out.txt", "--rule", "号", "--count", "2", "--encoding", "utf-8", "--eol", "lf"},
-       0, "文本生成完毕", "",
+       0, "", "文本生成完毕",
        {{"out.txt", "号\n号\n"}}},
       {"generate in GBK by default",
        {},
        {"generate", "-o", "@out.txt", "--rule", "号", "--count", "1"},
-       0, "文本生成完毕", "",
+       0, "", "文本生成完毕",
        {{"out.txt", "\xBA\xC5\r\n"}}},
   });
   // clang-format on
@@ -386,6 +399,8 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "4294967298"}, "--count 须为"},
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "0"}, "--count 须为"},
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "1e3"}, "--count 须为"},
+      {{"split", "-", "--parts", "2"}, "split 不能以 -（标准输入）为输入"},
+      {{"merge", "-", "-o", "@out.txt"}, "merge 不能以 -（标准输入）为输入"},
   };
   Put({{"in.txt", "a\r\n"}, {"in2.txt", "b\r\n"}});
   for (const UsageCase& c : cases) {
@@ -400,6 +415,73 @@ TEST_F(CliRunTest, UsageErrors) {
     EXPECT_FALSE(Exists(dir_.Path("out.txt")));
     EXPECT_FALSE(Exists(dir_.Path("in.txt.bak1.txt")));
   }
+}
+
+TEST_F(CliTest, VersionGoesToStdout) {
+  for (const char* option : {"--version", "-V"}) {
+    const Result r = Run({option});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, std::string("mirelant-cli ") + MIRELANT_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// "-" as INPUT reads standard input, here a pipe, to its end: every reading
+// subcommand gives the bytes it gives on the file itself.
+TEST_F(CliTest, DashReadsStandardInputForEveryReadingSubcommand) {
+  std::string input;
+  for (int i = 0; i < 30000; ++i)
+    input.append("k").append(std::to_string(i % 7000)).append("=v|\r\n");
+  Put({{"in.txt", input}});
+  for (const std::string& options : std::vector<std::string>{
+           "dedup", "shuffle --seed 9", "extract --left =", "replace --rule 'v|w'"}) {
+    SCOPED_TRACE(options);
+    const Result piped = RunShell("cat @in.txt | CLI " + options + " - -o @piped.txt");
+    const Result direct = RunShell("CLI " + options + " @in.txt -o @direct.txt");
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(direct.exit_code, 0) << direct.err;
+    EXPECT_EQ(piped.out, "");
+    EXPECT_GT(ReadFile(dir_.Path("direct.txt")).size(), 0u);
+    EXPECT_EQ(ReadFile(dir_.Path("piped.txt")), ReadFile(dir_.Path("direct.txt")));
+  }
+}
+
+// "-o -" writes through the process's own standard output: only the result
+// goes there, from where the shell's stream stands.
+TEST_F(CliTest, DashAsOutputPutsOnlyTheResultOnStdout) {
+  Put({{"in.txt", "b\r\na\r\nb"}});
+  const Result r = Run({"dedup", "@in.txt", "-o", "-"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "b\r\na\r\n");
+  EXPECT_EQ(r.err, kDone);
+
+  // Standard output shared with the shell, a file here: the result goes on at
+  // the shell's position instead of replacing what the file already holds.
+  for (const char* redirect : {">", ">>"}) {
+    SCOPED_TRACE(redirect);
+    Put({{"log.txt", "old\r\n"}});
+    const Result shared = RunShell(
+        std::string("{ echo head; CLI dedup @in.txt -o -; echo tail; } ") + redirect + " @log.txt");
+    EXPECT_EQ(shared.exit_code, 0) << shared.err;
+    EXPECT_EQ(
+        ReadFile(dir_.Path("log.txt")),
+        std::string(redirect == std::string(">>") ? "old\r\n" : "") + "head\nb\r\na\r\ntail\n");
+  }
+}
+
+TEST_F(CliTest, PipelineEqualsTheSameStepsOnFiles) {
+  std::string list;
+  for (int i = 0; i < 5000; ++i) list.append("n").append(std::to_string(i % 1200)).append("\r\n");
+  Put({{"list.txt", list}});
+  const Result piped =
+      RunShell("cat @list.txt | CLI dedup - -o - | CLI shuffle - -o - --seed 1 > @out.txt");
+  const Result steps =
+      RunShell("CLI dedup @list.txt -o @d.txt && CLI shuffle @d.txt -o @s.txt --seed 1");
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(steps.exit_code, 0) << steps.err;
+  EXPECT_EQ(piped.err, std::string(kDone) + kDone);
+  EXPECT_EQ(Lines(ReadFile(dir_.Path("out.txt"))).size(), 1200u);
+  EXPECT_EQ(ReadFile(dir_.Path("out.txt")), ReadFile(dir_.Path("s.txt")));
 }
 
 TEST_F(CliTest, HelpGoesToStdout) {

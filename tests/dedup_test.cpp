@@ -36,7 +36,8 @@ TEST(RemoveDuplicateLinesTest, Table) {
       {"\xA3\xC1\r\nA\r\n\xA3\xC1", "\xA3\xC1\r\nA\r\n"},  // full-width and ASCII A differ
       {"ab\r\nab\r\na\r\nb", "ab\r\na\r\nb\r\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Dedup(c.input), c.output) << testing::PrintToString(c.input);
+  for (const Case& c : cases)
+    EXPECT_EQ(Dedup(c.input), c.output) << testing::PrintToString(c.input);
 }
 
 TEST(RemoveDuplicateLinesTest, StopsAtTheLineLimit) {

@@ -1,18 +1,20 @@
 // What every operation does when the file system fails under it: a disk that
 // fills up, writes that take nothing or a little at a time, a failed close,
 // rename or link, outputs and inputs that cannot be opened, reads that fail
-// midway. Faults are put in through the system-call seam, and then for real: a
-// file-size limit, a full small file system, folders that cannot be listed.
+// midway, inputs that change while they are read, folders that cannot be
+// listed. Faults are put in through the system-call seam, and then for real: a
+// file-size limit on the real program, a full small file system, a read-only
+// output as a user without the powers of root. And where the output goes:
+// links, hard links, pipes, long names.
 //
 // Whatever fails, the run shows the one right message, an existing output file
 // keeps its old bytes, no temporary file stays in the folder, and the next run
 // in the same process works.
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@
 #include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/files.h"
 #include "mirelant/text/random.h"
 #include "mirelant/text/syscalls.h"
 #include "run_inline.h"
@@ -64,7 +67,12 @@ struct Faults {
   bool close_fails = false;        // the descriptor is closed, but EIO is reported
   bool rename_fails = false;
   bool link_fails = false;
+  bool input_changes = false;      // the input's size differs after the read
+  bool second_file_fills = false;  // writes to any but the first file written fail
+  std::string unlistable;          // folders whose path holds this cannot be listed
+  std::string unreadable;          // files whose path holds this cannot be opened
   int calls = 0;
+  int first_written = -1;
 };
 
 Faults g_faults;
@@ -78,6 +86,10 @@ int FaultyOpen(const char* path, int flags, mode_t mode) {
   if ((flags & O_TMPFILE) == O_TMPFILE && g_faults.no_unnamed_files) return errno = EOPNOTSUPP, -1;
   if (writing && g_faults.output_open_fails) return errno = EACCES, -1;
   if (!writing && g_faults.input_open_fails) return errno = EACCES, -1;
+  if (!g_faults.unreadable.empty() &&
+      std::string_view(path).find(g_faults.unreadable) != std::string_view::npos) {
+    return errno = EACCES, -1;
+  }
   return Real().open(path, flags, mode);
 }
 
@@ -93,6 +105,10 @@ ssize_t FaultyRead(int fd, void* buffer, std::size_t size) {
 ssize_t FaultyWrite(int fd, const void* buffer, std::size_t size) {
   if (Interrupt()) return errno = EINTR, -1;
   if (g_faults.writes_take_nothing) return 0;
+  if (g_faults.second_file_fills) {
+    if (g_faults.first_written < 0) g_faults.first_written = fd;
+    if (fd != g_faults.first_written) return errno = ENOSPC, -1;
+  }
   if (g_faults.short_writes) size = std::min<std::size_t>(size, 3);
   if (g_faults.write_budget >= 0) {
     if (g_faults.write_budget == 0) return errno = ENOSPC, -1;
@@ -119,11 +135,43 @@ int FaultyLinkat(int olddirfd, const char* oldpath, int newdirfd, const char* ne
   return Real().linkat(olddirfd, oldpath, newdirfd, newpath, flags);
 }
 
-int PassStat(int fd, struct stat* info) { return Real().fstat(fd, info); }
-int PassUnlink(const char* path) { return Real().unlink(path); }
+int FaultyStat(int fd, struct stat* info) {
+  const int result = Real().fstat(fd, info);
+  if (result == 0 && g_faults.input_changes && S_ISREG(info->st_mode) && g_faults.calls++ > 0) {
+    ++info->st_size;  // a writer appended while the file was read
+  }
+  return result;
+}
 
-const SysCalls kFaulty{FaultyOpen, FaultyRead,   FaultyWrite, FaultyClose,
-                       PassStat,   FaultyRename, PassUnlink,  FaultyLinkat};
+DIR* FaultyOpendir(const char* path) {
+  if (!g_faults.unlistable.empty() &&
+      std::string_view(path).find(g_faults.unlistable) != std::string_view::npos) {
+    return errno = EACCES, nullptr;
+  }
+  return Real().opendir(path);
+}
+
+const SysCalls kFaulty = [] {
+  SysCalls calls = PlatformSysCalls();
+  calls.open = FaultyOpen;
+  calls.read = FaultyRead;
+  calls.write = FaultyWrite;
+  calls.close = FaultyClose;
+  calls.fstat = FaultyStat;
+  calls.rename = FaultyRename;
+  calls.linkat = FaultyLinkat;
+  calls.opendir = FaultyOpendir;
+  return calls;
+}();
+
+// Every name below folder, relative to it.
+std::set<std::string> EntriesOf(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.insert(entry.path().lexically_relative(folder).string());
+  }
+  return names;
+}
 
 // ---------------------------------------------------------------------------
 // The operations, each set up in a folder of its own with an old output that a
@@ -290,6 +338,8 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
        Expect::kCannotRead},
       {"input read fails midway", with([](Faults& f) { f.read_fails_midway = true; }),
        Expect::kCannotRead},
+      {"input changes size while it is read", with([](Faults& f) { f.input_changes = true; }),
+       Expect::kCannotRead},
       // Faults a careful writer rides out: the output is whole and right.
       {"short writes", with([](Faults& f) { f.short_writes = true; }), Expect::kDone},
       {"interrupted reads and writes", with([](Faults& f) { f.interrupted_calls = true; }),
@@ -424,12 +474,44 @@ TEST(FaultsTest, FileSizeLimitStopsTheWriteMidway) {
   WriteFile(dir.Path("small.txt"), "small");
   WriteFile(dir.Path("out.txt"), kOld);
   const std::string report = InChild([&] {
-    std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead
+    IgnoreFileSizeSignal();  // as both programs do: the write then fails with EFBIG
     const rlimit limit{64 << 10, 64 << 10};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
     return ExpectWriteFailure(dir.Path("in.txt"), dir.Path("out.txt"), dir.Path("small.txt"));
   });
   EXPECT_EQ(report, "");
+}
+
+TEST(FaultsTest, TheProgramOutlivesTheFileSizeLimit) {
+  // The real mirelant-cli, started with the signal's default disposition
+  // under a limit its output passes: a message and exit 1, not death by
+  // SIGXFSZ, and the old output stays.
+  TempDir dir;
+  WriteFile(dir.Path("in.txt"), DistinctLines(20000));
+  WriteFile(dir.Path("out.txt"), kOld);
+  const auto entries = EntriesOf(dir.path());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{64 << 10, 64 << 10};
+    const int err = open(dir.Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || err < 0 || dup2(err, 2) < 0) _exit(99);
+    const std::string in = dir.Path("in.txt"), out = dir.Path("out.txt");
+    execl(MIRELANT_CLI_PATH, MIRELANT_CLI_PATH, "dedup", in.c_str(), "-o", out.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(
+      ReadFile(dir.Path("stderr")).find(std::string(texts::kCannotWrite) + dir.Path("out.txt")),
+      std::string::npos)
+      << ReadFile(dir.Path("stderr"));
+  EXPECT_EQ(ReadFile(dir.Path("out.txt")), kOld);
+  fs::remove(dir.Path("stderr"));
+  EXPECT_EQ(EntriesOf(dir.path()), entries);
 }
 
 TEST(FaultsTest, SmallFileSystemFillsUp) {
@@ -454,27 +536,6 @@ TEST(FaultsTest, SmallFileSystemFillsUp) {
   EXPECT_EQ(report, "");
 }
 
-// Runs body on a thread that has given up the powers to read and search any
-// folder regardless of its permissions (root has them), so that a folder of
-// mode 000 cannot be listed, whoever runs the test. False when the thread
-// could not give them up.
-bool WithoutPermissionOverride(const std::function<void()>& body) {
-  bool dropped = false;
-  std::thread([&] {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (syscall(SYS_capget, &header, data) != 0) return;
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-      data[cap / 32].effective &= ~(1u << (cap % 32));
-    }
-    // Capabilities belong to the thread: the rest of the process keeps them.
-    if (syscall(SYS_capset, &header, data) != 0) return;
-    dropped = true;
-    body();
-  }).join();
-  return dropped;
-}
-
 TEST(FaultsTest, MergePassesOverWhatCannotBeListedOrRead) {
   TempDir dir;
   WriteFile(dir.Path("tree/a.txt"), "1\r\n");
@@ -482,20 +543,196 @@ TEST(FaultsTest, MergePassesOverWhatCannotBeListedOrRead) {
   WriteFile(dir.Path("tree/open/b.txt"), "2\r\n");
   WriteFile(dir.Path("tree/open/deeper/d.txt"), "3\r\n");
   WriteFile(dir.Path("tree/secret.txt"), "secret\r\n");
-  fs::permissions(dir.Path("tree/locked"), fs::perms::none);
-  fs::permissions(dir.Path("tree/secret.txt"), fs::perms::none);
   ScriptedHost host;
   host.input_path = dir.Path("tree");
   host.save_path = dir.Path("out.txt");
   std::vector<RunOutcome> outcomes;
-  const bool dropped =
-      WithoutPermissionOverride([&] { outcomes = test::RunInline(Operation::kMerge, host); });
-  fs::permissions(dir.Path("tree/locked"), fs::perms::owner_all);
-  if (!dropped) GTEST_SKIP() << "this thread could not give up its file-permission override";
+  g_faults = Faults();
+  g_faults.unlistable = "/locked";
+  g_faults.unreadable = "/secret.txt";
+  {
+    ScopedSysCalls seam(kFaulty);
+    outcomes = test::RunInline(Operation::kMerge, host);
+  }
+  g_faults = Faults();
   EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone});
   EXPECT_EQ(ReadFile(dir.Path("out.txt")), "1\r\n2\r\n3\r\n");
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(ReadFile(dir.Path("tree/locked/c.txt")), "locked\r\n") << "nothing removed";
+}
+
+// ---------------------------------------------------------------------------
+// Where the output goes: the file the path names, whatever that is.
+
+constexpr char kDedupInput[] = "k=1\r\nj=2\r\nk=1\r\nm=3";
+constexpr char kDedupOutput[] = "k=1\r\nj=2\r\nm=3\r\n";
+
+// Runs dedup of in.txt into out (a path in dir); the outcome and messages.
+std::pair<std::vector<RunOutcome>, std::vector<std::string>> DedupInto(const TempDir& dir,
+                                                                       const std::string& out) {
+  ScriptedHost host;
+  host.input_path = dir.Path("in.txt");
+  host.save_path = out;
+  std::vector<RunOutcome> outcomes;
+  for (Worker& worker : PrepareOperation(Operation::kRemoveDuplicates, host)) {
+    outcomes.push_back(worker());
+  }
+  return {outcomes, host.messages};
+}
+
+TEST(FaultsTest, TheOutputIsTheFileThePathNames) {
+  const std::string chinese_80 = [] {
+    std::string name;
+    for (int i = 0; i < 80; ++i) name += "文";
+    return name + ".txt";
+  }();
+  struct Case {
+    const char* name;
+    std::string out;     // the path the run is given
+    std::string target;  // the file that must then hold the result
+    std::function<void(const TempDir&)> prepare;
+  };
+  const Case cases[] = {
+      {"a link to a file", "out.txt", "real/t.txt",
+       [](const TempDir& d) { fs::create_symlink(d.Path("real/t.txt"), d.Path("out.txt")); }},
+      {"a relative link through a chain of links", "out.txt", "real/t.txt",
+       [](const TempDir& d) {
+         fs::create_symlink("real/t.txt", d.Path("middle"));
+         fs::create_symlink("middle", d.Path("out.txt"));
+       }},
+      {"a dangling link creates its target", "out.txt", "real/new.txt",
+       [](const TempDir& d) { fs::create_symlink("real/new.txt", d.Path("out.txt")); }},
+      {"a file with another hard link keeps it", "out.txt", "real/t.txt",
+       [](const TempDir& d) {
+         fs::remove(d.Path("real/t.txt"));
+         WriteFile(d.Path("out.txt"), kOld);
+         fs::create_hard_link(d.Path("out.txt"), d.Path("real/t.txt"));
+       }},
+      {"a name of 255 bytes", std::string(255, 'n'), std::string(255, 'n'), nullptr},
+      {"80 Chinese characters and .txt", chinese_80, chinese_80, nullptr},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.Path("in.txt"), kDedupInput);
+    WriteFile(dir.Path("real/t.txt"), kOld);
+    if (c.prepare) c.prepare(dir);
+    std::set<std::string> entries = EntriesOf(dir.path());
+    entries.insert(c.target);
+    const auto [outcomes, messages] = DedupInto(dir, dir.Path(c.out));
+    EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone}) << c.name;
+    EXPECT_TRUE(messages.empty()) << c.name << ": " << testing::PrintToString(messages);
+    EXPECT_EQ(ReadFile(dir.Path(c.target)), kDedupOutput) << c.name;
+    EXPECT_EQ(ReadFile(dir.Path(c.out)), kDedupOutput) << c.name;
+    EXPECT_EQ(EntriesOf(dir.path()), entries) << c.name << ": no file added, no link replaced";
+    if (c.out != c.target) {
+      EXPECT_EQ(fs::equivalent(dir.Path(c.out), dir.Path(c.target)), true) << c.name;
+    }
+  }
+}
+
+TEST(FaultsTest, AnOutputThatKeepsItsIdentityKeepsTheResultWhenTheCopyFails) {
+  // The complete result is written to a temporary file first; the copy into
+  // the hard-linked file then fails midway, and the temporary file stays,
+  // named in the message.
+  TempDir dir;
+  WriteFile(dir.Path("in.txt"), kDedupInput);
+  WriteFile(dir.Path("out.txt"), kOld);
+  fs::create_hard_link(dir.Path("out.txt"), dir.Path("other.txt"));
+  const std::set<std::string> entries = EntriesOf(dir.path());
+  g_faults = Faults();
+  g_faults.second_file_fills = true;
+  std::pair<std::vector<RunOutcome>, std::vector<std::string>> run;
+  {
+    ScopedSysCalls seam(kFaulty);
+    run = DedupInto(dir, dir.Path("out.txt"));
+  }
+  g_faults = Faults();
+  EXPECT_EQ(run.first, std::vector<RunOutcome>{RunOutcome::kStopped});
+  std::set<std::string> added = EntriesOf(dir.path());
+  for (const std::string& name : entries) added.erase(name);
+  ASSERT_EQ(added.size(), 1u) << "the temporary file with the result stays";
+  const std::string kept = dir.Path(*added.begin());
+  EXPECT_EQ(ReadFile(kept), kDedupOutput);
+  EXPECT_EQ(run.second,
+            std::vector<std::string>{std::string(texts::kCannotWrite) + dir.Path("out.txt") + "\n" +
+                                     std::string(texts::kResultKeptIn) + kept});
+  EXPECT_TRUE(fs::equivalent(dir.Path("out.txt"), dir.Path("other.txt")));
+}
+
+TEST(FaultsTest, AFileOfAnotherOwnerKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  TempDir dir;
+  WriteFile(dir.Path("in.txt"), kDedupInput);
+  WriteFile(dir.Path("out.txt"), kOld);
+  ASSERT_EQ(chown(dir.Path("out.txt").c_str(), 65534, 65534), 0);
+  const auto entries = EntriesOf(dir.path());
+  const auto [outcomes, messages] = DedupInto(dir, dir.Path("out.txt"));
+  EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone});
+  EXPECT_EQ(ReadFile(dir.Path("out.txt")), kDedupOutput);
+  struct stat info {};
+  ASSERT_EQ(stat(dir.Path("out.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(EntriesOf(dir.path()), entries);
+}
+
+TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
+  // As a user without the powers of root (nobody, in a child), in a folder
+  // that would let a rename replace the file all the same.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  struct Case {
+    const char* name;
+    uid_t owner;
+    fs::perms mode;
+  };
+  const Case cases[] = {
+      {"read-only file of this user", 65534,
+       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+      {"file of another user", 0,
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+           fs::perms::others_read},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    WriteFile(dir.Path("in.txt"), kDedupInput);
+    WriteFile(dir.Path("out.txt"), kOld);
+    ASSERT_EQ(chown(dir.Path("out.txt").c_str(), c.owner, c.owner), 0);
+    fs::permissions(dir.Path("out.txt"), c.mode);
+    const auto entries = EntriesOf(dir.path());
+    const std::string report = InChild([&] {
+      if (setgid(65534) != 0 || setuid(65534) != 0) return std::string("cannot become nobody");
+      const auto [outcomes, messages] = DedupInto(dir, dir.Path("out.txt"));
+      std::string failures;
+      if (outcomes != std::vector<RunOutcome>{RunOutcome::kStopped}) failures += "not stopped; ";
+      if (messages !=
+          std::vector<std::string>{std::string(texts::kCannotWrite) + dir.Path("out.txt")}) {
+        failures += "messages " + testing::PrintToString(messages) + "; ";
+      }
+      return failures;
+    });
+    EXPECT_EQ(report, "") << c.name;
+    EXPECT_EQ(ReadFile(dir.Path("out.txt")), kOld) << c.name;
+    struct stat info {};
+    ASSERT_EQ(stat(dir.Path("out.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, c.owner) << c.name;
+    EXPECT_EQ(EntriesOf(dir.path()), entries) << c.name;
+  }
+}
+
+TEST(FaultsTest, ANamedPipeIsWrittenIntoNotReplaced) {
+  TempDir dir;
+  WriteFile(dir.Path("in.txt"), kDedupInput);
+  ASSERT_EQ(mkfifo(dir.Path("out.txt").c_str(), 0600), 0);
+  const auto entries = EntriesOf(dir.path());
+  std::string received;
+  std::thread reader([&] { received = ReadFile(dir.Path("out.txt")); });
+  const auto [outcomes, messages] = DedupInto(dir, dir.Path("out.txt"));
+  reader.join();
+  EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone});
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(received, kDedupOutput);
+  EXPECT_TRUE(fs::is_fifo(dir.Path("out.txt")));
+  EXPECT_EQ(EntriesOf(dir.path()), entries);
 }
 
 }  // namespace

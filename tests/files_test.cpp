@@ -1,10 +1,17 @@
 // Whole-file reading and atomic writing, and the GBK converter at the boundary.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
+#include "in_child.h"
 #include "mirelant/text/files.h"
 #include "mirelant/text/gbk.h"
+#include "mirelant/text/syscalls.h"
 #include "temp_dir.h"
 
 namespace mirelant {
@@ -27,6 +34,46 @@ TEST(ReadWholeFileTest, TellsEmptyFromUnreadable) {
   EXPECT_EQ(ReadFileBytes(dir.Path("nul")), std::string("x\0y", 3));
   EXPECT_EQ(BytesToText(ReadFileBytes(dir.Path("nul"))), "x");
   EXPECT_EQ(ReadFileBytes(dir.Path("missing")), "");
+}
+
+TEST(ReadWholeFileTest, ReadsAPipeUntilItEnds) {
+  // A pipe names no size: everything the writer sends arrives, in more than
+  // one read. /proc/self/fd/N is how /dev/stdin reaches a pipe.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string sent;
+  for (int i = 0; sent.size() < (300 << 10); ++i) sent += "line " + std::to_string(i) + "\r\n";
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < sent.size(); at += 4096) {
+      const std::size_t n = std::min<std::size_t>(4096, sent.size() - at);
+      if (write(fds[1], sent.data() + at, n) != static_cast<ssize_t>(n)) break;
+    }
+    close(fds[1]);
+  });
+  const ReadResult read = ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]));
+  writer.join();
+  close(fds[0]);
+  EXPECT_EQ(read.status, ReadStatus::kOk);
+  EXPECT_TRUE(read.bytes == sent) << read.bytes.size() << " of " << sent.size() << " bytes";
+}
+
+TEST(WriteFileBytesTest, WritesIntoStandardOutputThatIsAPipe) {
+  // /dev/stdout is a link the kernel resolves to the pipe: written into,
+  // never replaced (and no temporary file is made for it).
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string report = test::InChild([&] {
+    close(fds[0]);
+    if (dup2(fds[1], 1) < 0) return std::string("dup2 failed");
+    close(fds[1]);
+    return WriteFileBytes("/dev/stdout", "to the pipe\r\n") ? std::string()
+                                                            : std::string("write failed");
+  });
+  close(fds[1]);
+  const ByteBlock received = ReadFileBytes("/proc/self/fd/" + std::to_string(fds[0]));
+  close(fds[0]);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(received, "to the pipe\r\n");
 }
 
 TEST(WriteFileBytesTest, CreatesReplacesAndRefuses) {
@@ -65,13 +112,46 @@ TEST(AtomicFileWriterTest, NothingVisibleUntilCommit) {
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
+TEST(AtomicFileWriterTest, NamedTemporaryFileOnlyOnceBytesAreWritten) {
+  // Where the file system has no unnamed files, nothing appears in the folder
+  // while the result is still being made, and nothing stays after a writer
+  // that never wrote is dropped.
+  static const SysCalls no_unnamed_files = [] {
+    SysCalls calls = PlatformSysCalls();
+    calls.open = [](const char* path, int flags, mode_t mode) {
+      if ((flags & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, -1;
+      return PlatformSysCalls().open(path, flags, mode);
+    };
+    return calls;
+  }();
+  const ScopedSysCalls seam(no_unnamed_files);
+  TempDir dir;
+  const std::string target = dir.Path("out.txt");
+  {
+    AtomicFileWriter dropped(target);
+    EXPECT_TRUE(dropped.ok());
+    EXPECT_TRUE(dropped.AppendLine("buffered"));
+    EXPECT_EQ(EntriesIn(dir.path()), 0u);
+  }
+  EXPECT_EQ(EntriesIn(dir.path()), 0u);
+  AtomicFileWriter writer(target);
+  EXPECT_TRUE(writer.AppendLine("a"));
+  EXPECT_EQ(EntriesIn(dir.path()), 0u);
+  EXPECT_TRUE(writer.Commit());
+  EXPECT_EQ(test::ReadFile(target), "a\r\n");
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
 TEST(GbkTest, ConvertsTypedTextAndRefusesWhatGbkCannotHold) {
-  EXPECT_EQ(Utf8ToGbk("中a"), std::optional<Text>("\xD6\xD0" "a"));
+  EXPECT_EQ(Utf8ToGbk("中a"), std::optional<Text>("\xD6\xD0"
+                                                  "a"));
   EXPECT_EQ(Utf8ToGbk("％"), std::optional<Text>("\xA3\xA5"));
   EXPECT_EQ(Utf8ToGbk(""), std::optional<Text>(""));
   EXPECT_EQ(Utf8ToGbk("x\xF0\x9F\x98\x80"), std::nullopt);  // an emoji
-  EXPECT_EQ(Utf8ToGbk("\xFF"), std::nullopt);                // not UTF-8
-  EXPECT_EQ(GbkToUtf8("\xD6\xD0" "a"), "中a");
+  EXPECT_EQ(Utf8ToGbk("\xFF"), std::nullopt);               // not UTF-8
+  EXPECT_EQ(GbkToUtf8("\xD6\xD0"
+                      "a"),
+            "中a");
 }
 
 }  // namespace

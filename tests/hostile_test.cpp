@@ -262,6 +262,19 @@ TEST(HostileTest, FolderTreeThatLinksBackIntoItself) {
   host.save_path = dir.Path("out.txt");
   EXPECT_EQ(RunOp(Operation::kMerge, host), kDone);
   EXPECT_EQ(ReadFile(dir.Path("out.txt")), "A\r\nB\r\n");
+
+  // Links to files are merged as the files they lead to: a relative link out
+  // of the tree, and a chain of two links below it.
+  WriteFile(dir.Path("outside.txt"), "O\r\n");
+  const fs::path links = dir.path() / "U";
+  fs::create_directories(links / "sub");
+  fs::create_symlink("../outside.txt", links / "link.txt");
+  fs::create_symlink("../link.txt", links / "sub" / "chain");
+  ScriptedHost linked;
+  linked.input_path = links.string();
+  linked.save_path = dir.Path("linked.txt");
+  EXPECT_EQ(RunOp(Operation::kMerge, linked), kDone);
+  EXPECT_EQ(ReadFile(dir.Path("linked.txt")), "O\r\nO\r\n");
 }
 
 TEST(HostileTest, FolderOfTenThousandFiles) {

@@ -42,8 +42,8 @@ TEST(ShuffleTest, WindowedOrderEqualsPlainOrder) {
     std::size_t count, limit;
     std::uint32_t state;
   };
-  const Case cases[] = {{1, 10, 0},          {5, 10, 3},          {32768, 40000, 9},
-                        {32769, 40000, 11},  {80000, 90000, 5}, {70000, 50000, 8}};
+  const Case cases[] = {{1, 10, 0},         {5, 10, 3},        {32768, 40000, 9},
+                        {32769, 40000, 11}, {80000, 90000, 5}, {70000, 50000, 8}};
   for (const Case& c : cases) {
     SetRandomState(c.state);
     const std::vector<std::uint32_t> expected = PlainPickOrder(c.count, c.limit);

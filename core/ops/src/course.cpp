@@ -55,7 +55,11 @@ bool OutputFile::AppendLine(std::string_view line) {
 bool OutputFile::Check(bool ok) {
   if (!ok && !reported_) {
     reported_ = true;
-    ShowMessage(host_, texts::kCannotWrite, writer_.path());
+    std::string detail = writer_.path();
+    if (!writer_.kept_path().empty()) {
+      detail.append("\n").append(texts::kResultKeptIn).append(writer_.kept_path());
+    }
+    ShowMessage(host_, texts::kCannotWrite, detail);
   }
   return ok;
 }

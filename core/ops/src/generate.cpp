@@ -9,6 +9,7 @@
 
 #include "course.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/encoding.h"
 #include "mirelant/text/gbk.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/random.h"
@@ -18,12 +19,10 @@ namespace mirelant::ops {
 namespace {
 
 constexpr TextView kSpace = " ";
-constexpr TextView kFullWidthSpaceGbk = "\xA1\xA1";
-constexpr TextView kFullWidthSpaceUtf8 = "\xE3\x80\x80";
 
 bool IsBlank(TextView character, Encoding working) {
   return character == kSpace ||
-         character == (working == Encoding::kGbk ? kFullWidthSpaceGbk : kFullWidthSpaceUtf8);
+         character == (working == Encoding::kGbk ? Gbk::kFullWidthSpace : Utf8::kFullWidthSpace);
 }
 
 // The rule without the blanks at either end. The trailing run is found by

@@ -1,12 +1,6 @@
 #include "mirelant/ops/merge.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cstring>
 #include <deque>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -14,6 +8,7 @@
 
 #include "course.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/folders.h"
 #include "mirelant/text/gbk.h"
 
 namespace mirelant::ops {
@@ -32,46 +27,21 @@ struct Listing {
   std::vector<std::string> files;       // full paths
 };
 
-enum class EntryKind { kFolder, kFile, kSkipped };
-
-// A link counts as a file only when it leads to a regular file: a link to a
-// folder is never entered, so a link back into the tree cannot make the visit
-// endless.
-EntryKind KindOf(int folder_fd, const dirent& entry, const std::string& path) {
-  unsigned char type = entry.d_type;
-  if (type == DT_UNKNOWN) {
-    struct stat info {};
-    if (fstatat(folder_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-      return EntryKind::kSkipped;
-    if (S_ISDIR(info.st_mode)) type = DT_DIR;
-    if (S_ISREG(info.st_mode)) type = DT_REG;
-    if (S_ISLNK(info.st_mode)) type = DT_LNK;
-  }
-  if (type == DT_DIR) return EntryKind::kFolder;
-  if (type == DT_REG) return EntryKind::kFile;
-  if (type == DT_LNK) {
-    struct stat target {};
-    if (stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) return EntryKind::kFile;
-  }
-  return EntryKind::kSkipped;
-}
-
 // Nothing when the folder cannot be listed (missing, not a folder, no access).
-std::optional<Listing> ListFolder(const std::string& folder) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
-  if (!dir) return std::nullopt;
+std::optional<Listing> ListFolderPaths(const std::string& folder) {
+  std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
+  if (!entries) return std::nullopt;
   Listing listing;
-  while (const dirent* entry = readdir(dir.get())) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    std::string path = folder + entry->d_name;
-    switch (KindOf(dirfd(dir.get()), *entry, path)) {
+  for (FolderEntry& entry : *entries) {
+    std::string path = folder + entry.name;
+    switch (entry.kind) {
       case EntryKind::kFolder:
         listing.subfolders.push_back(AsFolderPath(std::move(path)));
         break;
       case EntryKind::kFile:
         listing.files.push_back(std::move(path));
         break;
-      case EntryKind::kSkipped:
+      case EntryKind::kOther:
         break;
     }
   }
@@ -108,7 +78,7 @@ void ConvertTo(const TextFormat& output, DecodedText& file) {
 RunOutcome MergeFiles(Host& host, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
   const std::string root = host.InputPath();
-  std::optional<Listing> listing = ListFolder(AsFolderPath(root));
+  std::optional<Listing> listing = ListFolderPaths(AsFolderPath(root));
   if (!listing) {
     ShowMessage(host, texts::kCannotReadFolder, root);
     return RunOutcome::kStopped;
@@ -124,7 +94,7 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
       for (const std::string& file : listing->files) AddFileText(file, choice, files);
     }
     if (pending.empty()) break;
-    listing = ListFolder(pending.front());
+    listing = ListFolderPaths(pending.front());
     pending.pop_front();
   }
   MergedText merged = JoinMergedTexts(std::move(files));

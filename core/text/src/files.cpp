@@ -1,13 +1,19 @@
 #include "mirelant/text/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "mirelant/text/memory.h"
 #include "mirelant/text/syscalls.h"
@@ -17,6 +23,7 @@ namespace mirelant {
 namespace {
 
 constexpr std::size_t kWriteBuffer = 1 << 20;
+constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
 // Reads until size bytes have arrived or the file ends early.
 bool ReadFully(const SysCalls& sys, int fd, char* data, std::size_t size, std::size_t* got) {
@@ -48,6 +55,75 @@ bool WriteFully(const SysCalls& sys, int fd, const char* data, std::size_t size)
   return true;
 }
 
+// Reads fd until it ends into bytes. Regular files are read in one piece of
+// their size; anything else (a pipe, a file growing meanwhile) in doubling
+// steps. Throws what allocation throws.
+bool ReadToEnd(const SysCalls& sys, int fd, const struct stat& info, ByteBlock& bytes) {
+  const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+  std::size_t size = 0;
+  std::size_t chunk = expected > 0 ? expected + 1 : (1 << 16);
+  for (;;) {
+    if (bytes.capacity() < size + chunk) {
+      bytes.reserve(size + chunk);
+      AdviseHugePages(bytes.data(), bytes.capacity());
+    }
+    std::size_t got = 0;
+    bool read_ok = false;
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // Reads straight into the string's new room, sparing a pass that would
+    // zero it first.
+    bytes.resize_and_overwrite(size + chunk, [&](char* data, std::size_t) {
+      read_ok = ReadFully(sys, fd, data + size, chunk, &got);
+      return size + got;
+    });
+#else
+    bytes.resize(size + chunk);
+    read_ok = ReadFully(sys, fd, bytes.data() + size, chunk, &got);
+    bytes.resize(size + got);
+#endif
+    if (!read_ok) return false;
+    size += got;
+    if (got < chunk) return true;
+    chunk = size;  // it grew: double
+  }
+}
+
+// Whether a regular file read whole as size bytes held just that throughout:
+// its size and modification time are as before the read. A file that names
+// no size (those of /proc) is taken as read.
+bool SameAsBefore(const SysCalls& sys, int fd, const struct stat& before, std::size_t size) {
+  struct stat after {};
+  if (sys.fstat(fd, &after) != 0) return false;
+  if (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+      after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+    return false;
+  }
+  return before.st_size == 0 || static_cast<std::size_t>(before.st_size) == size;
+}
+
+// The descriptor a path names when it is one of this process's own open
+// descriptors: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
+// /proc/self/fd/N. Such a path is used through a copy of that descriptor, so
+// reading and writing go on where the process's stream stands: a shell's
+// redirect into a file keeps what was written before and ">>" appends, where
+// opening the name again would start at the file's beginning or replace it.
+std::optional<int> OwnDescriptor(std::string_view path) {
+  if (path == "/dev/stdin") return 0;
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (std::string_view folder :
+       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+    if (!path.starts_with(folder)) continue;
+    const std::string_view number = path.substr(folder.size());
+    int fd = -1;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), fd);
+    if (ec == std::errc() && end == number.data() + number.size() && !number.empty() && fd >= 0) {
+      return fd;
+    }
+  }
+  return std::nullopt;
+}
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -55,74 +131,91 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// A name beside path that no other writer in this process uses at once.
-std::string TemporaryNameFor(const std::string& path) {
+// A short name beside path that no other writer in this process uses at once;
+// its length does not depend on the target's name.
+std::string TemporaryNameBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  return path + ".mirelant-" + std::to_string(::getpid()) + "-" +
+  return DirectoryOf(path) + "/mirelant-" + std::to_string(::getpid()) + "-" +
          std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".tmp";
+}
+
+struct OutputTarget {
+  AtomicFileWriter::Route route;
+  std::string path;
+};
+
+// The file a missing path would create: the path itself, or where its chain
+// of links ends.
+std::optional<std::string> MissingTarget(const SysCalls& sys, std::string path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (sys.fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno == ENOENT ? std::optional(path) : std::nullopt;
+    }
+    if (!S_ISLNK(info.st_mode)) return std::nullopt;
+    char link[PATH_MAX];
+    const ssize_t n = sys.readlink(path.c_str(), link, sizeof link);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return std::nullopt;
+    const std::string next(link, static_cast<std::size_t>(n));
+    path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+  }
+  return std::nullopt;
+}
+
+// Where and how the bytes for path go, or nothing when path must not be
+// written: a folder, a file this user may not write, a loop of links.
+std::optional<OutputTarget> ResolveOutput(const SysCalls& sys, const std::string& path) {
+  using Route = AtomicFileWriter::Route;
+  struct stat info {};
+  // stat follows links in the kernel, also the ones of /dev/stdout and
+  // /proc/self/fd that name a pipe or a terminal and no path.
+  if (sys.fstatat(AT_FDCWD, path.c_str(), &info, 0) != 0) {
+    if (errno != ENOENT) return std::nullopt;
+    std::optional<std::string> target = MissingTarget(sys, path);
+    if (!target) return std::nullopt;
+    return OutputTarget{Route::kReplace, std::move(*target)};
+  }
+  if (S_ISDIR(info.st_mode)) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) return OutputTarget{Route::kDirect, path};
+  if (sys.access(path.c_str(), W_OK) != 0) return std::nullopt;
+  char resolved[PATH_MAX];
+  struct stat same {};
+  if (sys.realpath(path.c_str(), resolved) == nullptr ||
+      sys.fstatat(AT_FDCWD, resolved, &same, 0) != 0 || same.st_dev != info.st_dev ||
+      same.st_ino != info.st_ino) {
+    // A file without a name to put a new one beside (an unlinked file open as
+    // standard output): written into.
+    return OutputTarget{Route::kDirect, path};
+  }
+  const bool keeps_identity = info.st_nlink > 1 || info.st_uid != ::geteuid();
+  return OutputTarget{keeps_identity ? Route::kCopyIn : Route::kReplace, resolved};
 }
 
 }  // namespace
 
 ReadResult ReadWholeFile(const std::string& path) {
-  ReadResult result;
-  if (path.empty()) {
-    result.status = ReadStatus::kCannotRead;
-    return result;
-  }
+  if (path.empty()) return {ReadStatus::kCannotRead, {}};
   const SysCalls& sys = CurrentSysCalls();
-  const int fd = sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) {
-    result.status = ReadStatus::kCannotRead;
-    return result;
+  const std::optional<int> own = OwnDescriptor(path);
+  const FileHandle file(own ? sys.dup(*own) : sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  struct stat before {};
+  if (!file || sys.fstat(file.get(), &before) != 0 || S_ISDIR(before.st_mode)) {
+    return {ReadStatus::kCannotRead, {}};
   }
-  struct stat info {};
-  if (sys.fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    sys.close(fd);
-    result.status = ReadStatus::kCannotRead;
-    return result;
-  }
+  ReadResult result;
   try {
-    // Regular files are read in one piece of their size; anything else (a pipe,
-    // a file growing meanwhile) in steps until it ends.
-    std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
-    std::size_t size = 0;
-    std::size_t chunk = expected > 0 ? expected + 1 : (1 << 16);
-    for (;;) {
-      if (result.bytes.capacity() < size + chunk) {
-        result.bytes.reserve(size + chunk);
-        AdviseHugePages(result.bytes.data(), result.bytes.capacity());
-      }
-      std::size_t got = 0;
-      bool read_ok = false;
-#if defined(__cpp_lib_string_resize_and_overwrite)
-      // Reads straight into the string's new room, sparing a pass that would
-      // zero it first.
-      result.bytes.resize_and_overwrite(size + chunk, [&](char* data, std::size_t) {
-        read_ok = ReadFully(sys, fd, data + size, chunk, &got);
-        return size + got;
-      });
-#else
-      result.bytes.resize(size + chunk);
-      read_ok = ReadFully(sys, fd, result.bytes.data() + size, chunk, &got);
-      result.bytes.resize(size + got);
-#endif
-      if (!read_ok) {
-        sys.close(fd);
-        return {ReadStatus::kCannotRead, {}};
-      }
-      size += got;
-      if (got < chunk) break;
-      chunk = size;  // it grew: double
-    }
+    if (!ReadToEnd(sys, file.get(), before, result.bytes)) return {ReadStatus::kCannotRead, {}};
   } catch (const std::bad_alloc&) {
-    sys.close(fd);
     return {ReadStatus::kOutOfMemory, {}};
   } catch (const std::length_error&) {
-    sys.close(fd);
     return {ReadStatus::kOutOfMemory, {}};
   }
-  sys.close(fd);
+  // A stream of this process may stand past the start of its file: what it
+  // held from there on is what was read.
+  if (S_ISREG(before.st_mode) && !own &&
+      !SameAsBefore(sys, file.get(), before, result.bytes.size())) {
+    return {ReadStatus::kCannotRead, {}};
+  }
   return result;
 }
 
@@ -137,18 +230,32 @@ bool WriteFileBytes(const std::string& path, std::string_view data) {
   return writer.Append(data) && writer.Commit();
 }
 
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
   if (path_.empty() || path_.back() == '/') return;
   const SysCalls& sys = CurrentSysCalls();
-  // An unnamed file vanishes by itself if the process ends before Commit.
-  fd_ = sys.open(DirectoryOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    // The file system cannot hold unnamed files: use a named one beside the target.
-    temp_path_ = TemporaryNameFor(path_);
-    fd_ = sys.open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-      temp_path_.clear();
-      return;
+  if (const std::optional<int> own = OwnDescriptor(path_)) {
+    route_ = Route::kDirect;
+    target_ = path_;
+    file_.Reset(sys.dup(*own));
+    if (!file_) return;
+  } else {
+    std::optional<OutputTarget> target = ResolveOutput(sys, path_);
+    if (!target) return;
+    route_ = target->route;
+    target_ = std::move(target->path);
+    if (route_ == Route::kDirect) {
+      file_.Reset(sys.open(path_.c_str(), O_WRONLY | O_CLOEXEC, 0));
+      if (!file_) return;
+    } else {
+      // An unnamed file vanishes by itself if the process ends before Commit.
+      // Read access lets a copy into the target read it back.
+      const std::string folder = DirectoryOf(target_);
+      file_.Reset(sys.open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+      // Without unnamed files a named one is made once there is something to
+      // write; until then, at least the folder must take it.
+      if (!file_ && sys.access(folder.c_str(), W_OK | X_OK) != 0) return;
     }
   }
   buffer_.reset(new (std::nothrow) char[kWriteBuffer]);
@@ -170,7 +277,7 @@ bool AtomicFileWriter::Append(std::string_view bytes) {
   }
   if (!Flush()) return false;
   if (bytes.size() >= kWriteBuffer) {
-    ok_ = WriteFully(CurrentSysCalls(), fd_, bytes.data(), bytes.size());
+    ok_ = WriteFully(CurrentSysCalls(), file_.get(), bytes.data(), bytes.size());
     return ok_;
   }
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
@@ -191,59 +298,95 @@ bool AtomicFileWriter::AppendLine(std::string_view line) {
   return Append(line) && Append("\r\n");
 }
 
+bool AtomicFileWriter::EnsureFile() {
+  if (file_) return true;
+  temp_path_ = TemporaryNameBeside(target_);
+  file_.Reset(
+      CurrentSysCalls().open(temp_path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file_) temp_path_.clear();
+  return static_cast<bool>(file_);
+}
+
 bool AtomicFileWriter::Flush() {
   if (!ok_) return false;
   if (used_ > 0) {
-    ok_ = WriteFully(CurrentSysCalls(), fd_, buffer_.get(), used_);
+    ok_ = EnsureFile() && WriteFully(CurrentSysCalls(), file_.get(), buffer_.get(), used_);
     used_ = 0;
   }
   return ok_;
 }
 
-bool AtomicFileWriter::Commit() {
-  if (!ok_ || committed_) return false;
-  const SysCalls& sys = CurrentSysCalls();
-  if (!Flush()) {
-    Discard();
+bool AtomicFileWriter::NameTemporary() {
+  if (!temp_path_.empty()) return true;
+  const std::string proc = "/proc/self/fd/" + std::to_string(file_.get());
+  std::string name = TemporaryNameBeside(target_);
+  if (CurrentSysCalls().linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) !=
+      0) {
     return false;
   }
-  if (temp_path_.empty()) {
-    // Give the unnamed file a name beside the target, then move it over.
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
-    std::string name = TemporaryNameFor(path_);
-    if (sys.linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      Discard();
-      return false;
-    }
-    temp_path_ = std::move(name);
-  }
+  temp_path_ = std::move(name);
+  return true;
+}
+
+bool AtomicFileWriter::ReplaceTarget() {
+  const SysCalls& sys = CurrentSysCalls();
+  if (!NameTemporary()) return false;
   // A file that is replaced keeps its permissions: a private file must not
   // become readable by others because its content was written anew.
   struct stat target {};
-  if (::stat(path_.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
-    ::fchmod(fd_, target.st_mode & 07777);
+  if (sys.fstatat(AT_FDCWD, target_.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode)) {
+    sys.fchmod(file_.get(), target.st_mode & 07777);
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (sys.close(fd) != 0) {
-    Discard();
+  return file_.Close() && sys.rename(temp_path_.c_str(), target_.c_str()) == 0;
+}
+
+bool AtomicFileWriter::CopyIntoTarget() {
+  const SysCalls& sys = CurrentSysCalls();
+  // The complete result gets a name first, so that it survives a copy that
+  // fails midway, or the end of the process; only this user may read it.
+  sys.fchmod(file_.get(), S_IRUSR | S_IWUSR);
+  if (!NameTemporary()) return false;
+  FileHandle target(sys.open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0));
+  bool copied = static_cast<bool>(target);
+  for (off_t offset = 0; copied;) {
+    const ssize_t got = sys.pread(file_.get(), buffer_.get(), kWriteBuffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    copied = WriteFully(sys, target.get(), buffer_.get(), static_cast<std::size_t>(got));
+    offset += got;
+  }
+  if (!target.Close() || !copied) {
+    kept_path_ = std::exchange(temp_path_, std::string());
     return false;
   }
-  if (sys.rename(temp_path_.c_str(), path_.c_str()) != 0) {
-    Discard();
-    return false;
-  }
+  file_.Close();
+  sys.unlink(temp_path_.c_str());
   temp_path_.clear();
+  return true;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (!ok_ || committed_) return false;
+  bool done = Flush();
+  if (done && route_ == Route::kDirect) done = file_.Close();
+  if (done && route_ != Route::kDirect) done = EnsureFile();
+  if (done && route_ == Route::kReplace) done = ReplaceTarget();
+  if (done && route_ == Route::kCopyIn) done = CopyIntoTarget();
+  if (!done) {
+    Discard();
+    return false;
+  }
   committed_ = true;
   buffer_.reset();
   return true;
 }
 
 void AtomicFileWriter::Discard() {
-  const SysCalls& sys = CurrentSysCalls();
-  if (fd_ >= 0) sys.close(fd_);
-  fd_ = -1;
-  if (!temp_path_.empty()) sys.unlink(temp_path_.c_str());
+  file_.Close();
+  if (!temp_path_.empty()) CurrentSysCalls().unlink(temp_path_.c_str());
   temp_path_.clear();
   ok_ = false;
   buffer_.reset();

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "mirelant/text/encoding.h"
+
 namespace mirelant {
 
 namespace {
@@ -14,8 +16,7 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-// GBK as the system code page 936 knows it (0x80 is the euro sign).
-constexpr const char* kGbkName = "windows-936-2000";
+constexpr const char* kGbkName = Gbk::kConverterName;
 
 Converter Open(const char* name, bool strict) {
   UErrorCode status = U_ZERO_ERROR;

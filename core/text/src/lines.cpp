@@ -6,152 +6,66 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "aligned_search.h"
+#include "cpu.h"
+#include "mirelant/text/encoding.h"
 #include "mirelant/text/memory.h"
 
 namespace mirelant {
 
 namespace {
 
-// Every CR LF byte pair (or every LF byte), aligned or not: an upper bound on
-// the line breaks, so the line list is allocated once (no regrowth, no
-// transient double size).
-std::size_t CountLineBreakBytes(TextView text, LineEnd line_end) {
-  if (line_end == LineEnd::kLf) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  }
-  const char* const p = text.data();
-  const std::size_t n = text.size();
-  std::size_t count = 0;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Byte counters: a match subtracts -1 from its lane; lanes are summed before
-  // they can overflow.
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (i + 17 <= n) {
-    __m128i lanes = _mm_setzero_si128();
-    for (int k = 0; k < 255 && i + 17 <= n; ++k, i += 16) {
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-      lanes =
-          _mm_sub_epi8(lanes, _mm_and_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf)));
-    }
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-  }
-#endif
-  for (; i + 1 < n; ++i) count += (p[i] == '\r') & (p[i + 1] == '\n');
-  return count;
-}
-
-#if defined(__SSE2__)
-// Bits of one 64-byte block at p: lead bytes, CRs, LFs, and LFs one byte
-// further on (so bit j of cr & lf_next marks a CR LF starting at j). Needs 65
-// bytes.
-struct BlockMasks {
-  std::uint64_t lead, cr, lf, lf_next;
-};
-
-inline std::uint64_t Mask16(__m128i v, int shift) {
-  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << shift;
-}
-
-inline BlockMasks MasksOf(const char* p) {
-  BlockMasks m{0, 0, 0, 0};
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (int k = 0; k < 4; ++k) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
-    m.lead |= Mask16(here, 16 * k);
-    m.cr |= Mask16(_mm_cmpeq_epi8(here, cr), 16 * k);
-    m.lf |= Mask16(_mm_cmpeq_epi8(here, lf), 16 * k);
-    m.lf_next |= Mask16(_mm_cmpeq_epi8(next, lf), 16 * k);
-  }
-  return m;
-}
-
-// Bit j set when the run of lead bytes right before byte j (within the scan)
-// has odd length, so byte j is the second byte of a pair. carry tells whether
-// the previous block ended inside such an odd run, and is updated for the next
-// block. The carries of an addition find where each run ends.
-inline std::uint64_t OddRunEnds(std::uint64_t lead, std::uint64_t* carry) {
-  constexpr std::uint64_t kEven = 0x5555555555555555ull;
-  constexpr std::uint64_t kOdd = ~kEven;
-  const std::uint64_t starts = lead & ~(lead << 1);
-  const std::uint64_t even_start_mask = kEven ^ *carry;
-  const std::uint64_t even_starts = starts & even_start_mask;
-  const std::uint64_t odd_starts = starts & ~even_start_mask;
-  const std::uint64_t even_carries = lead + even_starts;
-  std::uint64_t odd_carries = 0;
-  const bool ends_odd = __builtin_add_overflow(lead, odd_starts, &odd_carries);
-  odd_carries |= *carry;
-  *carry = ends_odd ? 1 : 0;
-  const std::uint64_t even_carry_ends = even_carries & ~lead;
-  const std::uint64_t odd_carry_ends = odd_carries & ~lead;
-  return (even_carry_ends & kOdd) | (odd_carry_ends & kEven);
-}
-#endif
+using detail::BlockMasks;
+using detail::MasksOf;
 
 // Calls on_block(base, breaks) with the line breaks from the line start from
 // on that stand where a character starts: bit j of breaks marks one (its CR,
 // or its LF when lines end in LF) at base + j. Stops when on_block returns
-// false. Whole 64-byte blocks are scanned with masks. In UTF-8 CR and LF never
-// occur inside a character, so every one counts. In GBK pairing begins at
-// from; separators hold no lead byte, so it begins afresh after each of them
-// by itself, and a byte starts a character exactly when the run of lead bytes
-// right before it is even.
-template <typename Rule, LineEnd kEnd, typename OnBlock>
+// false. Pairing begins at from; separators hold no lead byte, so it begins
+// afresh after each of them by itself. Whole 64-byte blocks are scanned with
+// masks, and the encoding tells which bytes start no character.
+template <typename Enc, LineEnd kEnd, typename OnBlock>
 void ForEachBreakBlock(TextView text, std::size_t from, OnBlock&& on_block) {
-  constexpr bool kGbk = std::is_same_v<Rule, detail::GbkRule>;
   const char* const p = text.data();
   const std::size_t n = text.size();
   std::size_t i = from;
-#if defined(__SSE2__)
   std::uint64_t carry = 0;
   for (; i + 65 <= n; i += 64) {
     const BlockMasks m = MasksOf(p + i);
-    const std::uint64_t odd = kGbk ? OddRunEnds(m.lead, &carry) : 0;
+    const std::uint64_t inner = Enc::SecondBytesAfterRuns(m.high, carry);
     const std::uint64_t ends = kEnd == LineEnd::kLf ? m.lf : m.cr & m.lf_next;
-    const std::uint64_t breaks = ends & ~odd;
+    const std::uint64_t breaks = ends & ~inner;
     if (breaks != 0 && !on_block(i, breaks)) return;
   }
-  i += carry;  // the first byte left is the second byte of a pair
-#endif
-  const std::size_t last = kEnd == LineEnd::kLf ? n : n - std::min<std::size_t>(n, 1);
-  while (i < last) {
+  i += Enc::SkipAfterBlocks(carry);
+  constexpr std::size_t kBreak = LineBreakOf(kEnd).size();
+  while (i + kBreak <= n) {
     if (kEnd == LineEnd::kLf ? p[i] == '\n' : p[i] == '\r' && p[i + 1] == '\n') {
       if (!on_block(i, 1)) return;
-      i += LineBreakOf(kEnd).size();
+      i += kBreak;
     } else {
-      i += kGbk && IsLeadByte(p[i]) ? 2 : 1;
+      i += Enc::CharSize(text, i);
     }
   }
 }
 
-// Calls f(rule, end) with the character rule and the line end of a format,
-// the end as a compile-time constant.
+// Calls f(enc, end) with the encoding type and, as a compile-time constant,
+// the line end of a format.
 template <LineEnd kEnd>
 using EndConstant = std::integral_constant<LineEnd, kEnd>;
 
 template <typename F>
 decltype(auto) WithWalk(const TextFormat& format, F&& f) {
-  return detail::WithRule(WorkingEncoding(format.encoding), [&](auto rule) -> decltype(auto) {
-    if (format.line_end == LineEnd::kLf) return f(rule, EndConstant<LineEnd::kLf>{});
-    return f(rule, EndConstant<LineEnd::kCrLf>{});
+  return WithEncoding(WorkingEncoding(format.encoding), [&](auto enc) -> decltype(auto) {
+    if (format.line_end == LineEnd::kLf) return f(enc, EndConstant<LineEnd::kLf>{});
+    return f(enc, EndConstant<LineEnd::kCrLf>{});
   });
 }
 
 // Calls on_line_end(at) for each line break, in order, until it returns false.
-template <typename Rule, LineEnd kEnd, typename OnLineEnd>
+template <typename Enc, LineEnd kEnd, typename OnLineEnd>
 void ForEachLineBreak(TextView text, std::size_t from, OnLineEnd&& on_line_end) {
-  ForEachBreakBlock<Rule, kEnd>(text, from, [&](std::size_t base, std::uint64_t breaks) {
+  ForEachBreakBlock<Enc, kEnd>(text, from, [&](std::size_t base, std::uint64_t breaks) {
     for (; breaks != 0; breaks &= breaks - 1) {
       if (!on_line_end(base + static_cast<std::size_t>(std::countr_zero(breaks)))) return false;
     }
@@ -159,13 +73,19 @@ void ForEachLineBreak(TextView text, std::size_t from, OnLineEnd&& on_line_end) 
   });
 }
 
-template <typename Rule, LineEnd kEnd>
+// The end of every line of text, cut at its line ends.
+template <typename Enc, LineEnd kEnd>
 void CutLines(TextView text, LineList::Ends& ends) {
   constexpr std::size_t kBreak = LineBreakOf(kEnd).size();
-  ends.reserve(CountLineBreakBytes(text, kEnd) + 1);
+  // Every line-end byte sequence, aligned or not: an upper bound on the line
+  // ends, so the list is allocated once (no regrowth, no transient double size).
+  const std::size_t most =
+      kEnd == LineEnd::kLf ? static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'))
+                           : detail::CountCrLfPairs(text);
+  ends.reserve(most + 1);
   AdviseHugePages(ends.data(), ends.capacity() * sizeof(std::uint64_t));
   std::size_t line_start = 0;
-  ForEachLineBreak<Rule, kEnd>(text, 0, [&](std::size_t at) {
+  ForEachLineBreak<Enc, kEnd>(text, 0, [&](std::size_t at) {
     ends.push_back(at);
     line_start = at + kBreak;
     return true;
@@ -173,16 +93,16 @@ void CutLines(TextView text, LineList::Ends& ends) {
   if (line_start < text.size()) ends.push_back(text.size());
 }
 
-template <typename Rule, LineEnd kEnd>
-LineRun SkipLinesWith(TextView text, std::size_t from, std::size_t count) {
+template <typename Enc, LineEnd kEnd>
+LineRun SkipLinesIn(TextView text, std::size_t from, std::size_t count) {
   constexpr std::size_t kBreak = LineBreakOf(kEnd).size();
   LineRun run{from, 0, true};
   if (count == 0) return run;
-  ForEachBreakBlock<Rule, kEnd>(text, from, [&](std::size_t base, std::uint64_t breaks) {
+  ForEachBreakBlock<Enc, kEnd>(text, from, [&](std::size_t base, std::uint64_t breaks) {
     const auto in_block = static_cast<std::size_t>(std::popcount(breaks));
     if (run.lines + in_block < count) {  // the whole block passes: count it at once
       run.lines += in_block;
-      run.end = base + static_cast<std::size_t>(63 - std::countl_zero(breaks)) + kBreak;
+      run.end = base + static_cast<std::size_t>(std::bit_width(breaks) - 1) + kBreak;
       return true;
     }
     for (; run.lines < count; breaks &= breaks - 1) {
@@ -201,6 +121,12 @@ LineRun SkipLinesWith(TextView text, std::size_t from, std::size_t count) {
 
 }  // namespace
 
+void LineList::PrefetchBounds(std::size_t i) const { detail::Prefetch(&ends_[i == 0 ? 0 : i - 1]); }
+
+void LineList::PrefetchBytes(std::size_t i) const {
+  detail::Prefetch(base_ + (i == 0 ? 0 : ends_[i - 1] + separator_size_));
+}
+
 TextView LineList::Span(std::size_t first, std::size_t last) const {
   const std::uint64_t begin = first == 0 ? 0 : ends_[first - 1] + separator_size_;
   return TextView(base_ + begin, ends_[last] - begin);
@@ -217,11 +143,11 @@ LineList SplitText(TextView text, TextView separator) {
     return lines;
   }
   if (separator == kLineBreak) {
-    CutLines<detail::GbkRule, LineEnd::kCrLf>(text, lines.ends_);
+    CutLines<Gbk, LineEnd::kCrLf>(text, lines.ends_);
     return lines;
   }
   {
-    detail::AlignedSearcher<> search(text, separator, 0);
+    detail::AlignedSearcher search(text, separator, 0);
     for (std::size_t p = search.Next(); p != TextView::npos; p = search.Next()) {
       lines.ends_.push_back(p);
       search.SkipMatch();
@@ -239,8 +165,8 @@ LineList SplitLines(TextView text, const TextFormat& format) {
   if (text.empty()) return lines;
   lines.base_ = text.data();
   lines.separator_size_ = LineBreakOf(format.line_end).size();
-  WithWalk(format, [&](auto rule, auto end) {
-    CutLines<decltype(rule), decltype(end)::value>(text, lines.ends_);
+  WithWalk(format, [&](auto enc, auto end) {
+    CutLines<decltype(enc), decltype(end)::value>(text, lines.ends_);
   });
   return lines;
 }
@@ -253,8 +179,8 @@ LineIndex::LineIndex(TextView text, std::size_t step, const TextFormat& format)
   std::size_t breaks_seen = 0;
   std::size_t next_mark = step;  // the line whose start is recorded next
   const std::size_t break_size = LineBreakOf(format.line_end).size();
-  WithWalk(format, [&](auto rule, auto end) {
-    ForEachBreakBlock<decltype(rule), decltype(end)::value>(
+  WithWalk(format, [&](auto enc, auto end) {
+    ForEachBreakBlock<decltype(enc), decltype(end)::value>(
         text, 0, [&](std::size_t base, std::uint64_t breaks) {
           const auto in_block = static_cast<std::size_t>(std::popcount(breaks));
           // Line k starts after break k: record it where a mark falls in this block.
@@ -279,12 +205,12 @@ std::size_t LineIndex::StartOf(std::size_t i) const {
 }
 
 LineRun SkipLines(TextView text, std::size_t from, std::size_t count) {
-  return SkipLinesWith<detail::GbkRule, LineEnd::kCrLf>(text, from, count);
+  return SkipLinesIn<Gbk, LineEnd::kCrLf>(text, from, count);
 }
 
 LineRun SkipLines(TextView text, std::size_t from, std::size_t count, const TextFormat& format) {
-  return WithWalk(format, [&](auto rule, auto end) {
-    return SkipLinesWith<decltype(rule), decltype(end)::value>(text, from, count);
+  return WithWalk(format, [&](auto enc, auto end) {
+    return SkipLinesIn<decltype(enc), decltype(end)::value>(text, from, count);
   });
 }
 

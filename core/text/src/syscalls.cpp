@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace mirelant {
 
@@ -12,19 +13,53 @@ namespace {
 
 int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 ssize_t ReadFile(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
+ssize_t ReadFileAt(int fd, void* buffer, std::size_t size, off_t offset) {
+  return ::pread(fd, buffer, size, offset);
+}
 ssize_t WriteFile(int fd, const void* buffer, std::size_t size) {
   return ::write(fd, buffer, size);
 }
 int CloseFile(int fd) { return ::close(fd); }
+int DuplicateFile(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 int StatFile(int fd, struct stat* info) { return ::fstat(fd, info); }
+int StatName(int dirfd, const char* path, struct stat* info, int flags) {
+  return ::fstatat(dirfd, path, info, flags);
+}
+int ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int MayAccess(const char* path, int mode) { return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS); }
+ssize_t ReadLink(const char* path, char* buffer, std::size_t size) {
+  return ::readlink(path, buffer, size);
+}
+char* ResolvePath(const char* path, char* resolved) { return ::realpath(path, resolved); }
 int RenameFile(const char* from, const char* to) { return std::rename(from, to); }
 int UnlinkFile(const char* path) { return ::unlink(path); }
 int LinkFile(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) {
   return ::linkat(olddirfd, oldpath, newdirfd, newpath, flags);
 }
+DIR* OpenFolder(const char* path) { return ::opendir(path); }
+dirent* ReadFolder(DIR* dir) { return ::readdir(dir); }
+int CloseFolder(DIR* dir) { return ::closedir(dir); }
 
-const SysCalls kPlatform{OpenFile, ReadFile,   WriteFile,  CloseFile,
-                         StatFile, RenameFile, UnlinkFile, LinkFile};
+const SysCalls kPlatform{
+    .open = OpenFile,
+    .read = ReadFile,
+    .pread = ReadFileAt,
+    .write = WriteFile,
+    .close = CloseFile,
+    .dup = DuplicateFile,
+    .fstat = StatFile,
+    .fstatat = StatName,
+    .fchmod = ChangeMode,
+    .access = MayAccess,
+    .readlink = ReadLink,
+    .realpath = ResolvePath,
+    .rename = RenameFile,
+    .unlink = UnlinkFile,
+    .linkat = LinkFile,
+    .opendir = OpenFolder,
+    .readdir = ReadFolder,
+    .closedir = CloseFolder,
+};
 
 std::atomic<const SysCalls*> g_current{&kPlatform};
 

@@ -20,6 +20,9 @@ inline constexpr std::string_view kNeedCount = "请先填写生成个数";
 inline constexpr std::string_view kCannotRead = "无法读取文件：";
 inline constexpr std::string_view kCannotReadFolder = "无法读取文件夹：";
 inline constexpr std::string_view kCannotWrite = "无法写入文件：";
+// After kCannotWrite and the path, on a line of its own, when the complete
+// result was kept in a temporary file that this text names.
+inline constexpr std::string_view kResultKeptIn = "完整结果保存在：";
 inline constexpr std::string_view kOutOfMemory = "内存不足，无法处理此文件";
 inline constexpr std::string_view kNotGbk = "参数中有无法用GBK编码表示的文字";
 inline constexpr std::string_view kReading = "已经读入文本,正在处理中";

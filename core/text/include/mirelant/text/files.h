@@ -9,13 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "mirelant/text/file_handle.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant {
 
 enum class ReadStatus {
   kOk,           // the whole file was read (possibly empty)
-  kCannotRead,   // missing, a folder, no permission, or a read error
+  kCannotRead,   // missing, a folder, no permission, a read error, or a regular
+                 // file that changed size while it was read
   kOutOfMemory,  // the file does not fit in memory
 };
 
@@ -24,24 +26,49 @@ struct ReadResult {
   ByteBlock bytes;
 };
 
-// Reads the whole file as raw bytes and tells why it could not.
+// Reads the whole file as raw bytes and tells why it could not. What is not a
+// regular file (a pipe, a terminal) is read until it ends; one of this
+// process's own descriptors (/dev/stdin, /dev/fd/N) is read from where it
+// stands.
 ReadResult ReadWholeFile(const std::string& path);
 
 // Reads the whole file; any failure gives an empty block.
 ByteBlock ReadFileBytes(const std::string& path);
 
-// Writes data as the whole new content of path, atomically: the bytes go to a
-// temporary file beside the target, which replaces the target only once it is
-// complete. False when anything failed; the target is then left as it was and
-// no temporary file remains. An empty path gives false.
+// Writes data as the whole new content of the file path names, as
+// AtomicFileWriter does. False when anything failed; the target is then left
+// as it was. An empty path gives false.
 bool WriteFileBytes(const std::string& path, std::string_view data);
 
-// Streams the new content of one file and puts it in place in one step.
-// Nothing is visible at the target until Commit succeeds; a writer destroyed
-// without a successful Commit removes everything it wrote.
+// Makes a write past the file-size limit (RLIMIT_FSIZE) fail like any other
+// write instead of ending the process with SIGXFSZ. Both programs call it
+// first thing in main().
+void IgnoreFileSizeSignal();
+
+// Streams the new content of the file a path names and puts it in place whole.
+//
+// The path names, after following symbolic links through any chain (a
+// dangling link names the file it would lead to):
+// - a regular file, or nothing yet: the bytes go to an unnamed temporary file
+//   beside that file, which replaces it in one step at Commit. Nothing is
+//   visible there until then; a writer destroyed without a successful Commit
+//   leaves nothing behind. A file it replaces passes on its permissions.
+// - an existing regular file that has other hard links or another owner: the
+//   whole result goes to a temporary file first and is then copied into the
+//   file, which so keeps its identity. Should the copy fail, the temporary
+//   file stays with the complete result: kept_path() names it.
+// - something else (a device, a named pipe, a terminal): written straight
+//   into, never replaced.
+// - one of this process's own descriptors (/dev/stdout, /dev/fd/N,
+//   /proc/self/fd/N): written through a copy of it, from where the stream
+//   stands, whatever file it is.
+// An existing file this user may not write, and a folder, are refused: ok()
+// is false from the start and the file keeps its bytes. Temporary names are
+// short, whatever the length of the target's name; where the file system has
+// no unnamed files, the named one is created only once the first bytes are
+// ready to be written.
 class AtomicFileWriter {
  public:
-  // Opens a temporary file beside path. ok() tells whether that worked.
   explicit AtomicFileWriter(std::string path);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -49,23 +76,35 @@ class AtomicFileWriter {
 
   bool ok() const { return ok_; }
   const std::string& path() const { return path_; }
+  // The temporary file left with the complete result after a failed copy into
+  // a file that keeps its identity; empty otherwise.
+  const std::string& kept_path() const { return kept_path_; }
 
   // Buffers and writes bytes. False (and ok() false from then on) on failure.
   bool Append(std::string_view bytes);
   // Appends line and CR LF.
   bool AppendLine(std::string_view line);
 
-  // Writes what is buffered, closes the file and moves it over the target.
-  // A regular file it replaces passes its permissions on to the new one.
+  // Writes what is buffered and puts the result in place.
   bool Commit();
+
+  // How the bytes reach the file the path names.
+  enum class Route { kReplace, kCopyIn, kDirect };
 
  private:
   bool Flush();
+  bool EnsureFile();
+  bool NameTemporary();
+  bool ReplaceTarget();
+  bool CopyIntoTarget();
   void Discard();
 
-  std::string path_;
-  std::string temp_path_;  // empty while the temporary file has no name yet
-  int fd_ = -1;
+  std::string path_;    // as the caller named it
+  std::string target_;  // the file it names, links followed
+  Route route_ = Route::kReplace;
+  std::string temp_path_;  // empty while the temporary file has no name
+  std::string kept_path_;
+  FileHandle file_;
   bool ok_ = false;
   bool committed_ = false;
   std::unique_ptr<char[]> buffer_;

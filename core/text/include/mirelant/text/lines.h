@@ -31,10 +31,8 @@ class LineList {
 
   // Memory hints for reading lines out of order: first a line's bounds, a
   // little later (once they are cached) its bytes.
-  void PrefetchBounds(std::size_t i) const { __builtin_prefetch(&ends_[i == 0 ? 0 : i - 1]); }
-  void PrefetchBytes(std::size_t i) const {
-    __builtin_prefetch(base_ + (i == 0 ? 0 : ends_[i - 1] + separator_size_));
-  }
+  void PrefetchBounds(std::size_t i) const;
+  void PrefetchBytes(std::size_t i) const;
 
   // The bytes from the start of line first to the end of line last (inclusive),
   // separators between them included.

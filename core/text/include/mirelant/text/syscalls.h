@@ -1,8 +1,10 @@
 #pragma once
-// The one seam between the file routines and the operating system, so that tests
-// can stand in a full disk, a short write, a failed rename or close, or an input
-// that cannot be opened. Production code never replaces it.
+// The one seam between the core and the operating system: every file, folder
+// and link call of core/text goes through it, so that tests can stand in a full
+// disk, a short write, a failed rename or close, an input that cannot be opened
+// or a folder that cannot be listed. Production code never replaces it.
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -13,12 +15,27 @@ namespace mirelant {
 struct SysCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buffer, std::size_t size);
+  ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* buffer, std::size_t size);
   int (*close)(int fd);
+  // A new descriptor (close-on-exec) for the open file of fd.
+  int (*dup)(int fd);
   int (*fstat)(int fd, struct stat* info);
+  // stat (flags 0) or lstat (AT_SYMLINK_NOFOLLOW) of a name in a folder or
+  // relative to the working folder (AT_FDCWD).
+  int (*fstatat)(int dirfd, const char* path, struct stat* info, int flags);
+  int (*fchmod)(int fd, mode_t mode);
+  // access() as the effective user: W_OK, R_OK, X_OK.
+  int (*access)(const char* path, int mode);
+  ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
+  // realpath() into a buffer of PATH_MAX bytes.
+  char* (*realpath)(const char* path, char* resolved);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*linkat)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags);
+  DIR* (*opendir)(const char* path);
+  dirent* (*readdir)(DIR* dir);
+  int (*closedir)(DIR* dir);
 };
 
 // The calls in force, for every thread.

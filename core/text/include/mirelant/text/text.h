@@ -25,14 +25,9 @@ using TextView = std::string_view;
 // Raw file contents: bytes of any value, NUL included.
 using ByteBlock = std::string;
 
-// True for a byte that starts a two-byte character (0x80 and above).
-inline bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
-// Bytes of the character that starts at position i (0-based): 2 for a lead
-// byte with a byte after it, else 1.
-inline std::size_t CharacterSize(TextView text, std::size_t i) {
-  return IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
-}
+// The encoding's rules (mirelant/text/encoding.h) as the operations use them.
+inline bool IsLeadByte(char c) { return Gbk::IsLeadByte(c); }
+inline std::size_t CharacterSize(TextView text, std::size_t i) { return Gbk::CharSize(text, i); }
 
 // The bytes before the first NUL (all of them when there is none). Takes the
 // block by value so that a moved-in block is cut in place without a copy.

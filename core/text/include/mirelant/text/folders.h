@@ -1,0 +1,27 @@
+#pragma once
+// Listing a folder: its subfolders and the files that can be read as text.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelant {
+
+enum class EntryKind {
+  kFolder,  // a real folder; a link to a folder is never one
+  kFile,    // a regular file, or a link (through any chain) to one
+  kOther,   // anything else: links to folders, broken links, pipes, devices
+};
+
+struct FolderEntry {
+  std::string name;
+  EntryKind kind;
+};
+
+// The entries of folder without "." and "..", in the order the file system
+// lists them, or nothing when the folder cannot be listed (missing, not a
+// folder, no access). Links to folders are never followed, so a link back into
+// a tree cannot make a walk over it endless.
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder);
+
+}  // namespace mirelant
