@@ -147,6 +147,23 @@ TEST(FormatTest, Utf8Validity) {
       {"0123456789abcdef\xE4\xB8\xAD", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsUtf8WithMultibyte(c.bytes), c.utf8) << c.bytes;
+
+  // Long texts are checked 64 bytes at a time: the same faults inside blocks,
+  // and sequences across block boundaries, with every alignment.
+  std::string chinese;
+  for (int i = 0; i < 60; ++i) chinese += "中";  // 180 bytes
+  for (std::size_t shift = 0; shift < 8; ++shift) {
+    const std::string pad(shift, 'a');
+    SCOPED_TRACE(shift);
+    EXPECT_TRUE(IsUtf8WithMultibyte(pad + chinese));
+    EXPECT_TRUE(IsUtf8WithMultibyte(pad + chinese + "\xF0\x9F\x98\x80" + chinese));
+    EXPECT_TRUE(IsUtf8WithMultibyte(pad + std::string(100, 'x') + "\xC2\xA9"));
+    for (const char* fault : {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                              "\xE4\xB8", "\x80", "\xF5\x80\x80\x80"}) {
+      EXPECT_FALSE(IsUtf8WithMultibyte(pad + chinese + fault + chinese)) << fault;
+    }
+    EXPECT_FALSE(IsUtf8WithMultibyte(pad + chinese.substr(0, 179)));  // cut short at the end
+  }
 }
 
 TEST(FormatTest, Names) {

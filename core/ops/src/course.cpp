@@ -32,23 +32,24 @@ std::optional<DecodedText> ReadInputText(Host& host, const std::string& path) {
 }
 
 OutputFile::OutputFile(Host& host, std::string path, const TextFormat& format)
-    : host_(host), writer_(std::move(path)), format_(format), plain_(format == TextFormat{}) {
+    : host_(host),
+      writer_(std::move(path)),
+      format_(format),
+      utf16_(format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be) {
   if (Check(writer_.ok()) && format.byte_order_mark) {
     Check(writer_.Append(ByteOrderMark(format.encoding)));
   }
 }
 
 bool OutputFile::Append(std::string_view text) {
-  if (format_.encoding != Encoding::kUtf16Le && format_.encoding != Encoding::kUtf16Be) {
-    return Check(writer_.Append(text));
-  }
+  if (!utf16_) return Check(writer_.Append(text));
   encoded_.clear();
   AppendEncoded(encoded_, text, format_.encoding);
   return Check(writer_.Append(encoded_));
 }
 
 bool OutputFile::AppendLine(std::string_view line) {
-  if (plain_) return Check(writer_.AppendLine(line));
+  if (!utf16_) return Check(writer_.AppendLine(line, LineBreakOf(format_.line_end)));
   return Append(line) && Append(LineBreakOf(format_.line_end));
 }
 

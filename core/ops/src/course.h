@@ -51,7 +51,7 @@ class OutputFile {
   Host& host_;
   AtomicFileWriter writer_;
   TextFormat format_;
-  bool plain_;           // GBK with CR LF: bytes go out as they are
+  bool utf16_;           // pieces are converted; otherwise they go out as they are
   std::string encoded_;  // a piece in UTF-16
   bool reported_ = false;
   bool cut_ = false;

@@ -1,7 +1,11 @@
 #include "mirelant/text/unicode.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "cpu.h"
 
 namespace mirelant {
 
@@ -86,6 +90,29 @@ bool IsUtf8WithMultibyte(TextView bytes) {
   bool multibyte = false;
   std::size_t i = 0;
   const std::size_t n = bytes.size();
+  // Whole 64-byte blocks by masks: every lead byte must be followed by exactly
+  // as many tail bytes as its size says, so the tails the leads require (the
+  // leads shifted by 1, those of 3 and 4 bytes also by 2, those of 4 also by
+  // 3) must be the tails there are. Bytes no UTF-8 holds end the check; the
+  // few leads whose second byte has a narrower range are looked at one by one.
+  std::uint64_t carried = 0;  // tails the last block's leads require in this one
+  for (; i + 65 <= n; i += 64) {
+    const detail::Utf8Masks m = detail::Utf8MasksOf(bytes.data() + i);
+    if (m.invalid != 0) return false;
+    const std::uint64_t required = (m.lead << 1) | (m.lead3 << 2) | (m.lead4 << 3) | carried;
+    if (required != m.tail) return false;
+    carried = (m.lead >> 63) | (m.lead3 >> 62) | (m.lead4 >> 61);
+    multibyte = multibyte || m.lead != 0;
+    for (std::uint64_t narrow = m.narrow; narrow != 0; narrow &= narrow - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(narrow));
+      if (SequenceSize(bytes.substr(0, std::min(n, at + 4)), at) == 0) return false;
+    }
+  }
+  // The rest byte by byte, from the lead of a sequence the blocks left open.
+  if (carried != 0) {
+    while (IsTail(Byte(bytes, i - 1))) --i;
+    --i;
+  }
   while (i < n) {
     if (i + 8 <= n && EightAscii(bytes.data() + i)) {
       i += 8;
