@@ -50,6 +50,14 @@ if [ "$(cat "$WORK/corpus.lines" 2>/dev/null)" != "$LINES" ] || [ ! -f "$WORK/co
 fi
 IN=$WORK/corpus.txt
 iconv -f GBK -t UTF-8 "$WORK/rules.gbk" >"$WORK/rules.txt"  # the command line takes UTF-8
+# The same corpus in UTF-8 (characters GBK leaves unassigned dropped), with CR
+# LF and with LF line ends.
+IN_UTF8=$WORK/corpus.utf8.txt
+IN_LF=$WORK/corpus.lf.txt
+if [ ! -f "$IN_UTF8" ] || [ "$IN_UTF8" -ot "$IN" ]; then
+  iconv -c -f GBK -t UTF-8 "$IN" >"$IN_UTF8" || true
+  sed 's/\r$//' "$IN_UTF8" >"$IN_LF"
+fi
 IN_BYTES=$(stat -c %s "$IN")
 OUT=$WORK/out
 rm -rf "$OUT" && mkdir -p "$OUT" "$WORK/split"
@@ -132,6 +140,19 @@ peer dedup mawk mawk "$OUT/dedup.mawk" "mawk '!s[\$0]++' '$IN' >'$OUT/dedup.mawk
 peer dedup gawk gawk "$OUT/dedup.gawk" "gawk '!s[\$0]++' '$IN' >'$OUT/dedup.gawk'"
 [ -f "$OUT/dedup.mawk" ] && check "dedup output equals mawk's" "cmp '$OUT/dedup.mirelant' '$OUT/dedup.mawk'"
 rm -f "$OUT"/dedup.*
+
+# Text formats: detection's share (GBK forced, so nothing is detected), and the
+# operations on UTF-8 with CR LF and with LF; compare per byte (the UTF-8 corpus
+# is larger: its Chinese characters take 3 bytes).
+measure dedup-gbk-forced mirelant-cli "$OUT/dedup.forced" "'$CLI' dedup '$IN' -o '$OUT/dedup.forced' --encoding gbk --eol crlf"
+measure dedup-utf8 mirelant-cli "$OUT/dedup.utf8" "'$CLI' dedup '$IN_UTF8' -o '$OUT/dedup.utf8'"
+measure dedup-lf mirelant-cli "$OUT/dedup.lf" "'$CLI' dedup '$IN_LF' -o '$OUT/dedup.lf'"
+measure extract-utf8 mirelant-cli "$OUT/extract.utf8" "'$CLI' extract '$IN_UTF8' -o '$OUT/extract.utf8' --left ="
+measure replace-utf8 mirelant-cli "$OUT/replace.utf8" "'$CLI' replace '$IN_UTF8' -o '$OUT/replace.utf8' --rules '$WORK/rules.txt'"
+measure split-lf mirelant-cli "$WORK/split/corpus.lf.txt.bak*" "ln -f '$IN_LF' '$WORK/split/corpus.lf.txt' && '$CLI' split '$WORK/split/corpus.lf.txt' --parts 8"
+check "UTF-8 dedup keeps as many lines with CR LF as with LF" "[ \$(wc -l <'$OUT/dedup.utf8') = \$(wc -l <'$OUT/dedup.lf') ]"
+rm -rf "$OUT"/dedup.* "$OUT"/extract.* "$OUT"/replace.* "$WORK"/split/corpus.lf.txt*
+NOTES+=("sizes: GBK $IN_BYTES bytes, UTF-8 $(stat -c %s "$IN_UTF8") bytes, UTF-8 with LF $(stat -c %s "$IN_LF") bytes")
 
 measure shuffle mirelant-cli "$OUT/shuffle.mirelant" "'$CLI' shuffle '$IN' -o '$OUT/shuffle.mirelant' --seed 1"
 peer shuffle shuf shuf "$OUT/shuffle.shuf" "shuf '$IN' >'$OUT/shuffle.shuf'"
