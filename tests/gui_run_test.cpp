@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,6 +83,33 @@ TEST_F(RunTest, RemoveDuplicatesRunsFromItsButton) {
   Click("按钮_打乱顺序");
   EXPECT_EQ(WaitForRun(finished), RunOutcome::kCancelled);
   EXPECT_EQ(dialogs_.offered_paths.back(), U(dir_.Path("out.txt")));
+}
+
+TEST_F(RunTest, PathBoxTooltipShowsTheFormatARunFound) {
+  QPlainTextEdit* path_box = window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_文件名"));
+  test::WriteFile(dir_.Path("list.txt"), "中\n文\n中\n");
+  SetPath(dir_.Path("list.txt"));
+  dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  Click("按钮_去除重复");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+  EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "中\n文\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return path_box->toolTip() == U("UTF-8 · LF"); }, 5000))
+      << path_box->toolTip().toStdString();
+}
+
+TEST_F(RunTest, GenerateWritesUtf8WhenTheSaveDialogsUtf8EntryIsChosen) {
+  window_->findChild<QLineEdit*>(QStringLiteral("编辑框6"))->setText(U("号"));
+  window_->findChild<QLineEdit*>(QStringLiteral("编辑框7"))->setText(U("2"));
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const bool utf8 : {false, true}) {
+    dialogs_.choose_utf8 = utf8;
+    dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+    Click("按钮_生成文本");
+    EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+    EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")),
+              utf8 ? "号\r\n号\r\n" : "\xBA\xC5\r\n\xBA\xC5\r\n");
+  }
 }
 
 TEST_F(RunTest, PathBoxEmptyOrHintStopsTheClickWithAMessage) {
