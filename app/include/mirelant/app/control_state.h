@@ -1,6 +1,7 @@
 #pragma once
 // A thread-safe copy of what the operations read from the window: the input
-// path, the texts of the parameter boxes (converted to GBK once per edit) and
+// path, the texts of the parameter boxes (as typed, and converted to GBK once
+// per edit) and
 // the checked state of the mode boxes. The window thread writes it whenever a
 // control changes; worker threads read it at any time without waiting for the
 // window thread.
@@ -25,7 +26,8 @@ class ControlState {
   ControlState& operator=(const ControlState&) = delete;
 
   // Window thread: a control's new text (UTF-8 as the window holds it). The
-  // GBK form is made here, once; a text GBK cannot hold is kept as nothing.
+  // GBK form is made here, once; a text GBK cannot hold is kept as nothing
+  // (its typed form stays, for inputs that are not GBK).
   void SetText(ops::Control control, const QString& text);
   // Window thread: the new text of the path box.
   void SetInputPath(const QString& text);
