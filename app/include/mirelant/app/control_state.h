@@ -1,10 +1,9 @@
 #pragma once
 // A thread-safe copy of what the operations read from the window: the input
 // path, the texts of the parameter boxes (as typed, and converted to GBK once
-// per edit) and
-// the checked state of the mode boxes. The window thread writes it whenever a
-// control changes; worker threads read it at any time without waiting for the
-// window thread.
+// per edit) and the checked state of the mode boxes. The window thread writes
+// it whenever a control changes; worker threads read it at any time without
+// waiting for the window thread.
 
 #include <QString>
 #include <array>
