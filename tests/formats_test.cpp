@@ -71,7 +71,7 @@ class FormatsTest : public testing::TestWithParam<FormatCase> {
  protected:
   void SetUp() override { WriteFile(input_, FileOf(kSample, GetParam().format)); }
 
-  void Setup(ScriptedHost& host) const {
+  void Prepare(ScriptedHost& host) const {
     host.input_path = input_;
     host.save_path = output_;
     host.format_choice = GetParam().choice;
@@ -90,14 +90,14 @@ class FormatsTest : public testing::TestWithParam<FormatCase> {
 
 TEST_P(FormatsTest, Dedup) {
   ScriptedHost host;
-  Setup(host);
+  Prepare(host);
   EXPECT_EQ(RunInline(Operation::kRemoveDuplicates, host), kDone);
   ExpectOutput(host, output_, {"张三=甲", "李四=乙", "王五", "中文测试行"});
 }
 
 TEST_P(FormatsTest, Shuffle) {
   ScriptedHost host;
-  Setup(host);
+  Prepare(host);
   EXPECT_EQ(RunInline(Operation::kShuffle, host, 7), kDone);
   Lines got = LinesOf(ReadFile(output_));
   Lines want = kSample;
@@ -109,7 +109,7 @@ TEST_P(FormatsTest, Shuffle) {
 
 TEST_P(FormatsTest, Split) {
   ScriptedHost host;
-  Setup(host);
+  Prepare(host);
   SetControl(host, Control::kPartCount, "2");
   EXPECT_EQ(RunInline(Operation::kSplit, host), kDone);
   ExpectOutput(host, input_ + ".bak1.txt", {"张三=甲", "张三=甲", "李四=乙"});
@@ -118,14 +118,14 @@ TEST_P(FormatsTest, Split) {
 
 TEST_P(FormatsTest, Extract) {
   ScriptedHost host;
-  Setup(host);
+  Prepare(host);
   host.checked[ModeBox::kLeft] = true;
   SetControl(host, Control::kMark3, "=");
   EXPECT_EQ(RunInline(Operation::kExtract, host), kDone);
   ExpectOutput(host, output_, {"张三", "张三", "李四", "", "", ""});
 
   ScriptedHost between;
-  Setup(between);
+  Prepare(between);
   between.checked[ModeBox::kBetween] = true;
   SetControl(between, Control::kMark1, "中文");
   SetControl(between, Control::kMark2, "行");
@@ -135,7 +135,7 @@ TEST_P(FormatsTest, Extract) {
 
 TEST_P(FormatsTest, Replace) {
   ScriptedHost host;
-  Setup(host);
+  Prepare(host);
   SetControl(host, Control::kRules, "张三|Z\r\n测试|");
   EXPECT_EQ(RunInline(Operation::kReplace, host), kDone);
   ExpectOutput(host, output_, {"Z=甲", "Z=甲", "李四=乙", "王五", "中文行", "中文行"});
@@ -143,7 +143,7 @@ TEST_P(FormatsTest, Replace) {
 
 TEST_P(FormatsTest, MergeOfOneFileCopiesIt) {
   ScriptedHost host;
-  Setup(host);
+  Prepare(host);
   host.input_path = dir_.path().string();
   TempDir out_dir;
   host.save_path = out_dir.Path("out.txt");

@@ -129,8 +129,8 @@ bool IsUtf8WithMultibyte(TextView bytes) {
 std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
   const std::size_t units = bytes.size() / 2;
   const auto unit_at = [&](std::size_t k) -> std::uint32_t {
-    const auto a = static_cast<unsigned char>(bytes[2 * k]);
-    const auto b = static_cast<unsigned char>(bytes[2 * k + 1]);
+    const std::uint32_t a = static_cast<unsigned char>(bytes[2 * k]);
+    const std::uint32_t b = static_cast<unsigned char>(bytes[2 * k + 1]);
     return big_endian ? (a << 8 | b) : (b << 8 | a);
   };
   std::string out;
