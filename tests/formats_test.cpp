@@ -165,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"ForcedUtf8",
                                {Encoding::kUtf8, false, LineEnd::kLf},
                                {Encoding::kUtf8, LineEnd::kLf}}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // Files that do not show their format plainly.
 TEST(FormatEdgesTest, AsciiOnlyIsGbkAndGbkIsNotUtf8) {
