@@ -6,6 +6,11 @@
 //   tree/       about 2,000 small text files in nested folders, for merge
 //   rules.gbk   10 replace rules A|B, GBK, CR LF
 //   rules.sed   the same 10 rules as sed expressions, GBK
+//   phones.txt  LINES lines of "1" and ten digits, CR LF (13 bytes a line),
+//               about 60% of them distinct: short lines, where the memory per
+//               line counts most
+//   rules1000.txt  1,000 replace rules whose find texts never occur in the
+//               corpus (it holds no "~")
 // The output depends only on LINES.
 //
 // The rules are chosen so that a byte-wise tool finds exactly the matches a
@@ -180,6 +185,29 @@ bool WriteCorpus(const std::filesystem::path& path, std::uint64_t lines) {
   return std::fclose(f) == 0 && ok;
 }
 
+bool WritePhones(const std::filesystem::path& path, std::uint64_t lines) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  Random r(0x70686F6E65ull);
+  std::uint64_t fresh = 0;  // numbers handed out so far
+  std::string buffer;
+  char line[16];
+  bool ok = true;
+  for (std::uint64_t i = 0; i < lines && ok; ++i) {
+    // Number k is k scrambled by a multiplier prime to 10^10: all distinct.
+    const std::uint64_t k = fresh == 0 || r.Chance(60) ? fresh++ : r.Next() % fresh;
+    const std::uint64_t number = (k * 2654435761ull + 1234567ull) % 10000000000ull;
+    std::snprintf(line, sizeof line, "1%010llu\r\n", static_cast<unsigned long long>(number));
+    buffer.append(line, 13);
+    if (buffer.size() >= (1u << 20)) {
+      ok = std::fwrite(buffer.data(), 1, buffer.size(), f) == buffer.size();
+      buffer.clear();
+    }
+  }
+  ok = ok && std::fwrite(buffer.data(), 1, buffer.size(), f) == buffer.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 // 20 folders of 10 subfolders of 10 files, and 2 files in each of the 20.
 bool WriteTree(const std::filesystem::path& root) {
   Random r(0x7472656500000000ull);
@@ -217,7 +245,10 @@ bool WriteRules(const std::filesystem::path& dir) {
     rules.append(find).append("|").append(replacement).append("\r\n");
     sed.append("s/").append(find).append("/").append(replacement).append("/g\n");
   }
-  return WriteAll(dir / "rules.gbk", rules) && WriteAll(dir / "rules.sed", sed);
+  std::string never;
+  for (int i = 0; i < 1000; ++i) never += "~" + std::to_string(10000 + i) + "|x\r\n";
+  return WriteAll(dir / "rules.gbk", rules) && WriteAll(dir / "rules.sed", sed) &&
+         WriteAll(dir / "rules1000.txt", never);
 }
 
 }  // namespace
@@ -237,7 +268,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::remove_all(dir / "tree", ec);
   std::filesystem::create_directories(dir / "tree", ec);
-  if (!WriteCorpus(dir / "corpus.txt", lines) || !WriteTree(dir / "tree") || !WriteRules(dir)) {
+  if (!WriteCorpus(dir / "corpus.txt", lines) || !WritePhones(dir / "phones.txt", lines) ||
+      !WriteTree(dir / "tree") || !WriteRules(dir)) {
     std::fprintf(stderr, "cannot write the benchmark inputs in %s\n", dir.c_str());
     return 1;
   }

@@ -10,6 +10,10 @@
 #            and reused while LINES stays the same
 #   REPEAT   environment: runs per measurement, the fastest counts (default 3;
 #            a command that takes longer than 15 s runs once)
+#   GROWTH   environment: line counts (e.g. "1000000 10000000 30000000") at which
+#            dedup, shuffle and extract run once more each on a corpus of that
+#            size, for a table of time per line and peak memory per input byte
+#            (default: none)
 #
 # Needs GNU time (/usr/bin/time, Debian package "time"), cmake, ninja and a C++20
 # compiler. Peers that are missing are skipped with a note: mawk, gawk, shuf and
@@ -43,26 +47,22 @@ mkdir -p "$WORK"
 c++ -O2 -std=c++20 "$REPO/bench/make_corpus.cpp" -o "$WORK/make_corpus"
 
 # ---- inputs ------------------------------------------------------------------
-if [ "$(cat "$WORK/corpus.lines" 2>/dev/null)" != "$LINES" ] || [ ! -f "$WORK/corpus.txt" ]; then
+if [ "$(cat "$WORK/corpus.lines" 2>/dev/null)" != "$LINES" ] || [ ! -f "$WORK/corpus.txt" ] ||
+  [ ! -f "$WORK/phones.txt" ] || [ ! -f "$WORK/rules1000.txt" ]; then
   echo "== writing the corpus: $LINES lines"
   "$WORK/make_corpus" "$WORK" "$LINES"
   echo "$LINES" >"$WORK/corpus.lines"
 fi
 IN=$WORK/corpus.txt
 iconv -f GBK -t UTF-8 "$WORK/rules.gbk" >"$WORK/rules.txt"  # the command line takes UTF-8
-# The same corpus in UTF-8 (characters GBK leaves unassigned dropped), with CR
-# LF and with LF line ends.
-IN_UTF8=$WORK/corpus.utf8.txt
-IN_LF=$WORK/corpus.lf.txt
-if [ ! -f "$IN_UTF8" ] || [ "$IN_UTF8" -ot "$IN" ]; then
-  iconv -c -f GBK -t UTF-8 "$IN" >"$IN_UTF8" || true
-  sed 's/\r$//' "$IN_UTF8" >"$IN_LF"
-fi
 IN_BYTES=$(stat -c %s "$IN")
+PHONES=$WORK/phones.txt
+PHONES_BYTES=$(stat -c %s "$PHONES")
+head -c 100000000 "$IN" >"$WORK/corpus100.txt"  # the 1,000 rules run over 100 MB
 OUT=$WORK/out
 rm -rf "$OUT" && mkdir -p "$OUT" "$WORK/split"
 ln -f "$IN" "$WORK/split/corpus.txt"  # split writes its parts beside its input
-cat "$IN" >/dev/null                  # every tool starts with the corpus in the cache
+cat "$IN" "$PHONES" >/dev/null        # every tool starts with the corpus in the cache
 
 MASKPROCESSOR=$(command -v maskprocessor || command -v mp64 || command -v mp32 || true)
 
@@ -141,22 +141,17 @@ peer dedup gawk gawk "$OUT/dedup.gawk" "gawk '!s[\$0]++' '$IN' >'$OUT/dedup.gawk
 [ -f "$OUT/dedup.mawk" ] && check "dedup output equals mawk's" "cmp '$OUT/dedup.mirelant' '$OUT/dedup.mawk'"
 rm -f "$OUT"/dedup.*
 
-# Text formats: detection's share (GBK forced, so nothing is detected), and the
-# operations on UTF-8 with CR LF and with LF; compare per byte (the UTF-8 corpus
-# is larger: its Chinese characters take 3 bytes).
-measure dedup-gbk-forced mirelant-cli "$OUT/dedup.forced" "'$CLI' dedup '$IN' -o '$OUT/dedup.forced' --encoding gbk --eol crlf"
-measure dedup-utf8 mirelant-cli "$OUT/dedup.utf8" "'$CLI' dedup '$IN_UTF8' -o '$OUT/dedup.utf8'"
-measure dedup-lf mirelant-cli "$OUT/dedup.lf" "'$CLI' dedup '$IN_LF' -o '$OUT/dedup.lf'"
-measure extract-utf8 mirelant-cli "$OUT/extract.utf8" "'$CLI' extract '$IN_UTF8' -o '$OUT/extract.utf8' --left ="
-measure replace-utf8 mirelant-cli "$OUT/replace.utf8" "'$CLI' replace '$IN_UTF8' -o '$OUT/replace.utf8' --rules '$WORK/rules.txt'"
-measure split-lf mirelant-cli "$WORK/split/corpus.lf.txt.bak*" "ln -f '$IN_LF' '$WORK/split/corpus.lf.txt' && '$CLI' split '$WORK/split/corpus.lf.txt' --parts 8"
-check "UTF-8 dedup keeps as many lines with CR LF as with LF" "[ \$(wc -l <'$OUT/dedup.utf8') = \$(wc -l <'$OUT/dedup.lf') ]"
-rm -rf "$OUT"/dedup.* "$OUT"/extract.* "$OUT"/replace.* "$WORK"/split/corpus.lf.txt*
-NOTES+=("sizes: GBK $IN_BYTES bytes, UTF-8 $(stat -c %s "$IN_UTF8") bytes, UTF-8 with LF $(stat -c %s "$IN_LF") bytes")
+measure dedup-phones mirelant-cli "$OUT/dedup.mirelant" "'$CLI' dedup '$PHONES' -o '$OUT/dedup.mirelant'"
+peer dedup-phones mawk mawk "$OUT/dedup.mawk" "mawk '!s[\$0]++' '$PHONES' >'$OUT/dedup.mawk'"
+[ -f "$OUT/dedup.mawk" ] && check "phone dedup output equals mawk's" "cmp '$OUT/dedup.mirelant' '$OUT/dedup.mawk'"
+rm -f "$OUT"/dedup.*
 
 measure shuffle mirelant-cli "$OUT/shuffle.mirelant" "'$CLI' shuffle '$IN' -o '$OUT/shuffle.mirelant' --seed 1"
 peer shuffle shuf shuf "$OUT/shuffle.shuf" "shuf '$IN' >'$OUT/shuffle.shuf'"
 check "shuffle output has the input's size" "[ \$(stat -c %s '$OUT/shuffle.mirelant') = $IN_BYTES ]"
+rm -f "$OUT"/shuffle.*
+measure shuffle-phones mirelant-cli "$OUT/shuffle.mirelant" "'$CLI' shuffle '$PHONES' -o '$OUT/shuffle.mirelant' --seed 1"
+peer shuffle-phones shuf shuf "$OUT/shuffle.shuf" "shuf '$PHONES' >'$OUT/shuffle.shuf'"
 rm -f "$OUT"/shuffle.*
 
 measure split mirelant-cli "$WORK/split/corpus.txt.bak*" "'$CLI' split '$WORK/split/corpus.txt' --parts 8"
@@ -176,6 +171,9 @@ rm -f "$OUT"/extract.*
 measure replace mirelant-cli "$OUT/replace.mirelant" "'$CLI' replace '$IN' -o '$OUT/replace.mirelant' --rules '$WORK/rules.txt'"
 peer replace "sed (10 expressions)" sed "$OUT/replace.sed" "sed -f '$WORK/rules.sed' '$IN' >'$OUT/replace.sed'"
 [ -f "$OUT/replace.sed" ] && check "replace output equals sed's" "cmp '$OUT/replace.mirelant' '$OUT/replace.sed'"
+rm -f "$OUT"/replace.*
+measure replace-1000 mirelant-cli "$OUT/replace.mirelant" "'$CLI' replace '$WORK/corpus100.txt' -o '$OUT/replace.mirelant' --rules '$WORK/rules1000.txt'"
+check "1,000 rules that never match leave the text as it was" "cmp '$OUT/replace.mirelant' '$WORK/corpus100.txt'"
 rm -f "$OUT"/replace.*
 
 # The 5-digit mask has only 100,000 words, so the digits peer writes 7 digits
@@ -219,19 +217,58 @@ target() {  # target DESCRIPTION OURS PEER FACTOR: met when OURS <= PEER * FACTO
     echo "target MISS: $1 ($2 vs $3 x $4)"
   fi
 }
-dedup_mb=""
-for i in "${!ROW_OP[@]}"; do
-  [ "${ROW_OP[$i]}/${ROW_TOOL[$i]}" = dedup/mirelant-cli ] && dedup_mb=${ROW_MB[$i]}
-done
-target "dedup at most 1/10 of mawk's time" "$(seconds_of dedup mirelant-cli)" "$(seconds_of dedup mawk)" 0.1
-target "dedup peak memory at most 2x the input (MB)" "$dedup_mb" \
-  "$(awk -v b="$IN_BYTES" 'BEGIN {printf "%.1f", b / 1048576}')" 2
-target "shuffle no slower than shuf" "$(seconds_of shuffle mirelant-cli)" "$(seconds_of shuffle shuf)" 1
-target "split within 2x GNU split" "$(seconds_of split mirelant-cli)" "$(seconds_of split 'split -n l/8')" 2
+mb_of() {  # mb_of OP: mirelant-cli's peak MB for OP
+  local i
+  for i in "${!ROW_OP[@]}"; do
+    [ "${ROW_OP[$i]}/${ROW_TOOL[$i]}" = "$1/mirelant-cli" ] && { echo "${ROW_MB[$i]}"; return 0; }
+  done
+  return 0
+}
+IN_MB=$(awk -v b="$IN_BYTES" 'BEGIN {printf "%.1f", b / 1048576}')
+PHONES_MB=$(awk -v b="$PHONES_BYTES" 'BEGIN {printf "%.1f", b / 1048576}')
+target "dedup at most 1/20 of mawk's time" "$(seconds_of dedup mirelant-cli)" "$(seconds_of dedup mawk)" 0.05
+target "dedup peak memory at most 1.5x the input (MB)" "$(mb_of dedup)" "$IN_MB" 1.5
+target "phone dedup at most 1/20 of mawk's time" "$(seconds_of dedup-phones mirelant-cli)" "$(seconds_of dedup-phones mawk)" 0.05
+target "phone dedup peak memory at most 1.6x the input (MB)" "$(mb_of dedup-phones)" "$PHONES_MB" 1.6
+target "shuffle at most 1/3 of shuf's time" "$(seconds_of shuffle mirelant-cli)" "$(seconds_of shuffle shuf)" 0.334
+target "shuffle peak memory at most 1.5x the input (MB)" "$(mb_of shuffle)" "$IN_MB" 1.5
+target "split within 1.2x GNU split" "$(seconds_of split mirelant-cli)" "$(seconds_of split 'split -n l/8')" 1.2
 target "merge at least as fast as find+cat" "$(seconds_of merge mirelant-cli)" "$(seconds_of merge 'find -exec cat')" 1
-target "extract at least as fast as mawk" "$(seconds_of extract mirelant-cli)" "$(seconds_of extract 'mawk -F=')" 1
-target "replace at least as fast as sed" "$(seconds_of replace mirelant-cli)" "$(seconds_of replace 'sed (10 expressions)')" 1
-target "generate digits within 2x maskprocessor" "$(seconds_of gen-digits mirelant-cli)" "$(seconds_of gen-digits maskprocessor)" 2
-target "generate letters within 5x maskprocessor" "$(seconds_of gen-letters mirelant-cli)" "$(seconds_of gen-letters maskprocessor)" 5
+target "extract at most 1/3 of mawk's time" "$(seconds_of extract mirelant-cli)" "$(seconds_of extract 'mawk -F=')" 0.334
+target "extract peak memory at most the input + 64 MB" "$(mb_of extract)" "$(awk -v m="$IN_MB" 'BEGIN {print m + 64}')" 1
+target "replace at most 1/3 of sed's time" "$(seconds_of replace mirelant-cli)" "$(seconds_of replace 'sed (10 expressions)')" 0.334
+target "1,000 rules that never match over 100 MB in at most 1.5 s" "$(seconds_of replace-1000 mirelant-cli)" 1.5 1
+target "generate digits no slower than maskprocessor" "$(seconds_of gen-digits mirelant-cli)" "$(seconds_of gen-digits maskprocessor)" 1
+
+# ---- growth ------------------------------------------------------------------
+# The same three operations on corpora of growing size: the time per line and
+# the peak memory per input byte should stay flat.
+if [ -n "${GROWTH:-}" ]; then
+  echo
+  printf '| %-10s | %-8s | %8s | %8s | %8s | %8s | %10s |\n' lines operation seconds "ns/line" "input MB" "peak MB" "peak/input"
+  printf '|%s|%s|%s|%s|%s|%s|%s|\n' "-----------:" "----------" "---------:" "---------:" "---------:" "---------:" "-----------:"
+  for n in $GROWTH; do
+    dir=$WORK/growth-$n
+    mkdir -p "$dir"
+    [ -f "$dir/corpus.txt" ] || "$WORK/make_corpus" "$dir" "$n"
+    rm -rf "$dir/tree" "$dir/phones.txt"
+    g_in=$dir/corpus.txt
+    g_mb=$(awk -v b="$(stat -c %s "$g_in")" 'BEGIN {printf "%.1f", b / 1048576}')
+    cat "$g_in" >/dev/null
+    for op in dedup shuffle extract; do
+      case $op in
+        dedup) cmd="'$CLI' dedup '$g_in' -o '$dir/out'" ;;
+        shuffle) cmd="'$CLI' shuffle '$g_in' -o '$dir/out' --seed 1" ;;
+        extract) cmd="'$CLI' extract '$g_in' -o '$dir/out' --left =" ;;
+      esac
+      measure "$op-$n" mirelant-cli "$dir/out" "$cmd" >/dev/null
+      s=$(seconds_of "$op-$n" mirelant-cli) mb=$(mb_of "$op-$n")
+      printf '| %10s | %-8s | %8.2f | %8.1f | %8s | %8s | %10.2f |\n' "$n" "$op" "$s" \
+        "$(awk -v s="$s" -v n="$n" 'BEGIN {print s * 1e9 / n}')" "$g_mb" "$mb" \
+        "$(awk -v a="$mb" -v b="$g_mb" 'BEGIN {print a / b}')"
+    done
+    rm -f "$dir/out"
+  done
+fi
 
 for note in "${NOTES[@]}"; do echo "note: $note"; done

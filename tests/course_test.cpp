@@ -159,6 +159,7 @@ TEST(CourseTest, ResultsCutAtTheLineLimitAreTold) {
        {{Control::kMark3, "="}},
        2,
        true},
+      {"extract, two lines", Operation::kExtract, "a=1\r\nb=2", {{Control::kMark3, "="}}, 2, false},
       {"generate, three lines",
        Operation::kGenerate,
        "",

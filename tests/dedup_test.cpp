@@ -1,4 +1,5 @@
-// Remove duplicate lines: the hashed set must give exactly the first-to-last scan.
+// Remove duplicate lines: the hashed set must give exactly the first-to-last scan,
+// on one thread or several.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -6,18 +7,23 @@
 #include <unordered_set>
 #include <vector>
 
+#include "collected.h"
 #include "mirelant/ops/dedup.h"
 #include "mirelant/text/lines.h"
 
 namespace mirelant::ops {
 namespace {
 
+std::string DedupOn(unsigned threads, const std::string& text, std::size_t limit) {
+  return test::Collected(
+      [&](const ByteSink& write) { return RemoveDuplicateLines(text, limit, threads, write); });
+}
+
+// The output on one thread, checked to be the same on two and three.
 std::string Dedup(const std::string& text, std::size_t limit = 100000000) {
-  const LineList lines = SplitLines(text);
-  std::string out;
-  for (std::uint32_t i : RemoveDuplicateLines(lines, limit)) {
-    out.append(lines[i]);
-    out.append("\r\n");
+  const std::string out = DedupOn(1, text, limit);
+  for (unsigned threads : {2u, 3u}) {
+    EXPECT_EQ(DedupOn(threads, text, limit), out) << threads << " threads";
   }
   return out;
 }
@@ -35,6 +41,10 @@ TEST(RemoveDuplicateLinesTest, Table) {
       {"c\r\nb\r\na", "c\r\nb\r\na\r\n"},
       {"\xA3\xC1\r\nA\r\n\xA3\xC1", "\xA3\xC1\r\nA\r\n"},  // full-width and ASCII A differ
       {"ab\r\nab\r\na\r\nb", "ab\r\na\r\nb\r\n"},
+      {"ab\r\na", "ab\r\na\r\n"},
+      {"\xB0\r\nx\r\n\xB0", "\xB0\r\nx\r\n\xB0\r\n"},  // CR LF inside a character
+      {"x", "x\r\n"},
+      {"x\r\nx", "x\r\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Dedup(c.input), c.output) << testing::PrintToString(c.input);
@@ -42,17 +52,26 @@ TEST(RemoveDuplicateLinesTest, Table) {
 
 TEST(RemoveDuplicateLinesTest, StopsAtTheLineLimit) {
   EXPECT_EQ(Dedup("a\r\nb\r\na\r\nc\r\nd", 2), "a\r\nb\r\n");
+  EXPECT_EQ(Dedup("a\r\nb\r\na\r\nc\r\nd", 0), "");
+}
+
+TEST(RemoveDuplicateLinesTest, StopsWhenTheOutputFails) {
+  int calls = 0;
+  EXPECT_FALSE(RemoveDuplicateLines("a\r\nb\r\nb\r\nc\r\n", 100, 2, test::RefusingSink(calls)));
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(RemoveDuplicateLinesTest, MatchesAPlainScanOnManyLines) {
   // Enough distinct lines to make the table grow several times, lengths across
   // the hash's size classes, and many repeats.
+  // GBK pairs that hold CR or LF bytes, and no CR LF at the end, as well.
   std::mt19937 rng(7);
   std::string text;
   for (int i = 0; i < 300000; ++i) {
     const int id = static_cast<int>(rng() % 120000);
-    text += std::string(id % 37, 'k') + std::to_string(id) + "\r\n";
+    text += std::string(id % 37, 'k') + std::to_string(id) + (id % 5 == 0 ? "\xB0\r" : "") + "\r\n";
   }
+  text += "\xB0";
   std::unordered_set<std::string> seen;
   std::string expected;
   const LineList lines = SplitLines(text);

@@ -695,6 +695,8 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
     TempDir dir;
     fs::permissions(dir.path(), fs::perms::all);
     WriteFile(dir.Path("in.txt"), kDedupInput);
+    // Whatever the umask, the other user may read the input.
+    fs::permissions(dir.Path("in.txt"), fs::perms::others_read, fs::perm_options::add);
     WriteFile(dir.Path("out.txt"), kOld);
     ASSERT_EQ(chown(dir.Path("out.txt").c_str(), c.owner, c.owner), 0);
     fs::permissions(dir.Path("out.txt"), c.mode);

@@ -11,7 +11,9 @@
 #include "in_child.h"
 #include "mirelant/text/files.h"
 #include "mirelant/text/gbk.h"
+#include "mirelant/text/lines.h"
 #include "mirelant/text/syscalls.h"
+#include "mirelant/text/text_blocks.h"
 #include "temp_dir.h"
 
 namespace mirelant {
@@ -21,6 +23,34 @@ using test::TempDir;
 
 std::size_t EntriesIn(const std::filesystem::path& dir) {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+TEST(TextBlockReaderTest, BlocksEndBetweenCharactersAndKeepLineBreaksWhole) {
+  // Lead bytes before CRs, LFs and block edges at every offset, a lone CR at the
+  // end, and the NUL that ends the text.
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    text += std::string(static_cast<std::size_t>(i % 5), '\xB0') + (i % 2 ? "\r\n" : "\r") + "x";
+  }
+  text += "\r";
+  test::WriteFile(dir.Path("in"), text + std::string(1, '\0') + "gone\r\n");
+  const std::size_t expected_breaks = SplitLines(text).size();
+  for (std::size_t block : {2u, 3u, 4u, 7u, 64u, 100000u}) {
+    TextBlockReader reader(dir.Path("in"), block);
+    std::string joined;
+    std::size_t breaks = 0;
+    for (TextView b = reader.Next(); !b.empty(); b = reader.Next()) {
+      joined.append(b);
+      // Each block is walked by itself, from its first byte.
+      breaks += SplitLines(std::string(b) + "x").size() - 1;
+    }
+    EXPECT_TRUE(reader.ok());
+    EXPECT_EQ(joined, text) << block;
+    EXPECT_EQ(breaks + 1, expected_breaks) << block;  // the text's last line has no CR LF
+  }
+  EXPECT_FALSE(TextBlockReader(dir.Path("missing")).ok());
+  EXPECT_FALSE(TextBlockReader(dir.path().string()).ok());
 }
 
 TEST(ReadWholeFileTest, TellsEmptyFromUnreadable) {

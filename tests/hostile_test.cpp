@@ -450,7 +450,6 @@ TEST(HostileTest, FilesTooLargeForMemory) {
       {"read", Operation::kRemoveDuplicates, dir.Path("big.txt")},
       {"lines", Operation::kRemoveDuplicates, dir.Path("lines.txt")},
       {"lines", Operation::kShuffle, dir.Path("lines.txt")},
-      {"read", Operation::kSplit, dir.Path("big.txt")},
       {"replace", Operation::kReplace, dir.Path("mid.txt")},
       {"merge", Operation::kMerge, dir.Path("tree")},
   };
@@ -481,6 +480,20 @@ TEST(HostileTest, FilesTooLargeForMemory) {
     EXPECT_EQ(report, "") << c.name;
     EXPECT_FALSE(Exists(c.input + ".bak1.txt")) << c.name;
   }
+  // Split streams its input a block at a time: a file larger than the memory
+  // allowed is split all the same.
+  const std::string split_report = InChild([&] {
+    if (!LimitMemory(64 << 20)) return std::string("could not limit memory");
+    ScriptedHost host;
+    host.input_path = dir.Path("big.txt");
+    host.controls[Control::kPartCount] = "2";
+    if (RunOp(Operation::kSplit, host) != kDone) return testing::PrintToString(host.messages);
+    return std::string();
+  });
+  EXPECT_EQ(split_report, "");
+  EXPECT_EQ(fs::file_size(dir.Path("big.txt.bak1.txt")),
+            (96u << 20) + 2);  // the one line and CR LF
+  EXPECT_EQ(fs::file_size(dir.Path("big.txt.bak2.txt")), 0u);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mirelant/ops/settings.h"
@@ -94,6 +96,160 @@ TEST(ReplaceAllInPlaceTest, AgreesWithReplaceText) {
           << testing::PrintToString(original) << " / " << testing::PrintToString(target);
     }
   }
+}
+
+using RulePairs = std::vector<std::pair<std::string, std::string>>;
+
+// Random texts over a small alphabet: lines, a lead byte and lone CRs and LFs.
+class RandomTexts {
+ public:
+  explicit RandomTexts(unsigned seed) : rng_(seed) {}
+  std::string Text(std::size_t max, std::string_view alphabet = "abcxy\xB0\r\n\r\n") {
+    std::string t(rng_() % (max + 1), ' ');
+    for (char& c : t) c = alphabet[rng_() % alphabet.size()];
+    return t;
+  }
+  RulePairs Rules(std::size_t count, bool lf_in_finds) {
+    RulePairs rules;
+    for (std::size_t i = 0; i < count; ++i) {
+      rules.emplace_back(Text(i % 10 == 0 ? 1 : 3, lf_in_finds ? "abcxy\xB0\r\n" : "abcxy\xB0\r"),
+                         Text(3));
+    }
+    return rules;
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+// Rules that never change, from (find, replacement) pairs.
+class FixedRules : public RuleList {
+ public:
+  explicit FixedRules(const std::vector<std::pair<std::string, std::string>>& rules)
+      : rules_(rules) {}
+  bool Refresh() override { return true; }
+  std::uint64_t version() const override { return 0; }
+  ReplaceRule Rule(std::size_t i) const override { return {rules_[i].first, rules_[i].second}; }
+
+ private:
+  const std::vector<std::pair<std::string, std::string>>& rules_;
+};
+
+TEST(ApplyRulesTest, AgreesWithOneRuleAfterAnother) {
+  // Many short rules over a small alphabet with a lead byte, so that most find
+  // texts are missing at first and some appear only through an earlier rule's
+  // replacement, or vanish through one; one-byte, empty and long find texts.
+  std::mt19937 rng(11);
+  const std::string alphabet = "abcxy\xB0\r\n";
+  const auto random_text = [&](std::size_t max) {
+    std::string t(rng() % (max + 1), ' ');
+    for (char& c : t) c = alphabet[rng() % alphabet.size()];
+    return t;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::pair<std::string, std::string>> rules;
+    for (int i = 0; i < 200; ++i)
+      rules.emplace_back(random_text(i % 10 == 0 ? 1 : 4), random_text(3));
+    const std::string text = random_text(round * 50);
+    std::string expected = text;
+    for (const auto& [find, replacement] : rules) ReplaceAllInPlace(expected, find, replacement);
+    std::string batch = text;
+    FixedRules fixed(rules);
+    EXPECT_TRUE(ApplyRules(batch, rules.size(), fixed));
+    EXPECT_EQ(batch, expected) << "round " << round;
+  }
+}
+
+std::string ByBlocks(const std::string& text, RuleList& rules, std::size_t count,
+                     std::size_t block_bytes, unsigned threads, int* restarts) {
+  std::string out;
+  EXPECT_TRUE(ReplaceByBlocks(
+      text, count, rules,
+      [&out](std::string_view bytes) {
+        out.append(bytes);
+        return true;
+      },
+      [&] {
+        ++*restarts;
+        out.clear();
+        return true;
+      },
+      block_bytes, threads));
+  return out;
+}
+
+TEST(ReplaceByBlocksTest, AgreesWithTheWholeText) {
+  // Blocks of a few bytes up to more than the text; find texts with an LF send
+  // the text the whole way at once.
+  RandomTexts random(5);
+  for (int round = 0; round < 60; ++round) {
+    const RulePairs rules = random.Rules(round % 3 == 0 ? 100 : 8, round % 5 == 0);
+    const std::string text = random.Text(static_cast<std::size_t>(round) * 40);
+    std::string expected = text;
+    FixedRules fixed(rules);
+    ApplyRules(expected, rules.size(), fixed);
+    for (std::size_t block : {1u, 7u, 64u, 100000u}) {
+      for (unsigned threads : {1u, 3u}) {
+        int restarts = 0;
+        EXPECT_EQ(ByBlocks(text, fixed, rules.size(), block, threads, &restarts), expected)
+            << "round " << round << ", blocks of " << block << ", " << threads << " threads";
+        EXPECT_EQ(restarts, 0);
+      }
+    }
+  }
+}
+
+// Rules that change into a second set at the n-th look.
+class SwitchingRules : public RuleList {
+ public:
+  SwitchingRules(const RulePairs& before, const RulePairs& after, int switch_at)
+      : before_(before), after_(after), switch_at_(switch_at) {}
+  bool Refresh() override {
+    ++looks_;
+    return true;
+  }
+  std::uint64_t version() const override { return looks_ >= switch_at_ ? 1 : 0; }
+  ReplaceRule Rule(std::size_t i) const override {
+    const RulePairs& rules = looks_ >= switch_at_ ? after_ : before_;
+    return {rules[i].first, rules[i].second};
+  }
+
+ private:
+  const RulePairs& before_;
+  const RulePairs& after_;
+  int switch_at_;
+  int looks_ = 0;
+};
+
+TEST(ReplaceByBlocksTest, StartsOverWhenTheRulesChange) {
+  // The rules change at the look before rule i of a wave of blocks: the output
+  // is the whole text with the rules before i as they were and the rest as
+  // they are, on one thread or two.
+  RandomTexts random(9);
+  int started_over = 0;
+  for (int round = 0; round < 30; ++round) {
+    const RulePairs before = random.Rules(6, false);
+    const RulePairs after = random.Rules(6, false);
+    const std::string text = random.Text(400);
+    const int look = round % 13 + 1;  // wave (look - 1) / 6, rule (look - 1) % 6
+    const std::size_t i = static_cast<std::size_t>(look - 1) % 6;
+    std::string expected = text;
+    std::string unchanged = text;  // when the text ends before the change
+    for (std::size_t j = 0; j < 6; ++j) {
+      const auto& [find, replacement] = j < i ? before[j] : after[j];
+      ReplaceAllInPlace(expected, find, replacement);
+      ReplaceAllInPlace(unchanged, before[j].first, before[j].second);
+    }
+    for (unsigned threads : {1u, 2u}) {
+      SwitchingRules rules(before, after, look);
+      int restarts = 0;
+      const std::string out = ByBlocks(text, rules, 6, 16, threads, &restarts);
+      EXPECT_EQ(out, restarts == 1 ? expected : unchanged) << "round " << round;
+      EXPECT_LE(restarts, 1);
+      started_over += restarts;
+    }
+  }
+  EXPECT_GE(started_over, 25);
 }
 
 struct ReplaceRun {

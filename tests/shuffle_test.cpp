@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "collected.h"
 #include "mirelant/ops/shuffle.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/random.h"
@@ -52,14 +53,51 @@ TEST(ShuffleTest, WindowedOrderEqualsPlainOrder) {
   }
 }
 
-TEST(ShuffleTest, KeepsRepeatedAndEmptyLines) {
-  const std::string text = "a\r\na\r\n\r\n";
-  const LineList lines = SplitLines(text);
-  SetFixedTick(4321);
-  std::vector<std::uint32_t> order = ShuffleLines(lines, 100);
-  SetTickSource(nullptr);
-  std::sort(order.begin(), order.end());
-  EXPECT_EQ(order, (std::vector<std::uint32_t>{0, 1, 2}));
+std::string ShuffledOn(unsigned threads, const std::string& text, std::size_t limit,
+                       std::uint32_t state) {
+  SetRandomState(state);
+  return test::Collected(
+      [&](const ByteSink& write) { return WriteShuffledLines(text, limit, threads, write); });
+}
+
+TEST(ShuffleTest, WritesTheLinesInPickOrderOnAnyNumberOfThreads) {
+  // Inputs below one stretch of picks and across several, lines with CR and LF
+  // inside GBK characters (which the cuts between threads must not split), a
+  // last line without CR LF, repeats and empty lines, and cuts by the limit.
+  std::string many;
+  for (int i = 0; i < 150000; ++i) {
+    many += std::to_string(i % 9000) + (i % 7 == 0 ? "\xB0\r\xB1\n" : "") +
+            (i % 11 == 0 ? "" : "x") + "\r\n";
+  }
+  struct Case {
+    std::string text;
+    std::size_t limit;
+  };
+  const Case cases[] = {{"a\r\na\r\n\r\n", 100},
+                        {"x", 100},
+                        {"a\r\nb\r\nc", 2},
+                        {"a\r\nb\r\nc", 0},
+                        {many, 1000000},
+                        {many + "\xB0", 100000},
+                        {many, 70000}};
+  for (const Case& c : cases) {
+    SetRandomState(5);
+    const LineList lines = SplitLines(c.text);
+    std::string expected;
+    for (std::uint32_t i : PickOrder(lines.size(), c.limit)) {
+      expected += std::string(lines[i]) + "\r\n";
+    }
+    for (unsigned threads : {1u, 2u, 3u}) {
+      EXPECT_EQ(ShuffledOn(threads, c.text, c.limit, 5), expected)
+          << c.text.size() << " bytes, " << threads << " threads";
+    }
+  }
+}
+
+TEST(ShuffleTest, StopsWhenTheOutputFails) {
+  int calls = 0;
+  EXPECT_FALSE(WriteShuffledLines("a\r\nb\r\n", 100, 2, test::RefusingSink(calls)));
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/lines.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -77,6 +78,29 @@ TEST(SplitTest, PartsHoldContiguousRunsLargerFirst) {
     EXPECT_EQ(ReadFile(run.input), c.text);
     EXPECT_EQ(run.host.status.rfind(texts::kProcessedIn, 0), 0u) << run.host.status;
     EXPECT_TRUE(run.host.messages.empty());
+  }
+}
+
+TEST(SplitTest, LinesAcrossTheReadBlocks) {
+  // An input of several read blocks with CR and LF bytes inside GBK characters,
+  // cut at its first NUL; the parts are what the lines of the text give.
+  std::string text;
+  for (int i = 0; text.size() < (5u << 19); ++i) {
+    text += std::string(static_cast<std::size_t>(i % 97), 'a') + (i % 3 == 0 ? "\xB0\r" : "") +
+            (i % 5 == 0 ? "\xB1\n\xB2" : "") + "\r\n";
+  }
+  const std::string kept = text + "tail";
+  SplitRun run(kept + std::string(1, '\0') + "after\r\n", "3");
+  EXPECT_EQ(run.Run(), RunOutcome::kDone);
+  const LineList lines = SplitLines(kept);
+  std::size_t next = 0;
+  for (int part = 1; part <= 3; ++part) {
+    const std::size_t size =
+        lines.size() / 3 + (static_cast<std::size_t>(part) <= lines.size() % 3 ? 1 : 0);
+    std::string expected;
+    for (std::size_t i = next; i < next + size; ++i) expected += std::string(lines[i]) + "\r\n";
+    next += size;
+    EXPECT_EQ(ReadFile(run.Part(part)), expected) << part;
   }
 }
 

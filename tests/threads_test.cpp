@@ -6,16 +6,22 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "collected.h"
+#include "mirelant/ops/dedup.h"
+#include "mirelant/ops/replace.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/ops/shuffle.h"
 #include "mirelant/text/random.h"
 #include "run_inline.h"
 #include "scripted_host.h"
@@ -24,6 +30,7 @@
 namespace mirelant::ops {
 namespace {
 
+using test::Collected;
 using test::ReadFile;
 using test::ScriptedHost;
 using test::TempDir;
@@ -292,6 +299,62 @@ TEST_F(ThreadsTest, RunsWritingOneFileLeaveOneWholeResult) {
     const std::string result = ReadFile(out);
     EXPECT_TRUE(result == from_a || result == from_b) << "round " << round;
     EXPECT_EQ(EntriesIn(Path("same")), 3u) << "round " << round;
+  }
+}
+
+// The operations that spread one run over every core: the same bytes on one
+// thread as on several, for inputs below one block of work and across many.
+// Rules that never change, from "find|replacement" lines.
+class RulesOf : public RuleList {
+ public:
+  explicit RulesOf(std::vector<std::pair<std::string, std::string>> rules)
+      : rules_(std::move(rules)) {}
+  bool Refresh() override { return true; }
+  std::uint64_t version() const override { return 0; }
+  ReplaceRule Rule(std::size_t i) const override { return {rules_[i].first, rules_[i].second}; }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> rules_;
+};
+
+TEST_F(ThreadsTest, ReplaceByBlocksGivesOneThreadsBytesOnSeveral) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i % 977) + "\xB0\r\r\n";
+  RulesOf rules({{"1", "one"}, {"one2", "x"}, {"\xB0\r", "|"}, {"ne", ""}, {"missing", "y"}});
+  const auto replaced = [&](unsigned threads) {
+    return Collected([&](const ByteSink& write) {
+      return ReplaceByBlocks(
+          text, 5, rules, write, [] { return false; }, 4096, threads);
+    });
+  };
+  const std::string one = replaced(1);
+  EXPECT_EQ(replaced(2), one);
+  EXPECT_EQ(replaced(4), one);
+}
+
+TEST_F(ThreadsTest, DedupAndShuffleGiveOneThreadsBytesOnSeveral) {
+  std::string many;
+  for (int i = 0; i < 100000; ++i) {
+    many += std::to_string(i % 30011) + (i % 3 == 0 ? "\xB0\r" : "") + "\r\n";
+  }
+  for (const std::string& text : {std::string("b\r\na\r\nb"), many, many + "\xB0"}) {
+    const auto dedup = [&](unsigned threads) {
+      return Collected([&](const ByteSink& write) {
+        return RemoveDuplicateLines(text, 1000000, threads, write);
+      });
+    };
+    const auto shuffle = [&](unsigned threads) {
+      return Collected([&](const ByteSink& write) {
+        SetRandomState(3);
+        return WriteShuffledLines(text, 1000000, threads, write);
+      });
+    };
+    const std::string one_dedup = dedup(1);
+    const std::string one_shuffle = shuffle(1);
+    for (unsigned threads : {2u, 4u}) {
+      EXPECT_EQ(dedup(threads), one_dedup) << threads << " threads";
+      EXPECT_EQ(shuffle(threads), one_shuffle) << threads << " threads";
+    }
   }
 }
 

@@ -1,13 +1,15 @@
 // The batch replace's handling of its rules: each line of the rules text is
 // cut at its first and last "|" (TextBeforeFirst, TextAfterLast) and applied in
 // place to the whole text, one rule after the other, against plain cuts and a
-// plain replace. Input: the rules text and the working text as NUL-separated
-// fields.
+// plain replace; then all those rules at once through ApplyRules, which passes
+// over the rules whose find text does not occur, against the same result.
+// Input: the rules text and the working text as NUL-separated fields.
 #include <cstdint>
 #include <string>
 
 #include "fuzz_input.h"
 #include "mirelant/ops/extract.h"
+#include "mirelant/ops/replace.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/text.h"
@@ -15,6 +17,27 @@
 
 using mirelant::fuzz::Escaped;
 using mirelant::fuzz::ExpectSame;
+
+namespace {
+
+// The rules of a rules text that does not change.
+class FixedRules : public mirelant::ops::RuleList {
+ public:
+  FixedRules(const mirelant::LineList& lines, std::string separator)
+      : lines_(lines), separator_(std::move(separator)) {}
+  bool Refresh() override { return true; }
+  std::uint64_t version() const override { return 0; }
+  mirelant::ops::ReplaceRule Rule(std::size_t i) const override {
+    return {mirelant::ops::TextBeforeFirst(lines_[i], separator_),
+            mirelant::ops::TextAfterLast(lines_[i], separator_)};
+  }
+
+ private:
+  const mirelant::LineList& lines_;
+  std::string separator_;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   mirelant::fuzz::FuzzInput in(data, size);
@@ -24,11 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string fast(text);
   std::string plain(text);
+  std::size_t applied = 0;
   const mirelant::LineList lines = mirelant::SplitLines(rules);
   // Rules such as "b|bb" double the text each time: past a size that says
   // nothing new, the rest of the rules are not applied.
   constexpr std::size_t kEnough = 1 << 14;
-  for (std::size_t i = 0; i < lines.size() && plain.size() <= kEnough; ++i) {
+  for (std::size_t i = 0; i < lines.size() && plain.size() <= kEnough; ++i, ++applied) {
     const std::string_view rule = lines[i];
     const auto args = [&, before = plain] {
       return "rule " + Escaped(rule) + " on " + Escaped(before);
@@ -43,5 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plain = mirelant::naive::ReplaceText(plain, plain_find, plain_replacement, 1, -1);
     ExpectSame("text after the rule", fast, plain, args);
   }
+  std::string batch(text);
+  FixedRules fixed(lines, separator);
+  mirelant::ops::ApplyRules(batch, applied, fixed);
+  ExpectSame("text after all rules at once", batch, plain,
+             [&] { return "rules " + Escaped(rules) + " on " + Escaped(text); });
   return 0;
 }

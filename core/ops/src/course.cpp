@@ -142,15 +142,25 @@ RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& 
 }
 
 RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process) {
+  return RunTextCourse(host, check, nullptr, process);
+}
+
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process,
+                         const LineProcess& in_other_formats) {
   return RunAfterSaveDialog(host, check, [&](const std::string& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
     const std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
     if (!input) return RunOutcome::kStopped;
     host.SetStatus(texts::kReading);
-    const LineList lines = SplitLines(input->text, input->format);
-    if (lines.empty()) return RunOutcome::kNoLines;
+    if (input->text.empty()) return RunOutcome::kNoLines;  // no lines in any format
     OutputFile output(host, output_path, input->format);
-    if (!output.ok() || !process(lines, output)) return RunOutcome::kStopped;
+    if (!output.ok()) return RunOutcome::kStopped;
+    // GBK with CR LF takes the operation's own walk over the text when it has
+    // one; every format can take the lines.
+    const bool ok = process && input->format == TextFormat{}
+                        ? process(input->text, output)
+                        : in_other_formats(SplitLines(input->text, input->format), output);
+    if (!ok) return RunOutcome::kStopped;
     return FinishOutput(host, output, texts::kProcessedIn, start);
   });
 }

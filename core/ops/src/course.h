@@ -123,4 +123,14 @@ RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& 
 using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
 RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process);
 
+// The same course for work that walks the lines itself: process gets the text
+// the lines would be cut from (never empty: an empty text ends the run as one
+// without lines).
+// process walks a text in GBK with CR LF (the only format it is given);
+// inputs in any other format go to in_other_formats with their lines, cut in
+// their format. process may be empty.
+using TextProcess = std::function<bool(TextView, OutputFile&)>;
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process,
+                         const LineProcess& in_other_formats);
+
 }  // namespace mirelant::ops

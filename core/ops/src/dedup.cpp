@@ -1,165 +1,294 @@
 #include "mirelant/ops/dedup.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 #include "course.h"
 #include "line_hash.h"
+#include "line_walk.h"
+#include "mirelant/text/lines.h"
 #include "mirelant/text/memory.h"
+#include "parallel.h"
 
 namespace mirelant::ops {
 
 namespace {
 
-// Open addressing over 8-byte slots: the upper half holds the high 32 bits of
-// the line's hash (its tag), the lower half its index + 1 (0 marks an empty
-// slot). The slot number is the tag's top bits, so the table grows by moving
-// entries without reading a line again. Small entries keep the table compact,
-// so the probes, not the line bytes, set the pace.
-class SeenLineSet {
+using detail::ForEachLineIn;
+
+// A slot holds the top 28 bits of a line's hash (its tag) above the line's
+// start offset + 1 (36 bits: texts up to 64 GiB). The tag alone places the line
+// in its table, so the table grows by moving slots, never reading a line again.
+constexpr unsigned kMaxShards = 64;
+constexpr int kOffsetBits = 36;
+constexpr int kTagBits = 64 - kOffsetBits;
+constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+
+std::uint64_t TagOf(std::uint64_t hash) { return hash >> kOffsetBits; }
+
+// Which thread's table a line belongs to, from its length and its last bytes:
+// far cheaper than the hash, which each thread then takes only of its own lines.
+unsigned ShardOf(TextView line, unsigned shards) {
+  std::uint64_t v = line.size();
+  if (line.size() >= 4) {
+    v ^= detail::Load32(line.data() + line.size() - 4) << 8;
+  } else if (!line.empty()) {
+    v ^= static_cast<std::uint64_t>(static_cast<unsigned char>(line.back())) << 8;
+  }
+  return static_cast<unsigned>((((v * 0x9E3779B97F4A7C15ull) >> 56) * shards) >> 8);
+}
+
+// The distinct lines seen so far, by open addressing over 8-byte slots that
+// hold a line's tag and its start offset + 1 (0 marks an empty slot); no list
+// of lines beside it. A line's end is where its bytes stop matching: two lines
+// are equal when one's bytes followed by a CR LF start the other.
+class SeenLineTable {
  public:
-  // Sized for half of the lines being distinct, so that a typical list needs
-  // no growth (each growth moves every entry once).
-  explicit SeenLineSet(const LineList& lines) : lines_(lines) {
-    const std::size_t expected = lines.size() / 2 + 1;
-    Resize(std::max<std::size_t>(1024, std::bit_ceil(expected * 10 / 7 + 1)));
+  SeenLineTable(TextView text, std::size_t capacity) : text_(text) { Resize(capacity); }
+
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[Home(TagOf(hash))]); }
+
+  // The start of the line in hash's home slot when its tag matches (a likely
+  // repeat), or kNone. Reads only the slot Prefetch fetched.
+  static constexpr std::size_t kNone = SIZE_MAX;
+  std::size_t Candidate(std::uint64_t hash) const {
+    const std::uint64_t slot = slots_[Home(TagOf(hash))];
+    if (slot == 0 || (slot >> kOffsetBits) != TagOf(hash)) return kNone;
+    return static_cast<std::size_t>(slot & kOffsetMask) - 1;
   }
 
-  std::size_t SlotOf(std::uint64_t tag) const {
-    return static_cast<std::size_t>(tag >> (32 - bits_));
-  }
-
-  void PrefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&slots_[SlotOf(hash >> 32)]); }
-
-  // The line in hash's home slot when its tag matches (a likely duplicate), or
-  // kNone. Reads only the slot PrefetchSlot fetched.
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  std::uint32_t Candidate(std::uint64_t hash) const {
-    const std::uint64_t slot = slots_[SlotOf(hash >> 32)];
-    if (slot == 0 || (slot >> 32) != (hash >> 32)) return kNone;
-    return static_cast<std::uint32_t>(slot) - 1;
-  }
-
-  // Adds line i unless an equal line is a member; true when it was added.
-  bool Insert(std::uint32_t i, std::uint64_t hash) {
-    const std::uint64_t tag = hash >> 32;
-    const std::uint64_t upper = tag << 32;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t s = SlotOf(tag);; s = (s + 1) & mask) {
+  // Adds the line [begin, end) unless an equal line is a member; true when it
+  // was added. Lines come in input order.
+  bool Insert(std::size_t begin, std::size_t end, std::uint64_t hash) {
+    const std::uint64_t tag = TagOf(hash) << kOffsetBits;
+    const TextView line = text_.substr(begin, end - begin);
+    for (std::size_t s = Home(TagOf(hash));; s = s + 1 == slots_.size() ? 0 : s + 1) {
       const std::uint64_t slot = slots_[s];
       if (slot == 0) {
-        slots_[s] = upper | (static_cast<std::uint64_t>(i) + 1);
+        slots_[s] = tag | (static_cast<std::uint64_t>(begin) + 1);
         if (++count_ > limit_) Grow();
         return true;
       }
-      if ((slot & 0xFFFFFFFF00000000ull) == upper &&
-          lines_[static_cast<std::uint32_t>(slot) - 1] == lines_[i]) {
+      if ((slot & ~kOffsetMask) == tag &&
+          Equals(static_cast<std::size_t>(slot & kOffsetMask) - 1, line)) {
         return false;
       }
     }
   }
 
  private:
+  std::size_t Home(std::uint64_t tag) const {
+    return static_cast<std::size_t>((tag * slots_.size()) >> kTagBits);
+  }
+
+  // Whether the earlier line starting at member equals line. The member ends at
+  // its first character-aligned CR LF. line ends at one too (so its length ends
+  // a character) unless it is the text's last line without one; only then is
+  // the member's end looked up.
+  bool Equals(std::size_t member, TextView line) const {
+    const std::size_t n = line.size();
+    if (member + n + 2 > text_.size()) return false;
+    const char* p = text_.data() + member;
+    if (std::memcmp(p, line.data(), n) != 0 || p[n] != '\r' || p[n + 1] != '\n') return false;
+    if (line.data() + n != text_.data() + text_.size()) return true;
+    return SkipLines(text_, member, 1).end == member + n + 2;
+  }
+
   void Resize(std::size_t capacity) {
     slots_.clear();
     slots_.shrink_to_fit();
     slots_.reserve(capacity);
     AdviseHugePages(slots_.data(), capacity * sizeof(std::uint64_t));
     slots_.assign(capacity, 0);
-    bits_ = std::countr_zero(capacity);
-    limit_ = capacity / 10 * 7;
+    limit_ = capacity / 20 * 17;
   }
 
+  // Half as large again.
   void Grow() {
-    if (bits_ >= 32) throw std::bad_alloc();  // beyond any memory this could run in
     std::vector<std::uint64_t> old = std::move(slots_);
-    Resize(old.size() * 2);
-    const std::size_t mask = slots_.size() - 1;
+    Resize(old.size() / 2 * 3);
     for (std::uint64_t slot : old) {
       if (slot == 0) continue;
-      std::size_t s = SlotOf(slot >> 32);
-      while (slots_[s] != 0) s = (s + 1) & mask;
+      std::size_t s = Home(slot >> kOffsetBits);
+      while (slots_[s] != 0) s = s + 1 == slots_.size() ? 0 : s + 1;
       slots_[s] = slot;
     }
   }
 
-  const LineList& lines_;
+  TextView text_;
   std::vector<std::uint64_t> slots_;
-  int bits_ = 0;
   std::size_t count_ = 0;
   std::size_t limit_ = 0;
 };
 
-}  // namespace
+// One bit per line of the text, set for the lines that are first seen.
+class LineBits {
+ public:
+  void Set(std::size_t i) {
+    if (i / 64 >= words_.size()) words_.resize(std::max(i / 64 + 1, words_.size() * 2));
+    words_[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
+  bool Get(std::size_t i) const {
+    return i / 64 < words_.size() && ((words_[i / 64] >> (i % 64)) & 1) != 0;
+  }
 
-std::vector<std::uint32_t> RemoveDuplicateLines(const LineList& lines, std::size_t limit) {
-  std::vector<std::uint32_t> kept;
-  if (lines.size() > 0xFFFFFFFEull) throw std::bad_alloc();  // indices are 32-bit
-  SeenLineSet seen(lines);
-  // A software pipeline over batches of lines, four batches deep: hash a batch
-  // and prefetch its home slots; a step later, where a home slot's tag matches
-  // (most likely a repeat), prefetch the earlier line's bounds; a step later its
-  // bytes; a step later probe and compare. The cache misses of a large table and
-  // a large input so overlap instead of queueing one after another.
+ private:
+  std::vector<std::uint64_t> words_;
+};
+
+// Marks the first-seen lines among those whose hash falls in shard: walks every
+// line, and runs the shard's lines through a software pipeline over batches,
+// three deep: hash a batch and prefetch its home slots; a step later, where a
+// home slot's tag matches (most likely a repeat), prefetch the earlier line's
+// bytes; a step later probe and compare. The cache misses of a large table and
+// a large input so overlap instead of queueing one after another.
+void MarkFirstSeen(TextView text, unsigned shard, unsigned shards, std::size_t capacity,
+                   LineBits& first_seen) {
+  SeenLineTable table(text, capacity);
   constexpr std::size_t kBatch = 32;
-  constexpr std::size_t kDepth = 4;
+  constexpr std::size_t kDepth = 3;
   struct Batch {
-    std::size_t base = 0;
     std::size_t count = 0;
-    std::uint64_t hashes[kBatch];
-    std::uint32_t candidates[kBatch];
+    std::size_t index[kBatch];
+    std::size_t begin[kBatch];
+    std::size_t end[kBatch];
+    std::uint64_t hash[kBatch];
   };
   Batch ring[kDepth];
-  const std::size_t n = lines.size();
-  const std::size_t batches = (n + kBatch - 1) / kBatch;
-  for (std::size_t step = 0; step < batches + kDepth - 1 && kept.size() < limit; ++step) {
-    if (step < batches) {  // stage 1: hash, prefetch home slots
+  std::size_t step = 0;
+  const auto next_step = [&] {
+    const Batch& probed = ring[(step + kDepth - 1) % kDepth];
+    for (std::size_t j = 0; j < probed.count; ++j) {
+      const std::size_t member = table.Candidate(probed.hash[j]);
+      if (member != SeenLineTable::kNone) __builtin_prefetch(text.data() + member);
+    }
+    Batch& inserted = ring[(step + 1) % kDepth];
+    for (std::size_t j = 0; j < inserted.count; ++j) {
+      if (table.Insert(inserted.begin[j], inserted.end[j], inserted.hash[j])) {
+        first_seen.Set(inserted.index[j]);
+      }
+    }
+    inserted.count = 0;
+    ++step;
+  };
+  std::size_t index = 0;
+  ForEachLineIn(text, 0, text.size(), [&](std::size_t begin, std::size_t end) {
+    const TextView line = text.substr(begin, end - begin);
+    if (ShardOf(line, shards) == shard) {
+      const std::uint64_t hash = detail::HashBytes(line);
       Batch& b = ring[step % kDepth];
-      b.base = step * kBatch;
-      b.count = std::min(kBatch, n - b.base);
-      for (std::size_t j = 0; j < b.count; ++j) {
-        b.hashes[j] = detail::HashBytes(lines[b.base + j]);
-        seen.PrefetchSlot(b.hashes[j]);
-      }
+      b.index[b.count] = index;
+      b.begin[b.count] = begin;
+      b.end[b.count] = end;
+      b.hash[b.count] = hash;
+      ++b.count;
+      table.Prefetch(hash);
+      if (b.count == kBatch) next_step();
     }
-    if (step >= 1 && step - 1 < batches) {  // stage 2: likely repeats, prefetch bounds
-      Batch& b = ring[(step - 1) % kDepth];
-      for (std::size_t j = 0; j < b.count; ++j) {
-        b.candidates[j] = seen.Candidate(b.hashes[j]);
-        if (b.candidates[j] != SeenLineSet::kNone) lines.PrefetchBounds(b.candidates[j]);
-      }
+    ++index;
+    return true;
+  });
+  for (std::size_t k = 0; k < kDepth; ++k) next_step();
+}
+
+// Room for the distinct lines, judged from the lines in the text's first
+// megabytes: three quarters of the lines expected, at most a slot per 16 bytes
+// of text (the table grows when that was too little).
+std::size_t TableCapacity(TextView text, unsigned shards) {
+  const std::size_t sample = std::min<std::size_t>(text.size(), std::size_t{4} << 20);
+  const double lines = static_cast<double>(CountLines(text.substr(0, sample))) *
+                       static_cast<double>(text.size()) /
+                       static_cast<double>(std::max<std::size_t>(1, sample));
+  const auto expected = static_cast<std::size_t>(lines * 0.75);
+  return std::max<std::size_t>(1024, std::min(expected, text.size() / 16) / shards);
+}
+
+// Writes the marked lines in order, each with CR LF, at most limit of them,
+// and tells through cut whether more were marked. Marked lines that follow one
+// another are written as one stretch of the text.
+bool WriteMarkedLines(TextView text, const std::vector<LineBits>& marks, std::size_t limit,
+                      const ByteSink& write, bool* cut) {
+  std::size_t kept = 0;
+  std::size_t index = 0;
+  std::size_t run_begin = 0;
+  std::size_t run_end = 0;  // the end of the last marked line; a run is open when > run_begin
+  bool open = false;
+  bool ok = true;
+  const auto flush = [&] {
+    if (!open) return true;
+    open = false;
+    if (run_end + 2 <= text.size()) return write(text.substr(run_begin, run_end + 2 - run_begin));
+    return write(text.substr(run_begin, run_end - run_begin)) && write(kLineBreak);
+  };
+  ForEachLineIn(text, 0, text.size(), [&](std::size_t begin, std::size_t end) {
+    const std::size_t i = index++;
+    const bool marked =
+        std::any_of(marks.begin(), marks.end(), [i](const LineBits& m) { return m.Get(i); });
+    if (!marked) {
+      if (!flush()) ok = false;
+      return ok;
     }
-    if (step >= 2 && step - 2 < batches) {  // stage 3: prefetch their bytes
-      const Batch& b = ring[(step - 2) % kDepth];
-      for (std::size_t j = 0; j < b.count; ++j) {
-        if (b.candidates[j] != SeenLineSet::kNone) lines.PrefetchBytes(b.candidates[j]);
-      }
+    if (kept == limit) {
+      if (cut != nullptr) *cut = true;
+      return false;
     }
-    if (step >= 3 && step - 3 < batches) {  // stage 4: insert
-      const Batch& b = ring[(step - 3) % kDepth];
-      for (std::size_t j = 0; j < b.count && kept.size() < limit; ++j) {
-        const auto index = static_cast<std::uint32_t>(b.base + j);
-        if (seen.Insert(index, b.hashes[j])) kept.push_back(index);
-      }
+    if (!open) {
+      open = true;
+      run_begin = begin;
     }
-  }
-  return kept;
+    run_end = end;
+    ++kept;
+    return true;
+  });
+  return flush() && ok;
+}
+
+}  // namespace
+
+bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
+                          bool* cut) {
+  if (text.size() > kOffsetMask - 1) throw std::bad_alloc();  // offsets are 36-bit
+  const unsigned shards = std::clamp(threads, 1u, kMaxShards);
+  const std::size_t capacity = TableCapacity(text, shards);
+  std::vector<LineBits> first_seen(shards);
+  detail::RunInParallel(shards, [&](unsigned shard) {
+    MarkFirstSeen(text, shard, shards, capacity, first_seen[shard]);
+  });
+  return WriteMarkedLines(text, first_seen, limit, write, cut);
 }
 
 std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    return RunLineCourse(host, nullptr, [](const LineList& lines, OutputFile& out) {
-      // One line past the limit tells whether distinct lines were left out.
-      const auto limit = static_cast<std::size_t>(OutputLineLimit());
-      std::vector<std::uint32_t> kept = RemoveDuplicateLines(lines, limit + 1);
-      if (kept.size() > limit) {
-        kept.resize(limit);
-        out.MarkCut();
-      }
-      return AppendPickedLines(out, lines, kept);
-    });
+    return RunTextCourse(
+        host, nullptr,
+        [](TextView text, OutputFile& out) {
+          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+          bool cut = false;
+          const bool ok = RemoveDuplicateLines(
+              text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut);
+          if (cut) out.MarkCut();
+          return ok;
+        },
+        [](const LineList& lines, OutputFile& out) {  // inputs in other formats
+          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          std::unordered_set<TextView> seen;
+          std::vector<std::uint32_t> kept;
+          for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!seen.insert(lines[i]).second) continue;
+            if (kept.size() == limit) {
+              out.MarkCut();  // a distinct line is left over
+              break;
+            }
+            kept.push_back(static_cast<std::uint32_t>(i));
+          }
+          return AppendPickedLines(out, lines, kept);
+        });
   }};
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "course.h"
+#include "line_walk.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::ops {
@@ -86,16 +87,32 @@ TextView PieceOf(ModeBox mode, TextView line, const LiveMarks& marks) {
 Worker ExtractWorker(Host& host, ModeBox mode) {
   return [&host, mode] {
     const ModeMarks marks = MarksOf(mode);
-    return RunLineCourse(
+    // The lines are walked, never listed: the output is written as it grows.
+    return RunTextCourse(
         host, [&marks](Host& h) { return CheckMarks(h, marks); },
-        [&host, mode, &marks](const LineList& lines, OutputFile& out) {
+        [&host, mode, &marks](TextView text, OutputFile& out) {
+          LiveMarks live(host, marks, Encoding::kGbk);
+          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          std::size_t written = 0;
+          bool ok = true;
+          detail::ForEachLineIn(text, 0, text.size(), [&](std::size_t begin, std::size_t end) {
+            if (written == limit) {
+              out.MarkCut();  // a line is left over
+              return false;
+            }
+            ok = live.Refresh() &&
+                 out.AppendLine(PieceOf(mode, text.substr(begin, end - begin), live));
+            ++written;
+            return ok;
+          });
+          return ok;
+        },
+        [&host, mode, &marks](const LineList& lines, OutputFile& out) {  // other formats
           LiveMarks live(host, marks, out.working());
           const auto limit = static_cast<std::size_t>(OutputLineLimit());
           if (lines.size() > limit) out.MarkCut();
-          const std::size_t count = std::min(lines.size(), limit);
-          for (std::size_t i = 0; i < count; ++i) {
-            if (!live.Refresh()) return false;
-            if (!out.AppendLine(PieceOf(mode, lines[i], live))) return false;
+          for (std::size_t i = 0; i < std::min(lines.size(), limit); ++i) {
+            if (!live.Refresh() || !out.AppendLine(PieceOf(mode, lines[i], live))) return false;
           }
           return true;
         });

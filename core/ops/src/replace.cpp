@@ -1,43 +1,124 @@
 #include "mirelant/ops/replace.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "course.h"
 #include "mirelant/ops/extract.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/lines.h"
+#include "parallel.h"
+#include "text_set_finder.h"
 
 namespace mirelant::ops {
 
 namespace {
 
 // The rules text and its lines, cut again only after the text was edited.
-class LiveRules {
+class LiveRules : public RuleList {
  public:
   // The rules in the working encoding of the input; their lines end in CR LF.
   LiveRules(Host& host, Encoding working)
       : host_(host),
         text_(host, Control::kRules, working),
-        format_{working, false, LineEnd::kCrLf} {}
+        format_{working, false, LineEnd::kCrLf},
+        separator_(LineOfText(kOperationSettings, 3)) {}
 
   // False (after the message) when an edited rules text cannot be held in GBK.
-  bool Refresh() {
-    if (text_.Refresh()) lines_ = SplitLines(text_.text(), format_);
+  bool Refresh() override {
+    if (text_.Refresh()) {
+      lines_ = SplitLines(text_.text(), format_);
+      ++version_;
+    }
     if (text_.ok()) return true;
     ShowMessage(host_, texts::kNotGbk);
     return false;
   }
+  std::uint64_t version() const override { return version_; }
   std::size_t size() const { return lines_.size(); }
-  // Rule i (0-based); the empty rule when the text has fewer lines now.
-  TextView operator[](std::size_t i) const { return i < lines_.size() ? lines_[i] : TextView(); }
+  // The find text is what stands before the rule's first separator, the
+  // replacement what stands after its last one; a missing line is the empty rule.
+  ReplaceRule Rule(std::size_t i) const override {
+    const TextView rule = i < lines_.size() ? lines_[i] : TextView();
+    return {TextBeforeFirst(rule, separator_, working()),
+            TextAfterLast(rule, separator_, working())};
+  }
+  Encoding working() const override { return format_.encoding; }
 
  private:
   Host& host_;
   WatchedText text_;
   TextFormat format_;
+  const Text separator_;
   LineList lines_;  // views into text_.text()
+  std::uint64_t version_ = 0;
 };
+
+constexpr std::size_t kRescanAbove = 32;
+
+// Rules copied out of a rules text, so that they outlive its edits.
+class CopiedRules : public RuleList {
+ public:
+  CopiedRules(const RuleList& rules, std::size_t count) : working_(rules.working()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const ReplaceRule rule = rules.Rule(i);
+      rules_.emplace_back(Text(rule.find), Text(rule.replacement));
+    }
+  }
+  bool Refresh() override { return true; }
+  std::uint64_t version() const override { return 0; }
+  ReplaceRule Rule(std::size_t i) const override { return {rules_[i].first, rules_[i].second}; }
+  Encoding working() const override { return working_; }
+  bool AnyFindHolds(char byte) const {
+    return std::any_of(rules_.begin(), rules_.end(),
+                       [byte](const auto& rule) { return rule.first.find(byte) != Text::npos; });
+  }
+
+ private:
+  Encoding working_;
+  std::vector<std::pair<Text, Text>> rules_;
+};
+
+// ApplyRules for rules first to count - 1.
+bool ApplyRulesFrom(Text& text, std::size_t first, std::size_t count, RuleList& rules) {
+  std::vector<bool> may_occur(count, false);
+  bool scanned = false;
+  std::uint64_t scanned_version = 0;
+  bool text_changed = false;
+  // Looks for the find texts of rules from on (only those not seen yet when
+  // only_missing) in the text as it stands.
+  const auto scan = [&](std::size_t from, bool only_missing) {
+    std::vector<TextView> finds;
+    std::vector<std::size_t> rule_of;
+    for (std::size_t j = from; j < count; ++j) {
+      if (only_missing && may_occur[j]) continue;
+      finds.push_back(rules.Rule(j).find);
+      rule_of.push_back(j);
+    }
+    if (finds.empty()) return;
+    const std::vector<bool> occurs = detail::TextSetFinder(std::move(finds)).Occurring(text);
+    for (std::size_t k = 0; k < occurs.size(); ++k) may_occur[rule_of[k]] = occurs[k];
+  };
+  for (std::size_t i = first; i < count; ++i) {
+    if (!rules.Refresh()) return false;
+    if (!scanned || rules.version() != scanned_version) {
+      scan(i, false);
+      scanned = true;
+      scanned_version = rules.version();
+    } else if (text_changed) {
+      scan(i, true);
+    }
+    text_changed = false;
+    if (!may_occur[i]) continue;
+    const ReplaceRule rule = rules.Rule(i);
+    text_changed = ReplaceAllInPlace(rules.working(), text, rule.find, rule.replacement);
+  }
+  return true;
+}
 
 RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
@@ -46,21 +127,20 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
   Text* const text = &input->text;
   host.SetStatus(texts::kReading);
   // Opened before the work so that an output that cannot be written is told at once.
-  OutputFile out(host, output_path, input->format);
-  if (!out.ok()) return RunOutcome::kStopped;
-  const Encoding working = out.working();
-  const Text separator = LineOfText(kOperationSettings, 3);
-  LiveRules rules(host, working);
+  std::optional<OutputFile> out(std::in_place, host, output_path, input->format);
+  if (!out->ok()) return RunOutcome::kStopped;
+  LiveRules rules(host, out->working());
   if (!rules.Refresh()) return RunOutcome::kStopped;
-  const std::size_t count = rules.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!rules.Refresh()) return RunOutcome::kStopped;
-    const TextView rule = rules[i];
-    ReplaceAllInPlace(working, *text, TextBeforeFirst(rule, separator, working),
-                      TextAfterLast(rule, separator, working));
+  const auto write = [&out](TextView bytes) { return out->Append(bytes); };
+  const auto restart = [&] {  // what was written goes, with its temporary file
+    out.emplace(host, output_path, input->format);
+    return out->ok();
+  };
+  const unsigned threads = text->size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+  if (!ReplaceByBlocks(*text, rules.size(), rules, write, restart, kReplaceBlockBytes, threads)) {
+    return RunOutcome::kStopped;
   }
-  if (!out.Append(*text)) return RunOutcome::kStopped;
-  return FinishOutput(host, out, texts::kProcessedIn, start);
+  return FinishOutput(host, *out, texts::kProcessedIn, start);
 }
 
 // After the save dialog: the rules box must hold a rule. Whether GBK can hold
@@ -74,6 +154,74 @@ bool CheckRules(Host& host) {
 }
 
 }  // namespace
+
+bool ApplyRules(Text& text, std::size_t count, RuleList& rules) {
+  return ApplyRulesFrom(text, 0, count, rules);
+}
+
+// Applies the rules as they stood to one block, passing over those whose find
+// text is missing from it.
+void ApplyToBlock(Text& block, const CopiedRules& rules, std::size_t count,
+                  const detail::TextSetFinder& finder) {
+  std::vector<bool> may_occur = finder.Occurring(block);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!may_occur[i]) continue;
+    const ReplaceRule rule = rules.Rule(i);
+    if (!ReplaceAllInPlace(rules.working(), block, rule.find, rule.replacement)) continue;
+    // The replacements may have brought in find texts of the rules to come:
+    // with many of them left the block is scanned again, with few they are
+    // all tried.
+    if (count - i > kRescanAbove) {
+      const std::vector<bool> now = finder.Occurring(block);
+      for (std::size_t j = i + 1; j < count; ++j) may_occur[j] = may_occur[j] || now[j];
+    } else {
+      std::fill(may_occur.begin() + static_cast<std::ptrdiff_t>(i) + 1, may_occur.end(), true);
+    }
+  }
+}
+
+bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
+                     const std::function<bool()>& restart, std::size_t block_bytes,
+                     unsigned threads) {
+  const std::uint64_t version = rules.version();
+  CopiedRules original(rules, count);
+  std::vector<TextView> finds;
+  for (std::size_t i = 0; i < count; ++i) finds.push_back(original.Rule(i).find);
+  // A match that held an LF could reach across a cut between blocks.
+  // An empty text goes the whole way too, so that it still looks at every rule.
+  const bool by_blocks = !text.empty() && !original.AnyFindHolds('\n');
+  const detail::TextSetFinder finder(std::move(finds));
+  std::vector<Text> wave(std::max(1u, threads));
+  std::size_t begin = 0;
+  while (by_blocks && begin < text.size()) {
+    // The rules are looked at before every wave of blocks, one block a thread.
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!rules.Refresh()) return false;
+      if (rules.version() != version) {
+        // The rules changed: the whole text once more, the rules before this
+        // one as they stood, the rest as they stand from now on.
+        if (!restart()) return false;
+        Text whole(text);
+        return ApplyRulesFrom(whole, 0, i, original) && ApplyRulesFrom(whole, i, count, rules) &&
+               write(whole);
+      }
+    }
+    unsigned blocks = 0;
+    for (; blocks < wave.size() && begin < text.size(); ++blocks) {
+      const std::size_t end = LineStartAtOrAfter(text, std::min(text.size(), begin + block_bytes));
+      wave[blocks].assign(text.substr(begin, end - begin));
+      begin = end;
+    }
+    detail::RunInParallel(blocks,
+                          [&](unsigned b) { ApplyToBlock(wave[b], original, count, finder); });
+    for (unsigned b = 0; b < blocks; ++b) {
+      if (!write(wave[b])) return false;
+    }
+  }
+  if (by_blocks) return true;
+  Text whole(text);
+  return ApplyRulesFrom(whole, 0, count, rules) && write(whole);
+}
 
 std::vector<Worker> PrepareReplace(Host& host) {
   if (!CheckInputPath(host)) return {};

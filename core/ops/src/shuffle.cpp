@@ -4,9 +4,13 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "course.h"
+#include "line_walk.h"
+#include "mirelant/text/memory.h"
 #include "mirelant/text/random.h"
+#include "parallel.h"
 
 namespace mirelant::ops {
 
@@ -89,35 +93,174 @@ class PickWindow {
   std::vector<std::size_t> group_size_;
 };
 
+// Draws the pick order a stretch at a time.
+class PickDrawer {
+ public:
+  explicit PickDrawer(std::size_t count) : window_(count), left_(count) {}
+
+  // Up to max next picks into out; how many there were (0 once all are taken).
+  std::size_t Draw(std::uint32_t* out, std::size_t max) {
+    std::size_t drawn = 0;
+    for (; drawn < max && left_ > 0; ++drawn, --left_) {
+      const auto bound = static_cast<std::int32_t>(std::min<std::size_t>(left_, INT32_MAX));
+      out[drawn] = window_.Take(static_cast<std::size_t>(RandomInt(1, bound)));
+    }
+    return drawn;
+  }
+
+ private:
+  PickWindow window_;
+  std::size_t left_;
+};
+
+// Where every line of a text starts, found by threads over runs of whole lines
+// at once; Offset is 32 bits wide for texts below 4 GiB.
+template <typename Offset>
+class LineStarts {
+ public:
+  LineStarts(TextView text, unsigned threads) : text_(text) {
+    const std::vector<std::size_t> cuts = detail::CutAtLines(text, threads);
+    std::vector<std::size_t> first(threads + 1, 0);  // the first line of each run
+    detail::RunInParallel(threads, [&](unsigned t) {
+      std::size_t count = 0;
+      detail::ForEachLineIn(text, cuts[t], cuts[t + 1], [&count](std::size_t, std::size_t) {
+        ++count;
+        return true;
+      });
+      first[t + 1] = count;
+    });
+    for (unsigned t = 0; t < threads; ++t) first[t + 1] += first[t];
+    starts_.resize(first[threads]);
+    AdviseHugePages(starts_.data(), starts_.size() * sizeof(Offset));
+    detail::RunInParallel(threads, [&](unsigned t) {
+      Offset* out = starts_.data() + first[t];
+      detail::ForEachLineIn(text, cuts[t], cuts[t + 1], [&](std::size_t begin, std::size_t end) {
+        *out++ = static_cast<Offset>(begin);
+        if (end == text.size()) last_end_ = end;  // the last line has no CR LF
+        return true;
+      });
+    });
+    if (last_end_ == 0 && !starts_.empty()) last_end_ = text.size() - 2;
+  }
+
+  std::size_t size() const { return starts_.size(); }
+
+  TextView operator[](std::size_t i) const {
+    const std::size_t begin = starts_[i];
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 2 : last_end_;
+    return text_.substr(begin, end - begin);
+  }
+  void Prefetch(std::size_t i) const { __builtin_prefetch(&starts_[i]); }
+  void PrefetchBytes(std::size_t i) const { __builtin_prefetch(text_.data() + starts_[i]); }
+
+ private:
+  TextView text_;
+  std::vector<Offset> starts_;
+  std::size_t last_end_ = 0;  // where the last line's bytes end
+};
+
+// Appends the picked lines, each with CR LF, to out, fetching each line's start
+// and then its bytes ahead of use, so that the cache misses overlap.
+template <typename Offset>
+void GatherLines(const LineStarts<Offset>& lines, const std::uint32_t* picks, std::size_t n,
+                 std::string& out) {
+  constexpr std::size_t kStartsAhead = 16;
+  constexpr std::size_t kBytesAhead = 8;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (j + kStartsAhead < n) lines.Prefetch(picks[j + kStartsAhead]);
+    if (j + kBytesAhead < n) lines.PrefetchBytes(picks[j + kBytesAhead]);
+    out.append(lines[picks[j]]);
+    out.append(kLineBreak);
+  }
+}
+
+// The draw is one sequence on the calling thread; while it draws the next
+// stretch of picks, the other threads gather the lines of the stretch before,
+// each a share of it, and the shares are then written in order.
+template <typename Offset>
+bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
+                      bool* cut) {
+  const LineStarts<Offset> lines(text, threads);
+  if (cut != nullptr) *cut = lines.size() > limit;
+  if (lines.size() > 0xFFFFFFFEull) throw std::bad_alloc();  // indices are 32-bit
+  constexpr std::size_t kStretch = std::size_t{1} << 16;
+  PickDrawer drawer(lines.size());
+  std::size_t to_draw = std::min(lines.size(), limit);
+  std::vector<std::uint32_t> drawing(kStretch);
+  std::vector<std::uint32_t> gathering(kStretch);
+  std::size_t gathering_count = 0;
+  const unsigned gatherers = std::max(1u, threads - 1);
+  std::vector<std::string> shares(gatherers);
+  const auto gather_share = [&](unsigned g) {
+    const std::size_t from = gathering_count * g / gatherers;
+    const std::size_t to = gathering_count * (g + 1) / gatherers;
+    shares[g].clear();
+    GatherLines(lines, gathering.data() + from, to - from, shares[g]);
+  };
+  std::size_t drawn = 0;
+  while (to_draw > 0 || gathering_count > 0) {
+    const std::size_t want = std::min(to_draw, kStretch);
+    if (threads < 2) {
+      drawn = drawer.Draw(drawing.data(), want);
+      gather_share(0);
+    } else {
+      detail::RunInParallel(threads, [&](unsigned t) {
+        if (t == 0) {
+          drawn = drawer.Draw(drawing.data(), want);
+        } else {
+          gather_share(t - 1);
+        }
+      });
+    }
+    to_draw -= drawn;
+    for (const std::string& share : shares) {
+      if (!share.empty() && !write(share)) return false;
+    }
+    std::swap(drawing, gathering);
+    gathering_count = drawn;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> PickOrder(std::size_t count, std::size_t limit) {
   if (count > 0xFFFFFFFEull) throw std::bad_alloc();  // indices are 32-bit
-  std::vector<std::uint32_t> order;
-  order.reserve(std::min(count, limit));
-  if (count == 0) return order;
-  PickWindow window(count);
-  for (std::size_t left = count; left > 0 && order.size() < limit; --left) {
-    const auto bound = static_cast<std::int32_t>(std::min<std::size_t>(left, INT32_MAX));
-    const auto k = static_cast<std::size_t>(RandomInt(1, bound));
-    order.push_back(window.Take(k));
-  }
+  std::vector<std::uint32_t> order(std::min(count, limit));
+  PickDrawer drawer(count);
+  drawer.Draw(order.data(), order.size());
   return order;
 }
 
-std::vector<std::uint32_t> ShuffleLines(const LineList& lines, std::size_t limit) {
-  SeedRandom();
-  return PickOrder(lines.size(), limit);
+bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
+                        bool* cut) {
+  threads = std::clamp(threads, 1u, 64u);
+  if (text.size() <= 0xFFFFFFFFull)
+    return WriteInPickOrder<std::uint32_t>(text, limit, threads, write, cut);
+  return WriteInPickOrder<std::uint64_t>(text, limit, threads, write, cut);
 }
 
 std::vector<Worker> PrepareShuffle(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    return RunLineCourse(host, nullptr, [](const LineList& lines, OutputFile& out) {
-      const auto limit = static_cast<std::size_t>(OutputLineLimit());
-      if (lines.size() > limit) out.MarkCut();
-      return AppendPickedLines(out, lines, ShuffleLines(lines, limit));
-    });
+    return RunTextCourse(
+        host, nullptr,
+        [](TextView text, OutputFile& out) {
+          SeedRandom();
+          const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+          bool cut = false;
+          const bool ok = WriteShuffledLines(
+              text, static_cast<std::size_t>(OutputLineLimit()), threads,
+              [&out](TextView bytes) { return out.Append(bytes); }, &cut);
+          if (cut) out.MarkCut();
+          return ok;
+        },
+        [](const LineList& lines, OutputFile& out) {  // inputs in other formats
+          SeedRandom();
+          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          if (lines.size() > limit) out.MarkCut();
+          return AppendPickedLines(out, lines, PickOrder(lines.size(), limit));
+        });
   }};
 }
 

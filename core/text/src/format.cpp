@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "mirelant/text/text_blocks.h"
 #include "mirelant/text/unicode.h"
 
 namespace mirelant {
@@ -90,6 +91,32 @@ DecodedText DecodeText(ByteBlock bytes, const FormatChoice& choice) {
   format.line_end =
       choice.line_end.value_or(DetectLineEnd(decoded.text, WorkingEncoding(format.encoding)));
   return decoded;
+}
+
+bool ReadsAsGbkWithCrLf(const std::string& path, const FormatChoice& choice) {
+  if (choice.encoding && *choice.encoding != Encoding::kGbk) return false;
+  if (choice.line_end == LineEnd::kLf) return false;
+  TextBlockReader reader(path);
+  Utf8Checker utf8;
+  bool gbk_settled = choice.encoding.has_value();
+  bool crlf = false;
+  bool lf = false;
+  bool first = true;
+  for (TextView block = reader.Next(); !block.empty(); block = reader.Next()) {
+    if (first && !gbk_settled && EncodingOfMark(block)) return false;
+    first = false;
+    if (!gbk_settled) {
+      utf8.Feed(block);
+      gbk_settled = !utf8.still_valid();
+    }
+    // Blocks start where characters start and never cut a CR LF.
+    crlf = crlf || choice.line_end.has_value() || FindText(block, "\r\n") != -1;
+    lf = lf || crlf || FindText(block, "\n") != -1;
+    if (gbk_settled && crlf) return true;
+  }
+  if (!reader.ok()) return true;
+  if (!gbk_settled && utf8.IsUtf8WithMultibyte()) return false;
+  return crlf || !lf;
 }
 
 void AppendEncoded(std::string& out, TextView working, Encoding encoding) {

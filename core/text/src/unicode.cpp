@@ -86,7 +86,14 @@ std::uint32_t LoneSurrogateAt(TextView s, std::size_t i) {
 
 }  // namespace
 
-bool IsUtf8WithMultibyte(TextView bytes) {
+namespace {
+
+struct Utf8Check {
+  bool valid;
+  bool multibyte;
+};
+
+Utf8Check CheckUtf8(TextView bytes) {
   bool multibyte = false;
   std::size_t i = 0;
   const std::size_t n = bytes.size();
@@ -98,14 +105,14 @@ bool IsUtf8WithMultibyte(TextView bytes) {
   std::uint64_t carried = 0;  // tails the last block's leads require in this one
   for (; i + 65 <= n; i += 64) {
     const detail::Utf8Masks m = detail::Utf8MasksOf(bytes.data() + i);
-    if (m.invalid != 0) return false;
+    if (m.invalid != 0) return {false, multibyte};
     const std::uint64_t required = (m.lead << 1) | (m.lead3 << 2) | (m.lead4 << 3) | carried;
-    if (required != m.tail) return false;
+    if (required != m.tail) return {false, multibyte};
     carried = (m.lead >> 63) | (m.lead3 >> 62) | (m.lead4 >> 61);
     multibyte = multibyte || m.lead != 0;
     for (std::uint64_t narrow = m.narrow; narrow != 0; narrow &= narrow - 1) {
       const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(narrow));
-      if (SequenceSize(bytes.substr(0, std::min(n, at + 4)), at) == 0) return false;
+      if (SequenceSize(bytes.substr(0, std::min(n, at + 4)), at) == 0) return {false, multibyte};
     }
   }
   // The rest byte by byte, from the lead of a sequence the blocks left open.
@@ -119,11 +126,49 @@ bool IsUtf8WithMultibyte(TextView bytes) {
       continue;
     }
     const std::size_t size = SequenceSize(bytes, i);
-    if (size == 0) return false;
+    if (size == 0) return {false, multibyte};
     multibyte = multibyte || size > 1;
     i += size;
   }
-  return multibyte;
+  return {true, multibyte};
+}
+
+}  // namespace
+
+bool IsUtf8WithMultibyte(TextView bytes) {
+  const Utf8Check check = CheckUtf8(bytes);
+  return check.valid && check.multibyte;
+}
+
+void Utf8Checker::Feed(TextView piece) {
+  if (!valid_ || piece.empty()) return;
+  std::string joined;
+  if (!pending_.empty()) {
+    // Only the cut sequence needs joining: at most 3 bytes and its tails.
+    std::size_t tails = 0;
+    while (tails < piece.size() && tails < 3 && IsTail(Byte(piece, tails))) ++tails;
+    joined = pending_ + std::string(piece.substr(0, tails));
+    piece.remove_prefix(tails);
+    pending_.clear();
+    const Utf8Check head = CheckUtf8(joined);
+    valid_ = head.valid;
+    multibyte_ = multibyte_ || head.multibyte;
+    if (!valid_) return;
+  }
+  // A sequence cut at the end of the piece waits for the next one.
+  std::size_t start = piece.size();
+  while (start > 0 && piece.size() - start < 3 && IsTail(Byte(piece, start - 1))) --start;
+  if (start > 0 && Byte(piece, start - 1) >= 0xC0) {
+    const unsigned lead = Byte(piece, start - 1);
+    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (piece.size() - (start - 1) < need) {
+      pending_ = std::string(piece.substr(start - 1));
+      piece.remove_suffix(pending_.size());
+    }
+  }
+  const Utf8Check rest = CheckUtf8(piece);
+  valid_ = rest.valid;
+  multibyte_ = multibyte_ || rest.multibyte;
 }
 
 std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {

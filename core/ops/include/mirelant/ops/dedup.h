@@ -2,18 +2,23 @@
 // Remove duplicate lines: every distinct line once, in first-seen order.
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
+#include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/host.h"
 #include "mirelant/ops/runner.h"
-#include "mirelant/text/lines.h"
+#include "mirelant/text/text.h"
 
 namespace mirelant::ops {
 
-// Indices (0-based) of the first occurrence of every distinct line, in input
-// order, at most limit of them. Lines are equal only when their bytes are.
-std::vector<std::uint32_t> RemoveDuplicateLines(const LineList& lines, std::size_t limit);
+// Writes the first occurrence of every distinct line of text (as SplitLines
+// cuts it), each followed by CR LF, in input order, at most limit of them, to
+// write, and sets *cut (when given) when more distinct lines were left out.
+// Lines are equal only when their bytes are. threads share the lines out; the
+// output does not depend on how many there are. False when write stopped the
+// work.
+bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
+                          bool* cut = nullptr);
 
 // Click side of 按钮_去除重复; the worker follows the line course exactly.
 std::vector<Worker> PrepareRemoveDuplicates(Host& host);

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/host.h"
 #include "mirelant/ops/runner.h"
-#include "mirelant/text/lines.h"
+#include "mirelant/text/text.h"
 
 namespace mirelant::ops {
 
@@ -17,10 +18,16 @@ namespace mirelant::ops {
 // the k-th remaining line is taken. Indices are 0-based.
 std::vector<std::uint32_t> PickOrder(std::size_t count, std::size_t limit);
 
-// Seeds the generator once, then PickOrder over the lines.
-std::vector<std::uint32_t> ShuffleLines(const LineList& lines, std::size_t limit);
+// Writes the lines of text (as SplitLines cuts them) in PickOrder(lines,
+// limit), each followed by CR LF, to write, drawing from the calling thread's
+// generator. threads find the lines and gather them while the draw goes on;
+// the output does not depend on how many there are. Sets *cut (when given)
+// when the text has more than limit lines. False when write stopped the work.
+bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
+                        bool* cut = nullptr);
 
-// Click side of 按钮_打乱顺序; the worker follows the line course exactly.
+// Click side of 按钮_打乱顺序; the worker follows the line course exactly and
+// seeds the generator once before the draw.
 std::vector<Worker> PrepareShuffle(Host& host);
 
 }  // namespace mirelant::ops

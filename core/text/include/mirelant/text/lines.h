@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -100,5 +101,18 @@ Text JoinLines(const LineList& lines);
 
 // Line n (1-based) of SplitLines(text) as a copy; empty when n is out of range.
 Text LineOfText(TextView text, std::int32_t n);
+
+// The line breaks from the line start from on, a 64-byte block at a time, for
+// work that walks lines without listing them: on_block(base, breaks) gets the
+// character-aligned CR LFs whose CR lies at base + j for every set bit j, in
+// order, and stops the walk by returning false.
+using BreakBlockVisitor = std::function<bool(std::size_t base, std::uint64_t breaks)>;
+void ForEachBreakBlockFrom(TextView text, std::size_t from, const BreakBlockVisitor& on_block);
+
+// A line start after byte offset pos (0 for 0; text.size() when no line starts
+// later), found without walking from the text's start: any byte that is not a
+// lead byte ends a character, so pairing can begin right after it. Cutting a
+// text at such offsets gives runs of whole lines.
+std::size_t LineStartAtOrAfter(TextView text, std::size_t pos);
 
 }  // namespace mirelant

@@ -17,6 +17,21 @@ namespace mirelant {
 // beyond U+10FFFF) and hold at least one multi-byte sequence.
 bool IsUtf8WithMultibyte(TextView bytes);
 
+// The same check over text that comes a piece at a time: a sequence may be cut
+// between pieces.
+class Utf8Checker {
+ public:
+  void Feed(TextView piece);
+  // After the last piece.
+  bool IsUtf8WithMultibyte() const { return valid_ && multibyte_ && pending_.empty(); }
+  bool still_valid() const { return valid_; }
+
+ private:
+  std::string pending_;  // the start of a sequence the last piece cut
+  bool valid_ = true;
+  bool multibyte_ = false;
+};
+
 // UTF-8 of UTF-16 units in the given byte order. An odd last byte has no unit
 // and is dropped.
 std::string Utf16ToUtf8(std::string_view bytes, bool big_endian);

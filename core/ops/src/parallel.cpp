@@ -1,0 +1,48 @@
+#include "parallel.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "mirelant/text/lines.h"
+
+namespace mirelant::ops::detail {
+
+unsigned CoreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
+  std::exception_ptr first_error;
+  std::mutex error_mutex;
+  const auto guarded = [&](unsigned i) {
+    try {
+      body(i);
+    } catch (...) {
+      std::lock_guard lock(error_mutex);
+      if (!first_error) first_error = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(count > 0 ? count - 1 : 0);
+  try {
+    for (unsigned i = 1; i < count; ++i) threads.emplace_back(guarded, i);
+  } catch (...) {  // no thread to be had: the rest runs here
+    for (unsigned i = static_cast<unsigned>(threads.size()) + 1; i < count; ++i) guarded(i);
+  }
+  if (count > 0) guarded(0);
+  for (std::thread& t : threads) t.join();
+  if (first_error) std::rethrow_exception(first_error);
+}
+
+std::vector<std::size_t> CutAtLines(TextView text, unsigned parts) {
+  parts = std::max(1u, parts);
+  std::vector<std::size_t> cuts(parts + 1, text.size());
+  cuts[0] = 0;
+  for (unsigned i = 1; i < parts; ++i) {
+    const std::size_t at = LineStartAtOrAfter(text, text.size() / parts * i);
+    cuts[i] = std::max(cuts[i - 1], at);
+  }
+  return cuts;
+}
+
+}  // namespace mirelant::ops::detail

@@ -1,0 +1,25 @@
+#pragma once
+// Work spread over the machine's cores.
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "mirelant/text/text.h"
+
+namespace mirelant::ops::detail {
+
+// The cores this machine has (at least 1): how many threads a run uses.
+unsigned CoreCount();
+
+// Runs body(0), ..., body(count - 1) at the same time, body(0) on the calling
+// thread and each other one on a thread of its own, and returns once all have
+// ended. When any of them threw, the first exception is thrown again here.
+void RunInParallel(unsigned count, const std::function<void(unsigned)>& body);
+
+// Offsets that cut text into parts runs of whole lines: parts + 1 ascending
+// offsets from 0 to text.size(), every one but the last a line start. Parts
+// may be empty.
+std::vector<std::size_t> CutAtLines(TextView text, unsigned parts);
+
+}  // namespace mirelant::ops::detail

@@ -1,0 +1,69 @@
+#pragma once
+// Reading a file's text a block at a time, for work whose memory must not grow
+// with the file.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+
+#include "mirelant/text/file_handle.h"
+#include "mirelant/text/text.h"
+
+namespace mirelant {
+
+// Hands out the text of a file (as far as its first NUL, as whole-file reads
+// cut it) in blocks of about block_bytes. Every block but the last ends where a
+// character ends and never between the CR and the LF of a line break, so each
+// block starts with a character and the line breaks of the text are exactly
+// those of its blocks. Reads go through the system-call seam. A regular file
+// that changes while it is read (its size or modification time, or a size
+// other than the bytes that came) counts as a failed read.
+class TextBlockReader {
+ public:
+  explicit TextBlockReader(const std::string& path, std::size_t block_bytes = std::size_t{1} << 20);
+
+  // False when the file could not be opened (missing, a folder, no
+  // permission) or a read failed.
+  bool ok() const { return ok_; }
+
+  // The next block; empty once the text has ended or a read failed (see ok()).
+  TextView Next();
+
+  // The file's size and modification time when it was opened: two readers
+  // with equal stamps read the same content.
+  struct Stamp {
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const Stamp& other) const {
+      return size == other.size && modified.tv_sec == other.modified.tv_sec &&
+             modified.tv_nsec == other.modified.tv_nsec;
+    }
+  };
+  const Stamp& stamp() const { return stamp_; }
+
+  // Whether the file's size and modification time are still those of the
+  // stamp (always true for a file that is not regular).
+  bool StillAsOpened() const;
+
+ private:
+  FileHandle file_;
+  Stamp stamp_;
+  bool regular_ = false;
+  std::size_t read_ = 0;  // bytes read from the file
+  bool ok_ = false;
+  bool ended_ = false;
+  std::size_t block_bytes_;
+  std::string buffer_;
+  std::size_t size_ = 0;  // bytes of the last block, with those held back
+  std::size_t held_ = 0;  // bytes at the end of the last block held back for the next
+};
+
+// How many of the last bytes of a block to hold back (0 or 1) so that the rest
+// ends where a character ends and not between a CR and an LF: a lead byte
+// still waiting for its second byte, or a CR that starts a character. The
+// block starts with a character.
+std::size_t BytesToHoldBack(TextView block);
+
+}  // namespace mirelant

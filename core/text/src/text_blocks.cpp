@@ -1,0 +1,80 @@
+#include "mirelant/text/text_blocks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "mirelant/text/encoding.h"
+#include "mirelant/text/syscalls.h"
+
+namespace mirelant {
+
+std::size_t BytesToHoldBack(TextView block) {
+  if (block.empty()) return 0;
+  const std::size_t last = block.size() - 1;
+  // A lead byte waiting for its second byte, or a CR that may be followed by an LF.
+  const bool waits = Gbk::IsLeadByte(block[last]) || block[last] == '\r';
+  return waits && Gbk::IsCharStart(block, 0, last) ? 1 : 0;
+}
+
+TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_bytes)
+    : block_bytes_(std::max<std::size_t>(block_bytes, 2)) {
+  if (path.empty()) return;
+  const SysCalls& sys = CurrentSysCalls();
+  file_.Reset(sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  if (!file_) return;
+  struct stat info {};
+  ok_ = sys.fstat(file_.get(), &info) == 0 && !S_ISDIR(info.st_mode);
+  stamp_ = {info.st_size, info.st_mtim};
+  regular_ = S_ISREG(info.st_mode);
+}
+
+bool TextBlockReader::StillAsOpened() const {
+  if (!regular_) return true;
+  struct stat info {};
+  return CurrentSysCalls().fstat(file_.get(), &info) == 0 &&
+         Stamp{info.st_size, info.st_mtim} == stamp_;
+}
+
+TextView TextBlockReader::Next() {
+  if (!ok_ || (ended_ && held_ == 0)) return {};
+  if (buffer_.empty()) buffer_.resize(block_bytes_ + 1);
+  // The bytes held back from the last block come first.
+  std::memmove(buffer_.data(), buffer_.data() + size_ - held_, held_);
+  std::size_t size = held_;
+  const SysCalls& sys = CurrentSysCalls();
+  while (!ended_ && size < buffer_.size()) {
+    const ssize_t r = sys.read(file_.get(), buffer_.data() + size, buffer_.size() - size);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      ok_ = false;
+      return {};
+    }
+    if (r == 0) ended_ = true;
+    const auto got = static_cast<std::size_t>(r);
+    read_ += got;
+    if (const void* nul = std::memchr(buffer_.data() + size, '\0', got)) {
+      size = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data());
+      ended_ = true;                                  // the text ends at its first NUL
+      read_ = static_cast<std::size_t>(stamp_.size);  // the rest need not be read
+      break;
+    }
+    size += got;
+  }
+  size_ = size;
+  // All of a regular file came, and it held just that throughout (a file that
+  // names no size, like those of /proc, is taken as read).
+  const bool whole =
+      !regular_ || stamp_.size == 0 || static_cast<std::size_t>(stamp_.size) == read_;
+  if (ended_ && !(whole && StillAsOpened())) {
+    ok_ = false;
+    return {};
+  }
+  held_ = ended_ ? 0 : BytesToHoldBack(TextView(buffer_.data(), size));
+  return TextView(buffer_.data(), size - held_);
+}
+
+}  // namespace mirelant
