@@ -164,6 +164,18 @@ TEST(FormatTest, Utf8Validity) {
     }
     EXPECT_FALSE(IsUtf8WithMultibyte(pad + chinese.substr(0, 179)));  // cut short at the end
   }
+
+  // Fed a piece at a time, cut anywhere (inside sequences too), the check
+  // agrees with the whole.
+  const std::string texts[] = {"ab" + chinese + "\xF0\x9F\x98\x80z", chinese + "\xE4\xB8", "plain",
+                               chinese + "\xED\xA0\x80" + chinese, "\xE4" + chinese};
+  for (const std::string& text : texts) {
+    for (std::size_t piece = 1; piece <= 7; ++piece) {
+      Utf8Checker checker;
+      for (std::size_t at = 0; at < text.size(); at += piece) checker.Feed(text.substr(at, piece));
+      EXPECT_EQ(checker.IsUtf8WithMultibyte(), IsUtf8WithMultibyte(text)) << piece;
+    }
+  }
 }
 
 TEST(FormatTest, Names) {

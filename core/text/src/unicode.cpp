@@ -142,29 +142,31 @@ bool IsUtf8WithMultibyte(TextView bytes) {
 
 void Utf8Checker::Feed(TextView piece) {
   if (!valid_ || piece.empty()) return;
-  std::string joined;
+  // The bytes a sequence starting with lead takes.
+  const auto size_of = [](unsigned lead) -> std::size_t {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  };
   if (!pending_.empty()) {
-    // Only the cut sequence needs joining: at most 3 bytes and its tails.
-    std::size_t tails = 0;
-    while (tails < piece.size() && tails < 3 && IsTail(Byte(piece, tails))) ++tails;
-    joined = pending_ + std::string(piece.substr(0, tails));
-    piece.remove_prefix(tails);
+    // Only the cut sequence needs joining: its lead and the tails that follow.
+    const std::size_t need = size_of(Byte(pending_, 0));
+    while (!piece.empty() && pending_.size() < need && IsTail(Byte(piece, 0))) {
+      pending_ += piece.front();
+      piece.remove_prefix(1);
+    }
+    if (pending_.size() < need && piece.empty()) return;  // still cut
+    const Utf8Check head = CheckUtf8(pending_);
     pending_.clear();
-    const Utf8Check head = CheckUtf8(joined);
     valid_ = head.valid;
     multibyte_ = multibyte_ || head.multibyte;
-    if (!valid_) return;
+    if (!valid_ || piece.empty()) return;
   }
   // A sequence cut at the end of the piece waits for the next one.
   std::size_t start = piece.size();
   while (start > 0 && piece.size() - start < 3 && IsTail(Byte(piece, start - 1))) --start;
-  if (start > 0 && Byte(piece, start - 1) >= 0xC0) {
-    const unsigned lead = Byte(piece, start - 1);
-    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (piece.size() - (start - 1) < need) {
-      pending_ = std::string(piece.substr(start - 1));
-      piece.remove_suffix(pending_.size());
-    }
+  if (start > 0 && Byte(piece, start - 1) >= 0xC0 &&
+      piece.size() - (start - 1) < size_of(Byte(piece, start - 1))) {
+    pending_ = std::string(piece.substr(start - 1));
+    piece.remove_suffix(pending_.size());
   }
   const Utf8Check rest = CheckUtf8(piece);
   valid_ = rest.valid;
