@@ -55,6 +55,14 @@ if [ "$(cat "$WORK/corpus.lines" 2>/dev/null)" != "$LINES" ] || [ ! -f "$WORK/co
 fi
 IN=$WORK/corpus.txt
 iconv -f GBK -t UTF-8 "$WORK/rules.gbk" >"$WORK/rules.txt"  # the command line takes UTF-8
+# The same corpus in UTF-8 (pairs GBK leaves unassigned dropped), with CR LF
+# and with LF line ends.
+IN_UTF8=$WORK/corpus.utf8.txt
+IN_LF=$WORK/corpus.lf.txt
+if [ ! -f "$IN_UTF8" ] || [ "$IN_UTF8" -ot "$WORK/corpus.txt" ]; then
+  iconv -c -f GBK -t UTF-8 "$WORK/corpus.txt" >"$IN_UTF8" || true
+  sed 's/\r$//' "$IN_UTF8" >"$IN_LF"
+fi
 IN_BYTES=$(stat -c %s "$IN")
 PHONES=$WORK/phones.txt
 PHONES_BYTES=$(stat -c %s "$PHONES")
@@ -145,6 +153,17 @@ measure dedup-phones mirelant-cli "$OUT/dedup.mirelant" "'$CLI' dedup '$PHONES' 
 peer dedup-phones mawk mawk "$OUT/dedup.mawk" "mawk '!s[\$0]++' '$PHONES' >'$OUT/dedup.mawk'"
 [ -f "$OUT/dedup.mawk" ] && check "phone dedup output equals mawk's" "cmp '$OUT/dedup.mirelant' '$OUT/dedup.mawk'"
 rm -f "$OUT"/dedup.*
+
+# Text formats: detection's share (GBK forced, so nothing is detected), and
+# UTF-8 with CR LF and with LF; compare per byte (Chinese takes 3 bytes in UTF-8).
+measure dedup-gbk-forced mirelant-cli "$OUT/dedup.forced" "'$CLI' dedup '$IN' -o '$OUT/dedup.forced' --encoding gbk --eol crlf"
+measure dedup-utf8 mirelant-cli "$OUT/dedup.utf8" "'$CLI' dedup '$IN_UTF8' -o '$OUT/dedup.utf8'"
+measure dedup-lf mirelant-cli "$OUT/dedup.lf" "'$CLI' dedup '$IN_LF' -o '$OUT/dedup.lf'"
+check "UTF-8 dedup keeps as many lines with CR LF as with LF" "[ \$(wc -l <'$OUT/dedup.utf8') = \$(wc -l <'$OUT/dedup.lf') ]"
+measure extract-utf8 mirelant-cli "$OUT/extract.utf8" "'$CLI' extract '$IN_UTF8' -o '$OUT/extract.utf8' --left ="
+measure replace-utf8 mirelant-cli "$OUT/replace.utf8" "'$CLI' replace '$IN_UTF8' -o '$OUT/replace.utf8' --rules '$WORK/rules.txt'"
+rm -f "$OUT"/dedup.* "$OUT"/extract.* "$OUT"/replace.*
+NOTES+=("sizes: GBK $IN_BYTES bytes, UTF-8 $(stat -c %s "$IN_UTF8") bytes, UTF-8 with LF $(stat -c %s "$IN_LF") bytes")
 
 measure shuffle mirelant-cli "$OUT/shuffle.mirelant" "'$CLI' shuffle '$IN' -o '$OUT/shuffle.mirelant' --seed 1"
 peer shuffle shuf shuf "$OUT/shuffle.shuf" "shuf '$IN' >'$OUT/shuffle.shuf'"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "cli_texts.h"
 #include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/files.h"
+#include "mirelant/text/format.h"
 #include "mirelant/text/gbk.h"
 #include "rules_file.h"
 
@@ -203,15 +206,75 @@ class Builder {
     SetControl(control, text, name);
   }
 
-  // Converts a typed text to GBK and puts it in a control; what names the
-  // argument in the message when GBK cannot hold the text.
+  // Puts a typed text in a control; what names the argument in the message
+  // when the run is in GBK and GBK cannot hold the text.
   void SetControl(Control control, std::string_view utf8, std::string_view what) {
-    std::optional<Text> gbk = Utf8ToGbk(utf8);
-    if (!gbk) {
-      Fail(Concat(Concat(ops::texts::kNotGbk, "："), what));
+    request_.controls[control] = std::string(utf8);
+    request_.control_sources[control] = std::string(what);
+  }
+
+  // --encoding and --eol: "auto" (or leaving them out) detects. Generate reads
+  // no file; it writes GBK or UTF-8 (without a mark).
+  void SetFormat(const Scan& scan) {
+    if (const auto* values = Single(scan, "--encoding")) {
+      const std::string_view name = (*values)[0];
+      const bool generate = info_.input == ops::InputKind::kNone;
+      static constexpr std::pair<std::string_view, Encoding> kNames[] = {
+          {"gbk", Encoding::kGbk},
+          {"utf-8", Encoding::kUtf8},
+          {"utf-16le", Encoding::kUtf16Le},
+          {"utf-16be", Encoding::kUtf16Be}};
+      bool known = name == "auto";
+      for (const auto& [spelled, encoding] : kNames) {
+        if (name != spelled ||
+            (generate && encoding != Encoding::kGbk && encoding != Encoding::kUtf8)) {
+          continue;
+        }
+        request_.format.encoding = encoding;
+        known = true;
+      }
+      if (!known) Fail(Concat(generate ? texts::kBadGeneratedEncoding : texts::kBadEncoding, name));
+    }
+    if (const auto* values = Single(scan, "--eol")) {
+      const std::string_view name = (*values)[0];
+      if (name == "crlf") {
+        request_.format.line_end = LineEnd::kCrLf;
+      } else if (name == "lf") {
+        request_.format.line_end = LineEnd::kLf;
+      } else if (name != "auto") {
+        Fail(Concat(texts::kBadLineEnd, name));
+      }
+    }
+  }
+
+  // A typed text GBK cannot hold is refused here, naming where it came from,
+  // when the run will be in GBK: forced, generate's default, or an input file
+  // that reads as GBK (looked at only in that case).
+  void CheckGbkControls() {
+    for (const auto& [control, utf8] : request_.controls) {
+      if (Utf8ToGbk(utf8)) continue;
+      if (!RunIsInGbk()) return;
+      if (control == Control::kRules && request_.rules_from_file) {
+        ParseFailure failure = RulesFileLineFailure(utf8);
+        Fail(std::move(failure.message), failure.exit_code);
+      } else {
+        Fail(Concat(Concat(ops::texts::kNotGbk, "："), request_.control_sources[control]));
+      }
       return;
     }
-    request_.controls[control] = std::move(*gbk);
+  }
+
+  bool RunIsInGbk() const {
+    if (request_.format.encoding) return *request_.format.encoding == Encoding::kGbk;
+    if (info_.input == ops::InputKind::kNone) return true;
+    if (info_.input == ops::InputKind::kFolder) return false;
+    // Only a regular file can be read twice; from a stream or a device the run
+    // alone reads, and tells in its own message.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(request_.input_path, error)) return false;
+    ReadResult read = ReadWholeFile(request_.input_path);
+    if (read.status != ReadStatus::kOk) return false;  // the run tells why
+    return DecodeText(std::move(read.bytes), request_.format).format.encoding == Encoding::kGbk;
   }
 
   void SetExtractMode(const Scan& scan) {
@@ -248,7 +311,8 @@ class Builder {
         Fail(std::move(failure->message), failure->exit_code);
         return;
       }
-      request_.controls[Control::kRules] = std::move(std::get<Text>(read));
+      request_.controls[Control::kRules] = std::move(std::get<std::string>(read));
+      request_.rules_from_file = true;
       return;
     }
     // A rule holding a line break would silently become two rules.
@@ -278,12 +342,19 @@ class Builder {
 
   void Build(const Scan& scan) {
     TakePositionals(scan);
+    SetFormat(scan);
     command_.fill(*this, scan);
+    if (!failed()) CheckGbkControls();
   }
 
  private:
+  // Every subcommand takes the format options beside its own.
   const OptionSpec* FindOption(std::string_view name) const {
+    static const OptionSpec kFormatOptions[] = {{"--encoding", 1, false}, {"--eol", 1, false}};
     for (const OptionSpec& option : command_.options) {
+      if (option.name == name) return &option;
+    }
+    for (const OptionSpec& option : kFormatOptions) {
       if (option.name == name) return &option;
     }
     return nullptr;

@@ -1,7 +1,9 @@
 #pragma once
-// Turns the command line into a Request. Marks and rules (arguments and the
-// lines of a rules file) are UTF-8 and are converted to GBK here, once; a text
-// GBK cannot hold is refused, never replaced by '?'. Paths and the numbers of
+// Turns the command line into a Request. Marks and rules (arguments, and a
+// rules file in any text format) are kept as UTF-8; the run uses them in its
+// input's encoding. When that is GBK (forced, generate's default, or an input
+// file that reads as GBK), a text GBK cannot hold is refused here, never
+// replaced by '?'. --encoding and --eol set the format. Paths and the numbers of
 // --parts and --count are passed on as typed, except "-": as INPUT it names
 // standard input, as OUTPUT standard output (refused where the subcommand
 // needs a real path beside which it writes, or a folder).

@@ -2,11 +2,22 @@
 
 #include <cstdio>
 
+#include "mirelant/text/gbk.h"
+
 namespace mirelant::cli {
 
 std::optional<Text> ConsoleHost::ControlText(ops::Control control) {
+  return Utf8ToGbk(ControlUtf8(control));
+}
+
+std::string ConsoleHost::ControlUtf8(ops::Control control) {
   const auto it = request_.controls.find(control);
-  return it == request_.controls.end() ? Text() : it->second;
+  return it == request_.controls.end() ? std::string() : it->second;
+}
+
+TextFormat ConsoleHost::GeneratedFormat() {
+  return TextFormat{request_.format.encoding.value_or(Encoding::kGbk), false,
+                    request_.format.line_end.value_or(LineEnd::kCrLf)};
 }
 
 void ConsoleHost::ShowMessage(std::string_view message) {

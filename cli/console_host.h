@@ -20,7 +20,11 @@ class ConsoleHost : public ops::Host {
   explicit ConsoleHost(const Request& request) : request_(request) {}
 
   std::string InputPath() override { return request_.input_path; }
+  // The typed text converted to GBK; nothing when GBK cannot hold it.
   std::optional<Text> ControlText(ops::Control control) override;
+  std::string ControlUtf8(ops::Control control) override;
+  FormatChoice InputFormatChoice() override { return request_.format; }
+  TextFormat GeneratedFormat() override;
   // The texts never change during a run.
   std::uint64_t ControlVersion(ops::Control) override { return 1; }
   bool IsChecked(ops::ModeBox box) override { return request_.mode == box; }

@@ -21,11 +21,16 @@ enum ExitCode : int {
 
 struct Request {
   ops::Operation operation = ops::Operation::kRemoveDuplicates;
-  std::string input_path;                  // INPUT or FOLDER, as given; empty for generate
-  std::optional<std::string> output_path;  // -o, as given; nothing for split
-  std::map<ops::Control, Text> controls;   // control texts, already GBK
-  std::optional<ops::ModeBox> mode;        // the extract mode
-  std::optional<std::uint32_t> seed;       // --seed: the fixed tick of the run
+  std::string input_path;                        // INPUT or FOLDER, as given; empty for generate
+  std::optional<std::string> output_path;        // -o, as given; nothing for split
+  std::map<ops::Control, std::string> controls;  // control texts as typed (UTF-8)
+  // What names each control's text when GBK cannot hold it: the option, or
+  // for a rules file each of its lines.
+  std::map<ops::Control, std::string> control_sources;
+  bool rules_from_file = false;
+  FormatChoice format;               // --encoding and --eol; nothing: detect (generate: GBK, CR LF)
+  std::optional<ops::ModeBox> mode;  // the extract mode
+  std::optional<std::uint32_t> seed;  // --seed: the fixed tick of the run
 };
 
 }  // namespace mirelant::cli

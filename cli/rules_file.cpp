@@ -6,13 +6,12 @@
 #include "cli_texts.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/files.h"
+#include "mirelant/text/format.h"
 #include "mirelant/text/gbk.h"
 
 namespace mirelant::cli {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 ParseFailure LineFailure(std::size_t line_number) {
   std::string message(ops::texts::kNotGbk);
@@ -23,9 +22,18 @@ ParseFailure LineFailure(std::size_t line_number) {
   return ParseFailure{kExitUsage, std::move(message), "replace"};
 }
 
+// The file's text as UTF-8, or nothing when it is no text: it holds a NUL (or
+// an odd byte in UTF-16), or reads as GBK but is not.
+std::optional<std::string> FileTextAsUtf8(const ByteBlock& bytes) {
+  const DecodedText decoded = DecodeText(bytes);
+  if (EncodeText(decoded.text, decoded.format).size() != bytes.size()) return std::nullopt;
+  if (decoded.format.encoding == Encoding::kGbk) return GbkToUtf8Exact(decoded.text);
+  return decoded.text;
+}
+
 }  // namespace
 
-std::variant<Text, ParseFailure> ReadRulesFile(const std::string& path) {
+std::variant<std::string, ParseFailure> ReadRulesFile(const std::string& path) {
   const ReadResult read = ReadWholeFile(path);
   if (read.status == ReadStatus::kOutOfMemory) {
     return ParseFailure{kExitStopped, std::string(ops::texts::kOutOfMemory), {}};
@@ -33,25 +41,32 @@ std::variant<Text, ParseFailure> ReadRulesFile(const std::string& path) {
   if (read.status != ReadStatus::kOk) {
     return ParseFailure{kExitStopped, std::string(ops::texts::kCannotRead) + path, {}};
   }
-  std::string_view rest = read.bytes;
-  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+  const std::optional<std::string> text = FileTextAsUtf8(read.bytes);
+  if (!text) return ParseFailure{kExitUsage, std::string(texts::kRulesNotText) + path, "replace"};
 
   // UTF-8 never has the byte LF inside a character, so the lines are cut at
   // every LF by plain byte search.
-  Text rules;
+  std::string_view rest = *text;
+  std::string rules;
   for (std::size_t number = 1; !rest.empty(); ++number) {
     const std::size_t lf = rest.find('\n');
     std::string_view line = rest.substr(0, lf);
     rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    // A NUL would end the rule text early; GBK text holds none.
-    std::optional<Text> gbk;
-    if (line.find('\0') == std::string_view::npos) gbk = Utf8ToGbk(line);
-    if (!gbk) return LineFailure(number);
     if (number > 1) rules.append("\r\n");
-    rules.append(*gbk);
+    rules.append(line);
   }
   return rules;
+}
+
+ParseFailure RulesFileLineFailure(std::string_view rules) {
+  std::size_t number = 1;
+  for (std::size_t start = 0;; ++number) {
+    const std::size_t end = rules.find("\r\n", start);
+    if (!Utf8ToGbk(rules.substr(start, end - start)) || end == std::string_view::npos) break;
+    start = end + 2;
+  }
+  return LineFailure(number);
 }
 
 }  // namespace mirelant::cli

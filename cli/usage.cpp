@@ -27,15 +27,22 @@ constexpr std::string_view kDetails = R"(
   --seed N      固定随机数种子（0 到 4294967295），同样的种子得到同样的结果
   --parts N     分割份数，1 到 2147483647 之间的十进制整数
   --count N     生成行数，1 到 2147483647 之间的十进制整数
+  --encoding E  输入的编码：auto（默认，自动识别）、gbk、utf-8、utf-16le、utf-16be；
+                generate 为输出的编码：auto（即 gbk）、gbk 或 utf-8
+  --eol E       换行：auto（默认，自动识别；generate 为 crlf）、crlf 或 lf
   --            其后的参数一律当作路径
   -h, --help    显示本说明
   -V, --version 显示程序名和版本
 
 编码：
-  输入、输出文件按原始字节处理，不做任何转换：GBK 文本，行以 CR LF 分隔。
-  dedup、shuffle、split、extract、generate 输出的每一行都以 CR LF 结束；
-  replace、merge 不增减换行。命令行上的标记和规则、规则文件的内容按 UTF-8
-  读入并转换为 GBK；GBK 无法表示的文字会被拒绝，不会被替换成问号。
+  每个输入文件单独识别：有字节顺序标记（BOM）时按 UTF-8、UTF-16 LE 或 UTF-16 BE；
+  否则合法且含多字节字符的 UTF-8 文本按 UTF-8，其余一律按 GBK（纯 ASCII 也是 GBK）。
+  含 CR LF 时以 CR LF 分行，否则含 LF 时以 LF 分行。输出沿用输入的编码、BOM 和换行；
+  合并编码不同的文件时输出 UTF-8。--encoding gbk --eol crlf 按原始字节处理。
+  命令行上的标记和规则按 UTF-8 读入并转换为输入的编码；输入为 GBK 时，
+  GBK 无法表示的文字会被拒绝，不会被替换成问号。规则文件可为上述任一格式。
+  dedup、shuffle、split、extract、generate 输出的每一行都以换行结束；
+  replace、merge 不增减换行（merge 只在不以换行结尾的文件后补一个换行）。
   dedup、shuffle、extract、generate 最多写出 100000000 行。
 
 管道：
@@ -74,7 +81,7 @@ std::string Synopsis(std::string_view subcommand) {
 }
 
 std::string HelpText() {
-  std::string text = "mirelant-cli：对 GBK 文本文件做批量处理。\n\n用法：\n";
+  std::string text = "mirelant-cli：对文本文件（GBK、UTF-8、UTF-16）做批量处理。\n\n用法：\n";
   text.append(Synopsis({}));
   text.append("  mirelant-cli --help\n");
   text.append("  mirelant-cli --version\n\n子命令：\n");

@@ -289,6 +289,67 @@ TEST_F(CliRunTest, Runs) {
   // clang-format on
 }
 
+// The six lines in UTF-8 with CR LF: 中文测试行 is 15 bytes, so read as
+// GBK its last byte would take the CR and two lines would run together.
+const std::string kUtf8Sample = "张三=1\r\n张三=1\r\n李四\r\n王五\r\n中文测试行\r\n中文测试行\r\n";
+
+TEST_F(CliRunTest, TextFormats) {
+  const std::string utf16_rules(
+      "\xFF\xFE"
+      "\x20\x5F|\0Z\0",
+      8);  // 张|Z in UTF-16 LE
+  // clang-format off
+  RunTable({
+      {"UTF-8 with CR LF is detected: every line is seen, the rule is UTF-8",
+       {{"in.txt", kUtf8Sample}},
+       {"dedup", "@in.txt", "-o", "@out.txt"},
+       0, "", kDone,
+       {{"out.txt", "张三=1\r\n李四\r\n王五\r\n中文测试行\r\n"}}},
+      {"forced GBK with CR LF gives the raw bytes: the UTF-8 rule becomes GBK and finds nothing",
+       {{"in.txt", kUtf8Sample}},
+       {"replace", "@in.txt", "-o", "@out.txt", "--rule", "张三|Z", "--encoding", "gbk", "--eol", "crlf"},
+       0, "", kDone,
+       {{"out.txt", kUtf8Sample}}},
+      {"LF lines and a mark kept",
+       {{"in.txt", "\xEF\xBB\xBF" "k=v\nk=v\n"}},
+       {"extract", "@in.txt", "-o", "@out.txt", "--right", "="},
+       0, "", kDone,
+       {{"out.txt", "\xEF\xBB\xBF" "v\nv\n"}}},
+      {"a mark GBK cannot hold is used in a UTF-8 input",
+       {{"in.txt", std::string("中") + kEmoji + "x\r\n"}},
+       {"extract", "@in.txt", "-o", "@out.txt", "--right", kEmoji},
+       0, "", kDone,
+       {{"out.txt", "x\r\n"}}},
+      {"... and refused, naming the option, when GBK is forced",
+       {{"in.txt", std::string("中") + kEmoji + "x\r\n"}},
+       {"extract", "@in.txt", "-o", "@out.txt", "--right", kEmoji, "--encoding", "gbk"},
+       2, "", "参数中有无法用GBK编码表示的文字：--right",
+       {{"out.txt", kAbsent}}},
+      {"a rules file in UTF-16 on a UTF-16 input",
+       {{"in.txt", std::string("\xFF\xFE" "\x20\x5F\x09\x4E\r\0\n\0", 10)},
+        {"rules.txt", utf16_rules}},
+       {"replace", "@in.txt", "-o", "@out.txt", "--rules", "@rules.txt"},
+       0, "", kDone,
+       {{"out.txt", std::string("\xFF\xFE" "Z\0\x09\x4E\r\0\n\0", 10)}}},
+      {"a rules file that is no text names the file",
+       {{"in.txt", "a\r\n"}, {"rules.txt", "a|\x81\x20"}},
+       {"replace", "@in.txt", "-o", "@out.txt", "--rules", "@rules.txt"},
+       2, "", "规则文件无法作为文本读取（可为 UTF-8、UTF-16 或 GBK）：@rules.txt",
+       {{"out.txt", kAbsent}}},
+      {"generate UTF-8 with LF",
+       {},
+       {"generate", "-o", "@out.txt", "--rule", "号", "--count", "2", "--encoding", "utf-8", "--eol", "lf"},
+       0, "", "文本生成完毕",
+       {{"out.txt", "号\n号\n"}}},
+      {"generate in GBK by default",
+       {},
+       {"generate", "-o", "@out.txt", "--rule", "号", "--count", "1"},
+       0, "", "文本生成完毕",
+       {{"out.txt", "\xBA\xC5\r\n"}}},
+  });
+  // clang-format on
+}
+
 TEST_F(CliRunTest, UsageErrors) {
   struct UsageCase {
     std::vector<std::string> args;
@@ -309,6 +370,10 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"shuffle", "@in.txt", "-o", "@out.txt", "--seed", ""}, "--seed"},
       {{"split", "@in.txt", "--parts", "2", "-o", "@out.txt"}, "未知的选项：-o"},
       {{"split", "@in.txt"}, "缺少选项：--parts"},
+      {{"dedup", "@in.txt", "-o", "@out.txt", "--encoding", "latin1"}, "--encoding 须为"},
+      {{"generate", "-o", "@out.txt", "--rule", "a", "--count", "1", "--encoding", "utf-16le"},
+       "generate 的 --encoding"},
+      {{"dedup", "@in.txt", "-o", "@out.txt", "--eol", "cr"}, "--eol 须为"},
       {{"extract", "@in.txt", "-o", "@out.txt"}, "只能且必须选一个"},
       {{"extract", "@in.txt", "-o", "@out.txt", "--left", "a", "--right", "b"}, "只能且必须选一个"},
       {{"extract", "@in.txt", "-o", "@out.txt", "--between", "a"}, "选项缺少参数：--between"},

@@ -258,8 +258,8 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
     }
     if (c.setup.op != Operation::kGenerate && c.setup.op != Operation::kMerge &&
         c.setup.op != Operation::kSplit) {
-      const auto size = static_cast<std::int64_t>(c.setup.input.size());
-      EXPECT_NE(std::find(host.progress.begin(), host.progress.end(), std::make_pair(size, size)),
+      const auto read = static_cast<std::int64_t>(c.setup.input.size());
+      EXPECT_NE(std::find(host.progress.begin(), host.progress.end(), std::make_pair(read, read)),
                 host.progress.end())
           << "the whole input read";
     }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -160,6 +162,33 @@ TEST_F(RunTest, StopLeavesTheOldOutputAndNoTemporaryFile) {
   EXPECT_TRUE(dialogs_.messages.empty());
 }
 
+TEST_F(RunTest, PathBoxTooltipShowsTheFormatARunFound) {
+  QPlainTextEdit* path_box = window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_文件名"));
+  test::WriteFile(dir_.Path("list.txt"), "中\n文\n中\n");
+  SetPath(dir_.Path("list.txt"));
+  dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  Click("按钮_去除重复");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+  EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "中\n文\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return path_box->toolTip() == U("UTF-8 · LF"); }, 5000))
+      << path_box->toolTip().toStdString();
+}
+
+TEST_F(RunTest, GenerateWritesUtf8WhenTheSaveDialogsUtf8EntryIsChosen) {
+  window_->findChild<QLineEdit*>(QStringLiteral("编辑框6"))->setText(U("号"));
+  window_->findChild<QLineEdit*>(QStringLiteral("编辑框7"))->setText(U("2"));
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const bool utf8 : {false, true}) {
+    dialogs_.choose_utf8 = utf8;
+    dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+    Click("按钮_生成文本");
+    EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+    EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")),
+              utf8 ? "号\r\n号\r\n" : "\xBA\xC5\r\n\xBA\xC5\r\n");
+  }
+}
+
 TEST_F(RunTest, PathBoxEmptyOrHintStopsTheClickWithAMessage) {
   for (const std::string& path : {std::string(ops::texts::kPathHint), std::string()}) {
     dialogs_.messages.clear();
@@ -269,7 +298,7 @@ TEST(Chinese, StandardDialogsSpeakChinese) {
     GTEST_SKIP() << "no qtbase_zh_CN.qm in " << translations.toStdString();
   }
   QtDialogProvider dialogs;
-  dialogs.OpenSaveDialog(nullptr, QString(), [](std::optional<QString>) {});
+  dialogs.OpenSaveDialog(nullptr, QString(), [](std::optional<SaveChoice>) {});
   dialogs.OpenMessage(nullptr, QStringLiteral("x"), false, [] {});
   dialogs.OpenQuestion(nullptr, QStringLiteral("y"), [](bool) {});
   QStringList buttons;

@@ -22,6 +22,7 @@ class ScriptedDialogs : public app::DialogProvider {
   // left, or with hold_saves set, the dialog stays open until Answer().
   std::deque<std::optional<QString>> save_answers;
   bool hold_saves = false;
+  bool choose_utf8 = false;  // answers choose the UTF-8 type entry
 
   std::vector<QString> offered_paths;  // the file name each save dialog opened with
   std::vector<QString> messages;
@@ -38,7 +39,7 @@ class ScriptedDialogs : public app::DialogProvider {
     }
     std::optional<QString> path = save_answers.front();
     save_answers.pop_front();
-    answer(path);
+    answer(path ? std::optional(app::SaveChoice(*path, choose_utf8)) : std::nullopt);
   }
 
   void OpenMessage(QWidget*, const QString& message, bool block_window, Closed closed) override {

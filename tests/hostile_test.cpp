@@ -97,9 +97,11 @@ struct LineOps {
 
   explicit LineOps(const std::string& bytes) { WriteFile(input, bytes); }
 
+  // Read as GBK with CR LF whatever the bytes hold, as the definitions do.
   void Setup(ScriptedHost& host) const {
     host.input_path = input;
     host.save_path = out;
+    host.format_choice = {Encoding::kGbk, LineEnd::kCrLf};
   }
 
   // Checks dedup, shuffle (as a multiset), extract (left of "="), replace
@@ -188,7 +190,8 @@ TEST(HostileTest, UnicodeFiles) {
     std::string bytes;
   };
   const Case cases[] = {
-      // UTF-16 LE and BE with their marks: only the bytes before the first NUL.
+      // Forced to GBK: UTF-16 LE and BE with their marks give only the bytes
+      // before the first NUL.
       {"UTF-16 LE", std::string("\xFF\xFE"
                                 "a\0=\0b\0\r\0\n\0",
                                 12)},

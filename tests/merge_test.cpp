@@ -63,14 +63,16 @@ class MergeTreeTest : public testing::Test {
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
 
   // Breadth first: T's files, then S1's and S2's in listing order, then U's
-  // and V's in the same order as their parents.
+  // and V's in the same order as their parents. Every file but the last ends
+  // in a line end, its own or one added so that it does not run into the next.
   std::string Expected() const {
     const std::string level0 = InListingOrder(
-        root_, {{"z.txt", "z\r\n"}, {".hidden", "h"}, {"readme", "r"}, {"nul.bin", "n"}});
-    const std::string s1 = InListingOrder(root_ / "S1", {{"x.txt", "x"}});
-    const std::string s2 = InListingOrder(root_ / "S2", {{"y.txt", "y"}, {"zlink", "z\r\n"}});
+        root_,
+        {{"z.txt", "z\r\n"}, {".hidden", "h\r\n"}, {"readme", "r\r\n"}, {"nul.bin", "n\r\n"}});
+    const std::string s1 = InListingOrder(root_ / "S1", {{"x.txt", "x\r\n"}});
+    const std::string s2 = InListingOrder(root_ / "S2", {{"y.txt", "y\r\n"}, {"zlink", "z\r\n"}});
     const bool s1_first = InListingOrder(root_, {{"S1", "1"}, {"S2", "2"}}) == "12";
-    return level0 + (s1_first ? s1 + s2 + "cd" : s2 + s1 + "dc");
+    return level0 + (s1_first ? s1 + s2 + "c\r\nd" : s2 + s1 + "d\r\nc");
   }
 
   TempDir dir_;

@@ -17,6 +17,13 @@ class ScriptedHost : public ops::Host {
  public:
   std::string input_path;
   std::map<ops::Control, std::string> controls;  // GBK texts
+  // Texts as typed (UTF-8), as the window holds them: read as GBK (nothing when
+  // GBK cannot hold one) where controls has no text, and as they are for
+  // inputs that are not GBK. By default the GBK texts above converted.
+  std::map<ops::Control, std::string> utf8_controls;
+  FormatChoice format_choice;             // what the run reads input in (default: detect)
+  TextFormat generated_format;            // what generate writes
+  std::vector<TextFormat> shown_formats;  // what the run told it works in
   std::map<ops::ModeBox, bool> checked;
   std::optional<std::string> save_path;  // nothing: the dialog is cancelled
   std::string status = "(initial)";
@@ -35,7 +42,23 @@ class ScriptedHost : public ops::Host {
   std::optional<Text> ControlText(ops::Control c) override {
     std::lock_guard lock(mutex_);
     auto it = controls.find(c);
-    return it == controls.end() ? Text() : it->second;
+    if (it != controls.end()) return it->second;
+    auto typed = utf8_controls.find(c);
+    return typed == utf8_controls.end() ? Text() : Utf8ToGbk(typed->second);
+  }
+  std::string ControlUtf8(ops::Control c) override {
+    {
+      std::lock_guard lock(mutex_);
+      auto it = utf8_controls.find(c);
+      if (it != utf8_controls.end()) return it->second;
+    }
+    return ops::Host::ControlUtf8(c);
+  }
+  FormatChoice InputFormatChoice() override { return format_choice; }
+  TextFormat GeneratedFormat() override { return generated_format; }
+  void ShowInputFormat(const TextFormat& format) override {
+    std::lock_guard lock(mutex_);
+    shown_formats.push_back(format);
   }
   std::uint64_t ControlVersion(ops::Control c) override {
     if (on_version) on_version(*this, c);

@@ -14,10 +14,12 @@ std::size_t IndexOf(ops::ModeBox box) { return static_cast<std::size_t>(box) - 1
 
 void ControlState::SetText(ops::Control control, const QString& text) {
   Slot& slot = slots_[static_cast<std::size_t>(control)];
-  std::optional<Text> gbk = Utf8ToGbk(text.toStdString());
+  std::string utf8 = text.toStdString();
+  std::optional<Text> gbk = Utf8ToGbk(utf8);
   {
     std::lock_guard lock(slot.mutex);
     slot.gbk = std::move(gbk);
+    slot.utf8 = std::move(utf8);
   }
   // Raised after the text is in place: a reader that sees the new number
   // reads the new text.
@@ -38,6 +40,12 @@ std::optional<Text> ControlState::ControlText(ops::Control control) const {
   const Slot& slot = slots_[static_cast<std::size_t>(control)];
   std::lock_guard lock(slot.mutex);
   return slot.gbk;
+}
+
+std::string ControlState::ControlUtf8(ops::Control control) const {
+  const Slot& slot = slots_[static_cast<std::size_t>(control)];
+  std::lock_guard lock(slot.mutex);
+  return slot.utf8;
 }
 
 std::uint64_t ControlState::ControlVersion(ops::Control control) const {

@@ -15,7 +15,8 @@ void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_pat
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilter(QString::fromUtf8(texts::kSaveFilter));
+  dialog->setNameFilters(
+      {QString::fromUtf8(texts::kSaveFilter), QString::fromUtf8(texts::kSaveFilterUtf8)});
   dialog->setDefaultSuffix(QString::fromUtf8(texts::kSaveSuffix));
   dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
   // The platform's own dialog would speak the system's language, not the
@@ -31,11 +32,13 @@ void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_pat
   dialog->setWindowModality(Qt::NonModal);
   auto shared_answer = std::make_shared<SaveAnswer>(std::move(answer));
   QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, shared_answer](int result) {
-    std::optional<QString> path;
+    std::optional<SaveChoice> choice;
     if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-      path = dialog->selectedFiles().constFirst();
+      choice =
+          SaveChoice(dialog->selectedFiles().constFirst(),
+                     dialog->selectedNameFilter() == QString::fromUtf8(texts::kSaveFilterUtf8));
     }
-    if (*shared_answer) std::exchange(*shared_answer, nullptr)(path);
+    if (*shared_answer) std::exchange(*shared_answer, nullptr)(choice);
   });
   Remember(dialog);
   dialog->show();
@@ -89,9 +92,9 @@ SaveFileDialog::SaveFileDialog(DialogProvider& dialogs, QWidget* owner)
 void SaveFileDialog::Open(const QString& first_folder, DialogProvider::SaveAnswer answer) {
   dialogs_.OpenSaveDialog(owner_, last_path_.isEmpty() ? first_folder : last_path_,
                           [this, guard = QPointer<SaveFileDialog>(this),
-                           answer = std::move(answer)](std::optional<QString> path) {
-                            if (guard && path) last_path_ = *path;
-                            answer(std::move(path));
+                           answer = std::move(answer)](std::optional<SaveChoice> choice) {
+                            if (guard && choice) last_path_ = choice->path;
+                            answer(std::move(choice));
                           });
 }
 

@@ -59,6 +59,9 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
           Qt::QueuedConnection);
   connect(host_.get(), &WindowHost::ProgressChanged, status_, &StatusArea::SetProgress,
           Qt::QueuedConnection);
+  // The format a run found is shown where the path is: in the path box's tooltip.
+  connect(host_.get(), &WindowHost::InputFormatFound, run_page_->path_box(), &QWidget::setToolTip,
+          Qt::QueuedConnection);
   connect(runs_, &RunLauncher::RunningChanged, status_,
           [this](int running) { status_->SetBusy(running > 0); });
   connect(runs_, &RunLauncher::RunFinished, this, &MainWindow::OnRunFinished);

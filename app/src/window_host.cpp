@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <atomic>
 
 namespace mirelant::app {
 
@@ -32,19 +33,43 @@ std::optional<Text> WindowHost::ControlText(ops::Control control) {
   return controls_.ControlText(control);
 }
 
+std::string WindowHost::ControlUtf8(ops::Control control) { return controls_.ControlUtf8(control); }
+
 std::uint64_t WindowHost::ControlVersion(ops::Control control) {
   return controls_.ControlVersion(control);
 }
 
 bool WindowHost::IsChecked(ops::ModeBox box) { return controls_.IsChecked(box); }
 
+namespace {
+// Whether this worker thread's last save dialog had the UTF-8 type entry chosen.
+thread_local bool t_chose_utf8 = false;
+}  // namespace
+
 std::optional<std::string> WindowHost::AskSavePath() {
-  const std::optional<QString> path = WaitOnWindowThread(
-      [this, folder = FirstSaveFolder()](std::function<void(std::optional<QString>)> done) {
-        save_dialog_.Open(folder, done);
+  // The choice is carried apart from the path: an abandoned dialog may answer
+  // after this worker stopped waiting.
+  auto chose_utf8 = std::make_shared<std::atomic<bool>>(false);
+  const std::optional<QString> path =
+      WaitOnWindowThread([this, chose_utf8, folder = FirstSaveFolder()](
+                             std::function<void(std::optional<QString>)> done) {
+        save_dialog_.Open(folder, [done, chose_utf8](std::optional<SaveChoice> choice) {
+          if (choice) chose_utf8->store(choice->utf8);
+          done(choice ? std::optional(choice->path) : std::nullopt);
+        });
       });
+  t_chose_utf8 = chose_utf8->load();
   if (!path) return std::nullopt;
   return QFile::encodeName(*path).toStdString();
+}
+
+TextFormat WindowHost::GeneratedFormat() {
+  return TextFormat{t_chose_utf8 ? Encoding::kUtf8 : Encoding::kGbk, false, LineEnd::kCrLf};
+}
+
+void WindowHost::ShowInputFormat(const TextFormat& format) {
+  if (shut_down()) return;
+  emit InputFormatFound(ToQString(FormatName(format)));
 }
 
 void WindowHost::ShowMessage(std::string_view message) {

@@ -8,6 +8,10 @@
 // text does it stand alone. A match is tried only where a character starts.
 // After a separator or a replaced match the walk starts afresh.
 //
+// In UTF-8 a character starts at every byte that is not 10xxxxxx, wherever
+// the walk began: the walk goes byte by byte and tries a match only at such
+// bytes.
+//
 // No searching helper is shared with the code under test: every comparison
 // here is a loop over bytes.
 
@@ -21,6 +25,13 @@ namespace mirelant::naive {
 
 inline bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
+enum class Rule { kGbk, kUtf8 };
+
+// Whether a match may be tried at pos, which the walk has reached.
+inline bool MayStartAt(std::string_view text, std::size_t pos, Rule rule) {
+  return rule == Rule::kGbk || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
+}
+
 // True when the bytes of text from pos on begin with target (pos + size fits).
 inline bool MatchesAt(std::string_view text, std::size_t pos, std::string_view target) {
   if (text.size() - pos < target.size()) return false;
@@ -32,8 +43,8 @@ inline bool MatchesAt(std::string_view text, std::size_t pos, std::string_view t
 
 // Moves pos over the character starting there; false when it was a lead byte
 // standing last (the scan ends there).
-inline bool StepCharacter(std::string_view text, std::size_t& pos) {
-  if (IsLead(text[pos])) {
+inline bool StepCharacter(std::string_view text, std::size_t& pos, Rule rule = Rule::kGbk) {
+  if (rule == Rule::kGbk && IsLead(text[pos])) {
     if (pos + 1 == text.size()) return false;
     pos += 2;
   } else {
@@ -42,7 +53,8 @@ inline bool StepCharacter(std::string_view text, std::size_t& pos) {
   return true;
 }
 
-inline std::vector<std::string> SplitText(std::string_view text, std::string_view sep) {
+inline std::vector<std::string> SplitText(std::string_view text, std::string_view sep,
+                                          Rule rule = Rule::kGbk) {
   std::vector<std::string> lines;
   if (text.empty()) return lines;
   if (sep.empty()) {
@@ -52,11 +64,11 @@ inline std::vector<std::string> SplitText(std::string_view text, std::string_vie
   std::size_t line_start = 0;
   std::size_t pos = 0;
   while (text.size() - pos >= sep.size()) {
-    if (MatchesAt(text, pos, sep)) {
+    if (MayStartAt(text, pos, rule) && MatchesAt(text, pos, sep)) {
       lines.emplace_back(text.substr(line_start, pos - line_start));
       pos += sep.size();
       line_start = pos;
-    } else if (!StepCharacter(text, pos)) {
+    } else if (!StepCharacter(text, pos, rule)) {
       break;
     }
   }
@@ -65,26 +77,32 @@ inline std::vector<std::string> SplitText(std::string_view text, std::string_vie
 }
 
 // An empty target gives 1 when at least one byte is searched.
-inline std::int64_t FindText(std::string_view text, std::string_view target, std::int64_t start) {
+inline std::int64_t FindText(std::string_view text, std::string_view target, std::int64_t start,
+                             Rule rule = Rule::kGbk) {
   if (start < 1) start = 1;
   if (start > static_cast<std::int64_t>(text.size())) return -1;
   if (target.empty()) return 1;
   std::size_t pos = static_cast<std::size_t>(start - 1);
   while (text.size() - pos >= target.size()) {
-    if (MatchesAt(text, pos, target)) return static_cast<std::int64_t>(pos) + 1;
-    if (!StepCharacter(text, pos)) break;
+    if (MayStartAt(text, pos, rule) && MatchesAt(text, pos, target)) {
+      return static_cast<std::int64_t>(pos) + 1;
+    }
+    if (!StepCharacter(text, pos, rule)) break;
   }
   return -1;
 }
 
-inline std::int64_t FindLastText(std::string_view text, std::string_view target) {
+inline std::int64_t FindLastText(std::string_view text, std::string_view target,
+                                 Rule rule = Rule::kGbk) {
   if (text.empty()) return -1;
   if (target.empty()) return 1;
   std::int64_t last = -1;
   std::size_t pos = 0;
   while (text.size() - pos >= target.size()) {
-    if (MatchesAt(text, pos, target)) last = static_cast<std::int64_t>(pos) + 1;
-    if (!StepCharacter(text, pos)) break;
+    if (MayStartAt(text, pos, rule) && MatchesAt(text, pos, target)) {
+      last = static_cast<std::int64_t>(pos) + 1;
+    }
+    if (!StepCharacter(text, pos, rule)) break;
   }
   return last;
 }
@@ -93,7 +111,7 @@ inline std::int64_t FindLastText(std::string_view text, std::string_view target)
 // many were replaced.
 inline std::string ReplaceText(std::string_view text, std::string_view target,
                                std::string_view replacement, std::int64_t start, std::int64_t count,
-                               std::int64_t* replaced = nullptr) {
+                               std::int64_t* replaced = nullptr, Rule rule = Rule::kGbk) {
   if (replaced != nullptr) *replaced = 0;
   if (start < 1) start = 1;
   if (text.empty() || target.empty() || start > static_cast<std::int64_t>(text.size()) ||
@@ -104,7 +122,7 @@ inline std::string ReplaceText(std::string_view text, std::string_view target,
   std::string out(text.substr(0, pos));
   std::int64_t done = 0;
   while (text.size() - pos >= target.size()) {
-    if (MatchesAt(text, pos, target)) {
+    if (MayStartAt(text, pos, rule) && MatchesAt(text, pos, target)) {
       out.append(replacement);
       pos += target.size();
       ++done;
@@ -112,7 +130,7 @@ inline std::string ReplaceText(std::string_view text, std::string_view target,
       continue;
     }
     const std::size_t from = pos;
-    if (!StepCharacter(text, pos)) break;
+    if (!StepCharacter(text, pos, rule)) break;
     out.append(text.substr(from, pos - from));
   }
   out.append(text.substr(pos));

@@ -1,4 +1,4 @@
-// ReplaceText and ReplaceAllInPlace against the plain scan. Input: a start
+// ReplaceText and ReplaceAllInPlace (in GBK and in UTF-8) against the plain scan. Input: a start
 // byte (start = byte - 3), a count byte (its low three bits less 1: -1, which
 // means all, to 6), then the text, the target and the replacement as
 // NUL-separated fields.
@@ -35,6 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool changed = mirelant::ReplaceAllInPlace(in_place, target, replacement);
   ExpectSame("ReplaceAllInPlace", in_place, want, args);
   ExpectSame("ReplaceAllInPlace result", static_cast<std::int64_t>(changed),
+             static_cast<std::int64_t>(replaced > 0), args);
+
+  const std::string want_utf8 = mirelant::naive::ReplaceText(
+      text, target, replacement, 1, -1, &replaced, mirelant::naive::Rule::kUtf8);
+  std::string utf8(text);
+  const bool changed_utf8 =
+      mirelant::ReplaceAllInPlace(mirelant::Encoding::kUtf8, utf8, target, replacement);
+  ExpectSame("ReplaceAllInPlace (UTF-8)", utf8, want_utf8, args);
+  ExpectSame("ReplaceAllInPlace (UTF-8) result", static_cast<std::int64_t>(changed_utf8),
              static_cast<std::int64_t>(replaced > 0), args);
   return 0;
 }

@@ -1,8 +1,9 @@
 // SplitText, SplitLines, JoinLines, LineOfText and LineIndex against the plain
 // scan. Input: a mode byte, then the text and a separator as NUL-separated
-// fields. An even mode byte cuts at CR LF (the fast path every operation
-// uses), an odd one at the separator field; its bits 1 to 3 give the step of
-// the line index (1 to 8).
+// fields. An even mode byte cuts at line ends (the fast paths the operations
+// use), in every working encoding (GBK, UTF-8) with every line end (CR LF,
+// LF); an odd one at the separator field. Bits 1 to 3 of the mode byte give
+// the step of the line index (1 to 8).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,8 +12,47 @@
 #include "mirelant/text/lines.h"
 #include "naive.h"
 
+using mirelant::Encoding;
+using mirelant::LineEnd;
+using mirelant::TextFormat;
 using mirelant::fuzz::Escaped;
 using mirelant::fuzz::ExpectSame;
+
+namespace {
+
+// SplitLines and LineIndex of one working encoding and line end.
+void CheckLineEnds(std::string_view text, std::size_t step, const TextFormat& format) {
+  const bool utf8 = format.encoding == Encoding::kUtf8;
+  const std::string_view sep = mirelant::LineBreakOf(format.line_end);
+  const auto args = [&] {
+    return Escaped(text) + (utf8 ? " UTF-8 " : " GBK ") + Escaped(sep) + " step " +
+           std::to_string(step);
+  };
+  const std::vector<std::string> want = mirelant::naive::SplitText(
+      text, sep, utf8 ? mirelant::naive::Rule::kUtf8 : mirelant::naive::Rule::kGbk);
+  const mirelant::LineList lines = mirelant::SplitLines(text, format);
+  std::vector<std::string> got;
+  for (std::size_t i = 0; i < lines.size(); ++i) got.emplace_back(lines[i]);
+  ExpectSame("SplitLines", got, want, args);
+
+  std::string joined;
+  for (const std::string& line : want) joined += line + std::string(sep);
+  const mirelant::LineIndex index(text, step, format);
+  ExpectSame("LineIndex::lines", static_cast<std::int64_t>(index.lines()),
+             static_cast<std::int64_t>(want.size()), args);
+  ExpectSame("LineIndex::ends_with_break", static_cast<std::int64_t>(index.ends_with_break()),
+             static_cast<std::int64_t>(joined == text), args);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= want.size() + 1; ++i) {
+    const std::size_t expected = i < want.size() ? start : text.size();
+    ExpectSame("LineIndex::StartOf", static_cast<std::int64_t>(index.StartOf(i)),
+               static_cast<std::int64_t>(expected),
+               [&] { return args() + " line " + std::to_string(i); });
+    if (i < want.size()) start += want[i].size() + sep.size();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   mirelant::fuzz::FuzzInput in(data, size);
@@ -37,6 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!line_breaks) return 0;
 
+  for (const Encoding encoding : {Encoding::kGbk, Encoding::kUtf8}) {
+    for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kLf}) {
+      CheckLineEnds(text, step, TextFormat{encoding, false, end});
+    }
+  }
+
   std::string joined;
   for (const std::string& line : want) joined += line + "\r\n";
   ExpectSame("JoinLines", mirelant::JoinLines(lines), joined, args);
@@ -47,21 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                [&] { return args() + " line " + std::to_string(n); });
   }
 
-  // The index counts the same lines and finds where each starts, without
-  // listing them.
-  const mirelant::LineIndex index(text, step);
-  const auto with_step = [&] { return args() + " step " + std::to_string(step); };
-  ExpectSame("LineIndex::lines", static_cast<std::int64_t>(index.lines()),
-             static_cast<std::int64_t>(want.size()), with_step);
-  ExpectSame("LineIndex::ends_with_break", static_cast<std::int64_t>(index.ends_with_break()),
-             static_cast<std::int64_t>(joined == text), with_step);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= want.size() + 1; ++i) {
-    const std::size_t expected = i < want.size() ? start : text.size();
-    ExpectSame("LineIndex::StartOf", static_cast<std::int64_t>(index.StartOf(i)),
-               static_cast<std::int64_t>(expected),
-               [&] { return with_step() + " line " + std::to_string(i); });
-    if (i < want.size()) start += want[i].size() + 2;
-  }
   return 0;
 }

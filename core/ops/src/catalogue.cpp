@@ -44,7 +44,7 @@ const std::array<OperationInfo, 7> kOperations = {{
      "            文件名为 INPUT.bak1.txt 到 INPUT.bakN.txt，行多的份在前。\n"},
     {Operation::kMerge, "merge", InputKind::kFolder, kNoControls, PrepareMerge, kMergeUsages,
      "把 FOLDER 及其下所有子文件夹中的文件，按广度优先依次首尾相接，\n"
-     "            合并成一个文件（文件之间不加换行）。\n"},
+     "            合并成一个文件（不以换行结尾的文件后补一个换行）。\n"},
     {Operation::kExtract, "extract", InputKind::kFile, kExtractControls, PrepareExtract,
      kExtractUsages,
      "从每一行取出一段，每个输入行对应一个输出行，找不到时为空行：\n"
@@ -56,7 +56,8 @@ const std::array<OperationInfo, 7> kOperations = {{
      "批量替换：规则形如 A|B，把全文中的每个 A 换成 B；\n"
      "            多条规则按顺序依次作用于整个文本。\n"
      "              --rule 'A|B'     一条规则，可重复给出\n"
-     "              --rules FILE     规则文件，UTF-8，一行一条（LF 或 CR LF 换行）\n"},
+     "              --rules FILE     规则文件，UTF-8、UTF-16 或 GBK，一行一条（LF 或 CR LF "
+     "换行）\n"},
     {Operation::kGenerate, "generate", InputKind::kNone, kGenerateControls, PrepareGenerate,
      kGenerateUsages,
      "按规则生成 N 行：% 换成随机数字，# 换成随机小写字母，\n"

@@ -14,7 +14,7 @@ void ShowMessage(Host& host, std::string_view msg, std::string_view detail) {
   host.ShowMessage(text);
 }
 
-std::optional<Text> ReadInputText(Host& host, const std::string& path) {
+std::optional<DecodedText> ReadInputText(Host& host, const std::string& path) {
   std::optional<ProgressMeter> meter;  // once the file's size is known
   ReadResult read = ReadWholeFile(path, [&](std::size_t done, std::size_t total) {
     if (total == 0) return;
@@ -23,8 +23,11 @@ std::optional<Text> ReadInputText(Host& host, const std::string& path) {
   });
   host.ReportProgress(0, 0);  // how long the next step takes is not known
   switch (read.status) {
-    case ReadStatus::kOk:
-      return BytesToText(std::move(read.bytes));
+    case ReadStatus::kOk: {
+      DecodedText decoded = DecodeText(std::move(read.bytes), host.InputFormatChoice());
+      host.ShowInputFormat(decoded.format);
+      return decoded;
+    }
     case ReadStatus::kCannotRead:
       ShowMessage(host, texts::kCannotRead, path);
       return std::nullopt;
@@ -46,8 +49,32 @@ bool ProgressMeter::Report(std::int64_t done) {
   return !host_.StopRequested();
 }
 
-OutputFile::OutputFile(Host& host, std::string path) : host_(host), writer_(std::move(path)) {
-  Check(writer_.ok());
+OutputFile::OutputFile(Host& host, std::string path, const TextFormat& format)
+    : host_(host),
+      writer_(std::move(path)),
+      format_(format),
+      utf16_(format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be) {
+  if (Check(writer_.ok()) && format.byte_order_mark) {
+    Check(writer_.Append(ByteOrderMark(format.encoding)));
+  }
+}
+
+bool OutputFile::Append(std::string_view text) {
+  bytes_ += static_cast<std::int64_t>(text.size());
+  if (bytes_ >= next_stop_check_ && !GoOn()) return false;
+  if (!utf16_) return Check(writer_.Append(text));
+  encoded_.clear();
+  AppendEncoded(encoded_, text, format_.encoding);
+  return Check(writer_.Append(encoded_));
+}
+
+bool OutputFile::AppendLine(std::string_view line) {
+  ++lines_;
+  const std::string_view line_end = LineBreakOf(format_.line_end);
+  if (utf16_) return Append(line) && Append(line_end);
+  bytes_ += static_cast<std::int64_t>(line.size() + line_end.size());
+  if (bytes_ >= next_stop_check_ && !GoOn()) return false;
+  return Check(writer_.AppendLine(line, line_end));
 }
 
 bool OutputFile::GoOn() {
@@ -93,17 +120,24 @@ bool WatchedText::Refresh() {
   if (read_ && version == version_) return false;
   read_ = true;
   version_ = version;
-  std::optional<Text> text = host_.ControlText(control_);
+  std::optional<Text> text = ControlTextIn(host_, control_, working_);
   ok_ = text.has_value();
   text_ = std::move(text).value_or(Text());
   return true;
 }
 
-std::optional<Text> ReadControl(Host& host, Control control) {
-  std::optional<Text> text = host.ControlText(control);
+std::optional<Text> ControlTextIn(Host& host, Control control, Encoding working) {
+  if (working == Encoding::kGbk) return host.ControlText(control);
+  return host.ControlUtf8(control);
+}
+
+std::optional<Text> ReadControl(Host& host, Control control, Encoding working) {
+  std::optional<Text> text = ControlTextIn(host, control, working);
   if (!text) ShowMessage(host, texts::kNotGbk);
   return text;
 }
+
+bool ControlFilled(Host& host, Control control) { return !host.ControlUtf8(control).empty(); }
 
 std::optional<std::int32_t> ReadPositiveCount(Host& host, Control control,
                                               std::string_view below_one) {
@@ -146,23 +180,28 @@ RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& 
 }
 
 RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process) {
-  return RunTextCourse(host, check, [&process](TextView text, OutputFile& output) {
-    return process(SplitLines(text), output);
-  });
+  return RunTextCourse(host, check, nullptr, process);
 }
 
-RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process) {
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process,
+                         const LineProcess& in_other_formats) {
   return RunAfterSaveDialog(host, check, [&](const std::string& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
     if (host.StopRequested()) return RunOutcome::kStopped;
-    const std::optional<Text> text = ReadInputText(host, host.InputPath());
-    if (!text || host.StopRequested()) return RunOutcome::kStopped;
+    const std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
+    if (!input || host.StopRequested()) return RunOutcome::kStopped;
     host.SetStatus(texts::kReading);
-    if (text->empty()) return RunOutcome::kNoLines;  // SplitLines gives no lines
-    OutputFile output(host, output_path);
-    if (!output.ok() || !process(*text, output)) return RunOutcome::kStopped;
+    if (input->text.empty()) return RunOutcome::kNoLines;  // no lines in any format
+    OutputFile output(host, output_path, input->format);
+    if (!output.ok()) return RunOutcome::kStopped;
+    // GBK with CR LF takes the operation's own walk over the text when it has
+    // one; every format can take the lines.
+    const bool ok = process && input->format == TextFormat{}
+                        ? process(input->text, output)
+                        : in_other_formats(SplitLines(input->text, input->format), output);
+    if (!ok) return RunOutcome::kStopped;
     RunSummary summary;
-    summary.bytes_read = static_cast<std::int64_t>(text->size());
+    summary.bytes_read = static_cast<std::int64_t>(input->text.size());
     summary.bytes_written = output.bytes();
     if (output.lines() > 0) summary.lines_written = output.lines();
     return FinishOutput(host, output, texts::kProcessedIn, start, summary);

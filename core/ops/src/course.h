@@ -18,11 +18,12 @@ namespace mirelant::ops {
 // Shows msg followed by detail (a path, say) as one message.
 void ShowMessage(Host& host, std::string_view msg, std::string_view detail = {});
 
-// Reads path whole as text (cut at its first NUL), telling the host how many
-// of the file's bytes are read, and then that the next step's progress is not
-// known. On failure shows "无法读取文件：" and the path, or the out-of-memory
-// message, and gives nothing.
-std::optional<Text> ReadInputText(Host& host, const std::string& path);
+// Reads path whole and turns it into the working text in the format the host
+// chose or the bytes show (mark off, UTF-16 as UTF-8, cut at its first NUL),
+// and tells the host that format, and how many of the file's bytes are read
+// (then that the next step's progress is not known). On failure shows "无法读取文件：" and the
+// path, or the out-of-memory message, and gives nothing.
+std::optional<DecodedText> ReadInputText(Host& host, const std::string& path);
 
 // Tells the host how far one step of a run is, at most once per hundredth of
 // its total, and whether the run is to go on.
@@ -43,24 +44,22 @@ class ProgressMeter {
 };
 
 // The output of one run: an atomic writer that reports its own failure once
-// with "无法写入文件：" and the path. It counts the bytes appended and the
-// lines appended with AppendLine. Every few megabytes it asks whether the user
-// wants the run stopped: then Append and AppendLine return false, and nothing
-// is put in place.
+// with "无法写入文件：" and the path. It writes in a format: the mark first
+// when the format has one, every piece of working text in its encoding, every
+// line followed by its line end. It counts the bytes and the lines
+// appended; every few megabytes it asks whether the user wants the run
+// stopped: then Append and AppendLine return false, and nothing is put in
+// place.
 class OutputFile {
  public:
-  OutputFile(Host& host, std::string path);
+  OutputFile(Host& host, std::string path, const TextFormat& format = {});
 
   bool ok() const { return writer_.ok(); }
-  bool Append(std::string_view bytes) {
-    bytes_ += static_cast<std::int64_t>(bytes.size());
-    return Check(writer_.Append(bytes)) && (bytes_ < next_stop_check_ || GoOn());
-  }
-  bool AppendLine(std::string_view line) {
-    ++lines_;
-    bytes_ += static_cast<std::int64_t>(line.size()) + 2;
-    return Check(writer_.AppendLine(line)) && (bytes_ < next_stop_check_ || GoOn());
-  }
+  const TextFormat& format() const { return format_; }
+  Encoding working() const { return WorkingEncoding(format_.encoding); }
+  // Pieces must end where characters end.
+  bool Append(std::string_view text);
+  bool AppendLine(std::string_view line);
   std::int64_t bytes() const { return bytes_; }
   std::int64_t lines() const { return lines_; }
   // Puts the file in place; false (after the message) when that failed, and
@@ -79,6 +78,9 @@ class OutputFile {
 
   Host& host_;
   AtomicFileWriter writer_;
+  TextFormat format_;
+  bool utf16_;           // pieces are converted; otherwise they go out as they are
+  std::string encoded_;  // a piece in UTF-16
   bool reported_ = false;
   std::int64_t bytes_ = 0;
   std::int64_t lines_ = 0;
@@ -93,15 +95,20 @@ class OutputFile {
 RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
                         const RunSummary& summary);
 
-// Appends the picked lines (0-based indices into lines), each followed by CR LF.
+// Appends the picked lines (0-based indices into lines), each followed by its line end.
 bool AppendPickedLines(OutputFile& out, const LineList& lines,
                        const std::vector<std::uint32_t>& picks);
 
-// A control's text as GBK, re-read from the host only after the control
-// changed. Edits made during a run take effect from the next read on.
+// A control's text in a working encoding: as GBK (nothing when GBK cannot
+// hold it) or as typed (UTF-8).
+std::optional<Text> ControlTextIn(Host& host, Control control, Encoding working);
+
+// A control's text in a working encoding, re-read from the host only after
+// the control changed. Edits made during a run take effect from the next read on.
 class WatchedText {
  public:
-  WatchedText(Host& host, Control control) : host_(host), control_(control) {}
+  WatchedText(Host& host, Control control, Encoding working = Encoding::kGbk)
+      : host_(host), control_(control), working_(working) {}
 
   // Refreshes from the host when the control changed; true when the text is
   // new since the last call (always on the first). False from ok() when the
@@ -113,6 +120,7 @@ class WatchedText {
  private:
   Host& host_;
   Control control_;
+  Encoding working_;
   std::uint64_t version_ = 0;
   bool read_ = false;
   bool ok_ = true;
@@ -120,7 +128,10 @@ class WatchedText {
 };
 
 // Reads a control once; on a text GBK cannot hold shows the message and gives nothing.
-std::optional<Text> ReadControl(Host& host, Control control);
+std::optional<Text> ReadControl(Host& host, Control control, Encoding working = Encoding::kGbk);
+
+// Whether a control holds any text, whatever the encoding of the input.
+bool ControlFilled(Host& host, Control control);
 
 // TextToInt of a count box, or nothing when it is below 1 (after showing
 // below_one) or not a text GBK can hold (after its message).
@@ -140,18 +151,21 @@ RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& 
 
 // The course of an operation over the lines of its input file: the start
 // above, reading, the reading status, splitting, then process with the lines
-// and the output file, and FinishOutput with the bytes read and written (and
-// the lines written, where they went one by one). process returns false when
-// it stopped the run (output discarded); it marks the output cut when it left
-// lines out. A stop asked for ends the run, as kStopped, before reading, after
-// it, while writing and before the commit.
+// and the output file (in the input's format), and FinishOutput. process returns false when it
+// stopped the run (output discarded); it marks the output cut when it left lines out. A stop
+// asked for ends the run, as kStopped, before reading, after it, while
+// writing and before the commit; the summary tells the bytes read and written.
 using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
 RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process);
 
 // The same course for work that walks the lines itself: process gets the text
 // the lines would be cut from (never empty: an empty text ends the run as one
 // without lines).
+// process walks a text in GBK with CR LF (the only format it is given);
+// inputs in any other format go to in_other_formats with their lines, cut in
+// their format. process may be empty.
 using TextProcess = std::function<bool(TextView, OutputFile&)>;
-RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process);
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process,
+                         const LineProcess& in_other_formats);
 
 }  // namespace mirelant::ops

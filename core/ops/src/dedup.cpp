@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 #include "course.h"
 #include "line_hash.h"
@@ -262,15 +264,31 @@ bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, co
 std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
-      const auto limit = static_cast<std::size_t>(OutputLineLimit());
-      const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-      bool cut = false;
-      const bool ok = RemoveDuplicateLines(
-          text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut);
-      if (cut) out.MarkCut();
-      return ok;
-    });
+    return RunTextCourse(
+        host, nullptr,
+        [](TextView text, OutputFile& out) {
+          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+          bool cut = false;
+          const bool ok = RemoveDuplicateLines(
+              text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut);
+          if (cut) out.MarkCut();
+          return ok;
+        },
+        [](const LineList& lines, OutputFile& out) {  // inputs in other formats
+          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          std::unordered_set<TextView> seen;
+          std::vector<std::uint32_t> kept;
+          for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!seen.insert(lines[i]).second) continue;
+            if (kept.size() == limit) {
+              out.MarkCut();  // a distinct line is left over
+              break;
+            }
+            kept.push_back(static_cast<std::uint32_t>(i));
+          }
+          return AppendPickedLines(out, lines, kept);
+        });
   }};
 }
 

@@ -33,13 +33,11 @@ ModeMarks MarksOf(ModeBox mode) {
   return {Control::kMark3, std::nullopt};
 }
 
-// After the save dialog: every mark of the mode must be filled in.
+// After the save dialog: every mark of the mode must be filled in. Whether GBK
+// can hold a mark is told once the input's encoding is known.
 bool CheckMarks(Host& host, const ModeMarks& marks) {
   for (const std::optional<Control>& control : {std::optional(marks.first), marks.second}) {
-    if (!control) continue;
-    const std::optional<Text> mark = ReadControl(host, *control);
-    if (!mark) return false;
-    if (mark->empty()) {
+    if (control && !ControlFilled(host, *control)) {
       host.ShowMessage(texts::kNeedParameters);
       return false;
     }
@@ -50,8 +48,9 @@ bool CheckMarks(Host& host, const ModeMarks& marks) {
 // The marks re-read for every line: the host is asked again only after an edit.
 class LiveMarks {
  public:
-  LiveMarks(Host& host, const ModeMarks& marks) : host_(host), first_(host, marks.first) {
-    if (marks.second) second_.emplace(host, *marks.second);
+  LiveMarks(Host& host, const ModeMarks& marks, Encoding working)
+      : host_(host), working_(working), first_(host, marks.first, working) {
+    if (marks.second) second_.emplace(host, *marks.second, working);
   }
 
   // False (after the message) when an edited mark cannot be held in GBK.
@@ -62,11 +61,13 @@ class LiveMarks {
     ShowMessage(host_, texts::kNotGbk);
     return false;
   }
+  Encoding working() const { return working_; }
   TextView first() const { return first_.text(); }
   TextView second() const { return second_ ? TextView(second_->text()) : TextView(); }
 
  private:
   Host& host_;
+  Encoding working_;
   WatchedText first_;
   std::optional<WatchedText> second_;
 };
@@ -74,11 +75,11 @@ class LiveMarks {
 TextView PieceOf(ModeBox mode, TextView line, const LiveMarks& marks) {
   switch (mode) {
     case ModeBox::kBetween:
-      return TextBetween(line, marks.first(), marks.second());
+      return TextBetween(line, marks.first(), marks.second(), marks.working());
     case ModeBox::kLeft:
-      return TextBeforeFirst(line, marks.first());
+      return TextBeforeFirst(line, marks.first(), marks.working());
     case ModeBox::kRight:
-      return TextAfterLast(line, marks.first());
+      return TextAfterLast(line, marks.first(), marks.working());
   }
   return {};
 }
@@ -90,7 +91,7 @@ Worker ExtractWorker(Host& host, ModeBox mode) {
     return RunTextCourse(
         host, [&marks](Host& h) { return CheckMarks(h, marks); },
         [&host, mode, &marks](TextView text, OutputFile& out) {
-          LiveMarks live(host, marks);
+          LiveMarks live(host, marks, Encoding::kGbk);
           const auto limit = static_cast<std::size_t>(OutputLineLimit());
           std::size_t written = 0;
           bool ok = true;
@@ -105,29 +106,38 @@ Worker ExtractWorker(Host& host, ModeBox mode) {
             return ok;
           });
           return ok;
+        },
+        [&host, mode, &marks](const LineList& lines, OutputFile& out) {  // other formats
+          LiveMarks live(host, marks, out.working());
+          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          if (lines.size() > limit) out.MarkCut();
+          for (std::size_t i = 0; i < std::min(lines.size(), limit); ++i) {
+            if (!live.Refresh() || !out.AppendLine(PieceOf(mode, lines[i], live))) return false;
+          }
+          return true;
         });
   };
 }
 
 }  // namespace
 
-TextView TextBeforeFirst(TextView line, TextView mark) {
-  const std::int64_t p = FindText(line, mark);
+TextView TextBeforeFirst(TextView line, TextView mark, Encoding working) {
+  const std::int64_t p = FindText(working, line, mark);
   if (p == -1) return {};
   return LeftText(line, p - 1);
 }
 
-TextView TextAfterLast(TextView line, TextView mark) {
-  const std::int64_t p = FindLastText(line, mark);
+TextView TextAfterLast(TextView line, TextView mark, Encoding working) {
+  const std::int64_t p = FindLastText(working, line, mark);
   if (p == -1) return {};
   return RightText(line, Size(line) - Size(mark) - p + 1);
 }
 
-TextView TextBetween(TextView line, TextView first, TextView second) {
-  const std::int64_t p = FindText(line, first);
+TextView TextBetween(TextView line, TextView first, TextView second, Encoding working) {
+  const std::int64_t p = FindText(working, line, first);
   if (p == -1) return {};
   const TextView rest = RightText(line, Size(line) - p - Size(first) + 1);
-  const std::int64_t q = FindText(rest, second);
+  const std::int64_t q = FindText(working, rest, second);
   if (q == -1) return {};
   return LeftText(rest, q - 1);
 }

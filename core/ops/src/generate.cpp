@@ -10,6 +10,7 @@
 #include "course.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/encoding.h"
+#include "mirelant/text/gbk.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/random.h"
 
@@ -17,26 +18,26 @@ namespace mirelant::ops {
 
 namespace {
 
-constexpr char kSpace = ' ';
+constexpr TextView kSpace = " ";
 
-bool IsBlank(TextView text, std::size_t i, std::size_t size) {
-  if (size == 1) return text[i] == kSpace;
-  return text.substr(i, 2) == Gbk::kFullWidthSpace;
+bool IsBlank(TextView character, Encoding working) {
+  return character == kSpace ||
+         character == (working == Encoding::kGbk ? Gbk::kFullWidthSpace : Utf8::kFullWidthSpace);
 }
 
 // The rule without the blanks at either end. The trailing run is found by
 // walking whole characters, so 0xA1 0xA1 counts only where it is one character.
-TextView TrimBlanks(TextView rule) {
+TextView TrimBlanks(TextView rule, Encoding working) {
   std::size_t begin = 0;
   while (begin < rule.size()) {
-    const std::size_t size = CharacterSize(rule, begin);
-    if (!IsBlank(rule, begin, size)) break;
+    const std::size_t size = CharacterSize(working, rule, begin);
+    if (!IsBlank(rule.substr(begin, size), working)) break;
     begin += size;
   }
   std::size_t end = begin;
   for (std::size_t i = begin; i < rule.size();) {
-    const std::size_t size = CharacterSize(rule, i);
-    const bool blank = IsBlank(rule, i, size);
+    const std::size_t size = CharacterSize(working, rule, i);
+    const bool blank = IsBlank(rule.substr(i, size), working);
     i += size;
     if (!blank) end = i;
   }
@@ -57,22 +58,47 @@ const Placeholders& PlaceholdersOf() {
   return placeholders;
 }
 
+// The first and second bytes of RandomChineseCharacter lie in this range.
+constexpr unsigned kChineseLow = 0xB0;
+constexpr unsigned kChineseHigh = 0xDA;
+constexpr unsigned kChineseSpan = kChineseHigh - kChineseLow + 1;
+
+// The UTF-8 form (three bytes) of a character RandomChineseCharacter gives.
+TextView Utf8OfChineseCharacter(TextView gbk) {
+  static const std::vector<Text> table = [] {
+    std::vector<Text> t;
+    for (unsigned b0 = kChineseLow; b0 <= kChineseHigh; ++b0) {
+      for (unsigned b1 = kChineseLow; b1 <= kChineseHigh; ++b1) {
+        t.push_back(GbkToUtf8(Text{static_cast<char>(b0), static_cast<char>(b1)}));
+      }
+    }
+    return t;
+  }();
+  const auto b0 = static_cast<unsigned char>(gbk[0]) - kChineseLow;
+  const auto b1 = static_cast<unsigned char>(gbk[1]) - kChineseLow;
+  return table[b0 * kChineseSpan + b1];
+}
+
 // Lines made from one version of the rule, built in a block that is handed to
 // the output whole. The trimmed rule (with room for every placeholder's value,
-// and CR LF) is compiled once per version together with where each value
-// goes, and the block is prefilled with copies of it: filling a line then only
-// overwrites those bytes.
+// and the line end) is compiled once per version together with where each
+// value goes, and the block is prefilled with copies of it: filling a line
+// then only overwrites those bytes. Lines are written in the working encoding
+// of the output, GBK or UTF-8, where a Chinese character takes 2 or 3 bytes.
 class LineBlock {
  public:
+  explicit LineBlock(const TextFormat& format)
+      : working_(WorkingEncoding(format.encoding)), line_end_(LineBreakOf(format.line_end)) {}
+
   void Compile(TextView rule) {
     const Placeholders& marks = PlaceholdersOf();
-    rule = TrimBlanks(rule);
+    rule = TrimBlanks(rule, working_);
     Text line;
     digits_.clear();
     letters_.clear();
     chinese_.clear();
     for (std::size_t i = 0; i < rule.size();) {
-      const std::size_t size = CharacterSize(rule, i);
+      const std::size_t size = CharacterSize(working_, rule, i);
       const char c = rule[i];
       if (size == 1 && c == marks.digit) {
         digits_.push_back(line.size());
@@ -80,12 +106,12 @@ class LineBlock {
         letters_.push_back(line.size());
       } else if (size == 1 && c == marks.chinese) {
         chinese_.push_back(line.size());
-        line += c;  // a Chinese character takes two bytes
+        line.append(ChineseSize() - 1, c);  // room for the character's other bytes
       }
       line.append(rule.substr(i, size));
       i += size;
     }
-    line.append(kLineBreak);
+    line.append(line_end_);
     line_size_ = line.size();
     capacity_ = std::max<std::size_t>(1, kBlockBytes / line_size_);
     block_.clear();
@@ -101,9 +127,9 @@ class LineBlock {
     for (std::size_t at : digits_) line[at] = RandomDigit();
     for (std::size_t at : letters_) line[at] = RandomLetter().front();
     for (std::size_t at : chinese_) {
-      const Text character = RandomChineseCharacter();
-      line[at] = character[0];
-      line[at + 1] = character[1];
+      const Text gbk = RandomChineseCharacter();
+      const TextView character = working_ == Encoding::kGbk ? gbk : Utf8OfChineseCharacter(gbk);
+      std::copy(character.begin(), character.end(), line + at);
     }
     ++used_;
   }
@@ -116,9 +142,13 @@ class LineBlock {
  private:
   static constexpr std::size_t kBlockBytes = 1 << 16;
 
+  std::size_t ChineseSize() const { return working_ == Encoding::kGbk ? 2 : 3; }
+
   // The one byte of IntToText(RandomInt(0, 9)).
   static char RandomDigit() { return static_cast<char>('0' + RandomInt(0, 9)); }
 
+  Encoding working_;
+  TextView line_end_;
   Text block_;
   std::size_t line_size_ = 0;
   std::size_t capacity_ = 0;  // lines in the block
@@ -139,8 +169,7 @@ bool CheckRuleIsOneLine(Host& host, TextView rule) {
 // After the save dialog, before the output is opened: the rule as it stands
 // (one GBK cannot hold is told when the run reads it).
 bool CheckRuleAtStart(Host& host) {
-  const std::optional<Text> rule = host.ControlText(Control::kRule);
-  return !rule || CheckRuleIsOneLine(host, *rule);
+  return CheckRuleIsOneLine(host, host.ControlUtf8(Control::kRule));
 }
 
 // The count from 编辑框7, or nothing (after the message) when it is below 1.
@@ -152,12 +181,13 @@ RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_
   const std::int64_t start = MonotonicMilliseconds();
   host.SetStatus(texts::kGenerating);
   SeedRandom();
-  OutputFile out(host, output_path);
+  const TextFormat format = host.GeneratedFormat();
+  OutputFile out(host, output_path, format);
   if (!out.ok()) return RunOutcome::kStopped;
   const std::int64_t lines = std::min<std::int64_t>(count, OutputLineLimit());
   if (lines < count) out.MarkCut();
-  WatchedText rule(host, Control::kRule);
-  LineBlock block;
+  WatchedText rule(host, Control::kRule, out.working());
+  LineBlock block(format);
   ProgressMeter meter(host, lines);
   for (std::int64_t i = 0; i < lines; ++i) {
     if (!meter.Advance(i)) return RunOutcome::kStopped;

@@ -9,6 +9,7 @@
 #include "course.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/folders.h"
+#include "mirelant/text/gbk.h"
 
 namespace mirelant::ops {
 
@@ -47,17 +48,30 @@ std::optional<Listing> ListFolderPaths(const std::string& folder) {
   return listing;
 }
 
-// Appends the file's text (its bytes before the first NUL); a file that cannot
-// be read adds nothing.
-void AppendFileText(const std::string& path, Text& result) {
+// Adds the file's working text in its own format; a file that cannot be read
+// adds an empty text.
+void AddFileText(const std::string& path, const FormatChoice& choice,
+                 std::vector<DecodedText>& files) {
   ReadResult read = ReadWholeFile(path);
   if (read.status == ReadStatus::kOutOfMemory) throw std::bad_alloc();
   if (read.status != ReadStatus::kOk) return;
-  Text text = BytesToText(std::move(read.bytes));
-  if (result.empty()) {
-    result = std::move(text);
-  } else {
-    result += text;
+  files.push_back(DecodeText(std::move(read.bytes), choice));
+}
+
+// Whether text ends with the line end of format where a character starts.
+bool EndsWithLineEnd(TextView text, const TextFormat& format) {
+  const TextView line_end = LineBreakOf(format.line_end);
+  return text.ends_with(line_end) &&
+         StartsCharacter(WorkingEncoding(format.encoding), text, text.size() - line_end.size());
+}
+
+// The text of a file in the working encoding and line end of the output.
+void ConvertTo(const TextFormat& output, DecodedText& file) {
+  const Encoding working = WorkingEncoding(output.encoding);
+  if (WorkingEncoding(file.format.encoding) != working) file.text = GbkToUtf8(file.text);
+  if (file.format.line_end != output.line_end) {
+    ReplaceAllInPlace(working, file.text, LineBreakOf(file.format.line_end),
+                      LineBreakOf(output.line_end));
   }
 }
 
@@ -71,8 +85,8 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
   }
   host.SetStatus(texts::kReading);
   host.ReportProgress(0, 0);  // how many files there are is known only at the end
-  Text result;
-  std::int64_t files = 0;
+  const FormatChoice choice = host.InputFormatChoice();
+  std::vector<DecodedText> files;
   std::deque<std::string> pending;
   for (;;) {
     if (listing) {
@@ -80,23 +94,53 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
       for (std::string& folder : listing->subfolders) pending.push_back(std::move(folder));
       for (const std::string& file : listing->files) {
         if (host.StopRequested()) return RunOutcome::kStopped;
-        AppendFileText(file, result);
-        ++files;
+        AddFileText(file, choice, files);
       }
     }
     if (pending.empty()) break;
     listing = ListFolderPaths(pending.front());
     pending.pop_front();
   }
-  OutputFile out(host, output_path);
-  if (!out.ok() || !out.Append(result)) return RunOutcome::kStopped;
+  const auto file_count = static_cast<std::int64_t>(files.size());
+  MergedText merged = JoinMergedTexts(std::move(files));
+  host.ShowInputFormat(merged.format);
+  OutputFile out(host, output_path, merged.format);
+  if (!out.ok() || !out.Append(merged.text)) return RunOutcome::kStopped;
   RunSummary summary;
-  summary.bytes_written = static_cast<std::int64_t>(result.size());
-  summary.files = files;
+  summary.bytes_written = static_cast<std::int64_t>(merged.text.size());
+  summary.files = file_count;
   return FinishOutput(host, out, texts::kProcessedIn, start, summary);
 }
 
 }  // namespace
+
+MergedText JoinMergedTexts(std::vector<DecodedText> files) {
+  MergedText merged;
+  std::vector<DecodedText*> filled;
+  for (DecodedText& file : files) {
+    if (!file.text.empty()) filled.push_back(&file);
+  }
+  if (filled.empty()) return merged;
+  TextFormat& format = merged.format;
+  format = filled.front()->format;
+  for (const DecodedText* file : filled) {
+    if (file->format.encoding != format.encoding) format.encoding = Encoding::kUtf8;
+  }
+  const TextView line_end = LineBreakOf(format.line_end);
+  for (std::size_t i = 0; i < filled.size(); ++i) {
+    DecodedText& file = *filled[i];
+    ConvertTo(format, file);
+    const bool mend = i + 1 < filled.size() && !EndsWithLineEnd(file.text, format);
+    if (merged.text.empty()) {
+      merged.text = std::move(file.text);
+    } else {
+      merged.text += file.text;
+    }
+    if (mend) merged.text += line_end;
+    file.text = Text();
+  }
+  return merged;
+}
 
 std::vector<Worker> PrepareMerge(Host& host) {
   if (!CheckInputPath(host)) return {};

@@ -21,13 +21,17 @@ namespace {
 // The rules text and its lines, cut again only after the text was edited.
 class LiveRules : public RuleList {
  public:
-  explicit LiveRules(Host& host)
-      : host_(host), text_(host, Control::kRules), separator_(LineOfText(kOperationSettings, 3)) {}
+  // The rules in the working encoding of the input; their lines end in CR LF.
+  LiveRules(Host& host, Encoding working)
+      : host_(host),
+        text_(host, Control::kRules, working),
+        format_{working, false, LineEnd::kCrLf},
+        separator_(LineOfText(kOperationSettings, 3)) {}
 
   // False (after the message) when an edited rules text cannot be held in GBK.
   bool Refresh() override {
     if (text_.Refresh()) {
-      lines_ = SplitLines(text_.text());
+      lines_ = SplitLines(text_.text(), format_);
       ++version_;
     }
     if (text_.ok()) return true;
@@ -40,12 +44,15 @@ class LiveRules : public RuleList {
   // replacement what stands after its last one; a missing line is the empty rule.
   ReplaceRule Rule(std::size_t i) const override {
     const TextView rule = i < lines_.size() ? lines_[i] : TextView();
-    return {TextBeforeFirst(rule, separator_), TextAfterLast(rule, separator_)};
+    return {TextBeforeFirst(rule, separator_, working()),
+            TextAfterLast(rule, separator_, working())};
   }
+  Encoding working() const override { return format_.encoding; }
 
  private:
   Host& host_;
   WatchedText text_;
+  TextFormat format_;
   const Text separator_;
   LineList lines_;  // views into text_.text()
   std::uint64_t version_ = 0;
@@ -56,7 +63,7 @@ constexpr std::size_t kRescanAbove = 32;
 // Rules copied out of a rules text, so that they outlive its edits.
 class CopiedRules : public RuleList {
  public:
-  CopiedRules(const RuleList& rules, std::size_t count) {
+  CopiedRules(const RuleList& rules, std::size_t count) : working_(rules.working()) {
     for (std::size_t i = 0; i < count; ++i) {
       const ReplaceRule rule = rules.Rule(i);
       rules_.emplace_back(Text(rule.find), Text(rule.replacement));
@@ -65,12 +72,14 @@ class CopiedRules : public RuleList {
   bool Refresh() override { return true; }
   std::uint64_t version() const override { return 0; }
   ReplaceRule Rule(std::size_t i) const override { return {rules_[i].first, rules_[i].second}; }
+  Encoding working() const override { return working_; }
   bool AnyFindHolds(char byte) const {
     return std::any_of(rules_.begin(), rules_.end(),
                        [byte](const auto& rule) { return rule.first.find(byte) != Text::npos; });
   }
 
  private:
+  Encoding working_;
   std::vector<std::pair<Text, Text>> rules_;
 };
 
@@ -106,25 +115,26 @@ bool ApplyRulesFrom(Text& text, std::size_t first, std::size_t count, RuleList& 
     text_changed = false;
     if (!may_occur[i]) continue;
     const ReplaceRule rule = rules.Rule(i);
-    text_changed = ReplaceAllInPlace(text, rule.find, rule.replacement);
+    text_changed = ReplaceAllInPlace(rules.working(), text, rule.find, rule.replacement);
   }
   return true;
 }
 
 RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
-  std::optional<Text> text = ReadInputText(host, host.InputPath());
-  if (!text || host.StopRequested()) return RunOutcome::kStopped;
+  std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
+  if (!input || host.StopRequested()) return RunOutcome::kStopped;
+  Text* const text = &input->text;
   const auto bytes_read = static_cast<std::int64_t>(text->size());
   host.SetStatus(texts::kReading);
   // Opened before the work so that an output that cannot be written is told at once.
-  std::optional<OutputFile> out(std::in_place, host, output_path);
+  std::optional<OutputFile> out(std::in_place, host, output_path, input->format);
   if (!out->ok()) return RunOutcome::kStopped;
-  LiveRules rules(host);
+  LiveRules rules(host, out->working());
   if (!rules.Refresh()) return RunOutcome::kStopped;
   const auto write = [&out](TextView bytes) { return out->Append(bytes); };
   const auto restart = [&] {  // what was written goes, with its temporary file
-    out.emplace(host, output_path);
+    out.emplace(host, output_path, input->format);
     return out->ok();
   };
   const unsigned threads = text->size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
@@ -137,11 +147,10 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
   return FinishOutput(host, *out, texts::kProcessedIn, start, summary);
 }
 
-// After the save dialog: the rules box must hold a rule.
+// After the save dialog: the rules box must hold a rule. Whether GBK can hold
+// the rules is told once the input's encoding is known.
 bool CheckRules(Host& host) {
-  const std::optional<Text> rules = ReadControl(host, Control::kRules);
-  if (!rules) return false;
-  if (rules->empty()) {
+  if (!ControlFilled(host, Control::kRules)) {
     host.ShowMessage(texts::kNeedParameters);
     return false;
   }
@@ -162,7 +171,7 @@ void ApplyToBlock(Text& block, const CopiedRules& rules, std::size_t count,
   for (std::size_t i = 0; i < count; ++i) {
     if (!may_occur[i]) continue;
     const ReplaceRule rule = rules.Rule(i);
-    if (!ReplaceAllInPlace(block, rule.find, rule.replacement)) continue;
+    if (!ReplaceAllInPlace(rules.working(), block, rule.find, rule.replacement)) continue;
     // The replacements may have brought in find texts of the rules to come:
     // with many of them left the block is scanned again, with few they are
     // all tried.

@@ -243,16 +243,24 @@ bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, cons
 std::vector<Worker> PrepareShuffle(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
-      SeedRandom();
-      const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-      bool cut = false;
-      const bool ok = WriteShuffledLines(
-          text, static_cast<std::size_t>(OutputLineLimit()), threads,
-          [&out](TextView bytes) { return out.Append(bytes); }, &cut);
-      if (cut) out.MarkCut();
-      return ok;
-    });
+    return RunTextCourse(
+        host, nullptr,
+        [](TextView text, OutputFile& out) {
+          SeedRandom();
+          const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+          bool cut = false;
+          const bool ok = WriteShuffledLines(
+              text, static_cast<std::size_t>(OutputLineLimit()), threads,
+              [&out](TextView bytes) { return out.Append(bytes); }, &cut);
+          if (cut) out.MarkCut();
+          return ok;
+        },
+        [](const LineList& lines, OutputFile& out) {  // inputs in other formats
+          SeedRandom();
+          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          if (lines.size() > limit) out.MarkCut();
+          return AppendPickedLines(out, lines, PickOrder(lines.size(), limit));
+        });
   }};
 }
 

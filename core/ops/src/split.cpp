@@ -159,10 +159,61 @@ class PartWriter {
   const TextBlockReader* input_ = nullptr;  // the input of the second pass
 };
 
+// Writes one part of a text in another format than GBK with CR LF: lines
+// [first, first + size) as they stand (plus a line end where the text's last
+// line lacks one), in the input's format.
+bool WritePart(Host& host, const std::string& path, const DecodedText& input,
+               const LineIndex& index, std::size_t first, std::size_t size) {
+  OutputFile out(host, path, input.format);
+  if (!out.ok()) return false;
+  if (size > 0) {
+    const std::size_t begin = index.StartOf(first);
+    const std::size_t end = index.StartOf(first + size);
+    if (!out.Append(TextView(input.text).substr(begin, end - begin))) return false;
+    if (first + size == index.lines() && !index.ends_with_break() &&
+        !out.Append(LineBreakOf(input.format.line_end))) {
+      return false;
+    }
+  }
+  return out.Commit();
+}
+
+// The parts of a text held whole, in its own format: the lines are counted in
+// one pass that marks every 65536th line start, never listed.
+bool SplitHeldText(Host& host, const DecodedText& input, std::size_t parts, std::size_t written) {
+  const LineIndex index(input.text, 65536, input.format);
+  const std::size_t base = index.lines() / parts;
+  const std::size_t larger = index.lines() % parts;  // how many parts hold one line more
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < written; ++i) {
+    const std::size_t size = base + (i < larger ? 1 : 0);
+    const std::string path = PartFileName(host.InputPath(), static_cast<std::int32_t>(i + 1));
+    if (!WritePart(host, path, input, index, next, size)) return false;
+    next += size;
+  }
+  return true;
+}
+
 RunOutcome SplitIntoParts(Host& host) {
   const std::int64_t start = MonotonicMilliseconds();
   const std::optional<std::int32_t> parts = ReadPartCount(host);
   if (!parts) return RunOutcome::kStopped;
+  const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kMaxParts));
+  // GBK with CR LF streams; the few other formats are split as a text held
+  // whole, in their own format.
+  if (!ReadsAsGbkWithCrLf(host.InputPath(), host.InputFormatChoice())) {
+    const std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
+    if (!input) return RunOutcome::kStopped;
+    {
+      host.SetStatus(texts::kReading);
+      if (!SplitHeldText(host, *input, static_cast<std::size_t>(*parts), written)) {
+        return RunOutcome::kStopped;
+      }
+      host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
+      return RunOutcome::kDone;
+    }
+  }
+  host.ShowInputFormat(TextFormat{});
   // Only the line count and the part boundaries matter: one pass counts the
   // lines, a second sends each part's bytes on as they are read.
   const std::optional<LineCount> count = CountInputLines(host.InputPath());
@@ -171,7 +222,6 @@ RunOutcome SplitIntoParts(Host& host) {
     return RunOutcome::kStopped;
   }
   host.SetStatus(texts::kReading);
-  const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kMaxParts));
   PartWriter writer(host, *count, static_cast<std::size_t>(*parts), written);
   if (!writer.Run()) return RunOutcome::kStopped;
   RunSummary summary;

@@ -22,11 +22,11 @@ inline void Prefetch(const void* p) {
 #endif
 }
 
-// Bits of one 64-byte block at p: bytes of 0x80 and above, CRs, and LFs one
-// byte further on (so bit j of cr & lf_next marks a CR LF starting at j).
+// Bits of one 64-byte block at p: bytes of 0x80 and above, CRs, LFs, and LFs
+// one byte further on (so bit j of cr & lf_next marks a CR LF starting at j).
 // Reads 65 bytes.
 struct BlockMasks {
-  std::uint64_t high, cr, lf_next;
+  std::uint64_t high, cr, lf, lf_next;
 };
 
 #if defined(__SSE2__)
@@ -36,7 +36,7 @@ inline std::uint64_t Mask16(__m128i v, int shift) {
 #endif
 
 inline BlockMasks MasksOf(const char* p) {
-  BlockMasks m{0, 0, 0};
+  BlockMasks m{0, 0, 0, 0};
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -45,6 +45,7 @@ inline BlockMasks MasksOf(const char* p) {
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
     m.high |= Mask16(here, 16 * k);
     m.cr |= Mask16(_mm_cmpeq_epi8(here, cr), 16 * k);
+    m.lf |= Mask16(_mm_cmpeq_epi8(here, lf), 16 * k);
     m.lf_next |= Mask16(_mm_cmpeq_epi8(next, lf), 16 * k);
   }
 #else
@@ -52,7 +53,56 @@ inline BlockMasks MasksOf(const char* p) {
     const std::uint64_t bit = std::uint64_t{1} << j;
     if (static_cast<unsigned char>(p[j]) >= 0x80) m.high |= bit;
     if (p[j] == '\r') m.cr |= bit;
+    if (p[j] == '\n') m.lf |= bit;
     if (p[j + 1] == '\n') m.lf_next |= bit;
+  }
+#endif
+  return m;
+}
+
+// Bits of one 64-byte block at p for checking UTF-8: bytes 0x80-0xBF (tails),
+// 0xC0 and above (leads), 0xE0 and above, 0xF0 and above; bytes no UTF-8 holds
+// (0xC0, 0xC1, 0xF5 and above); and the leads whose second byte has a narrower
+// range (0xE0, 0xED, 0xF0, 0xF4). Reads 64 bytes.
+struct Utf8Masks {
+  std::uint64_t tail, lead, lead3, lead4, invalid, narrow;
+};
+
+inline Utf8Masks Utf8MasksOf(const char* p) {
+  Utf8Masks m{0, 0, 0, 0, 0, 0};
+#if defined(__SSE2__)
+  // As signed bytes: tails are -128 to -65, leads -64 to -1; the sign bits
+  // are the bytes of 0x80 and above.
+  const auto at = [](int v) { return _mm_set1_epi8(static_cast<char>(v)); };
+  std::uint64_t high = 0, from_e0 = 0, from_f0 = 0, from_f5 = 0, c0_c1 = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const int shift = 16 * k;
+    high |= Mask16(v, shift);
+    m.tail |= Mask16(_mm_cmplt_epi8(v, at(-64)), shift);
+    from_e0 |= Mask16(_mm_cmpgt_epi8(v, at(-33)), shift);
+    from_f0 |= Mask16(_mm_cmpgt_epi8(v, at(-17)), shift);
+    from_f5 |= Mask16(_mm_cmpgt_epi8(v, at(-12)), shift);
+    c0_c1 |= Mask16(_mm_cmpeq_epi8(_mm_and_si128(v, at(-2)), at(-64)), shift);
+    m.narrow |=
+        Mask16(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, at(-32)), _mm_cmpeq_epi8(v, at(-19))),
+                            _mm_or_si128(_mm_cmpeq_epi8(v, at(-16)), _mm_cmpeq_epi8(v, at(-12)))),
+               shift);
+  }
+  m.lead = high & ~m.tail;
+  m.lead3 = high & from_e0;
+  m.lead4 = high & from_f0;
+  m.invalid = (high & from_f5) | c0_c1;
+#else
+  for (int j = 0; j < 64; ++j) {
+    const std::uint64_t bit = std::uint64_t{1} << j;
+    const auto b = static_cast<unsigned char>(p[j]);
+    if (b >= 0x80 && b < 0xC0) m.tail |= bit;
+    if (b >= 0xC0) m.lead |= bit;
+    if (b >= 0xE0) m.lead3 |= bit;
+    if (b >= 0xF0) m.lead4 |= bit;
+    if (b == 0xC0 || b == 0xC1 || b >= 0xF5) m.invalid |= bit;
+    if (b == 0xE0 || b == 0xED || b == 0xF0 || b == 0xF4) m.narrow |= bit;
   }
 #endif
   return m;

@@ -294,17 +294,16 @@ bool AtomicFileWriter::Append(std::string_view bytes) {
   return true;
 }
 
-bool AtomicFileWriter::AppendLine(std::string_view line) {
+bool AtomicFileWriter::AppendLine(std::string_view line, std::string_view line_end) {
   if (!ok_) return false;
-  if (used_ + line.size() + 2 <= kWriteBuffer) {
+  if (used_ + line.size() + line_end.size() <= kWriteBuffer) {
     char* out = buffer_.get() + used_;
     if (!line.empty()) std::memcpy(out, line.data(), line.size());
-    out[line.size()] = '\r';
-    out[line.size() + 1] = '\n';
-    used_ += line.size() + 2;
+    std::memcpy(out + line.size(), line_end.data(), line_end.size());
+    used_ += line.size() + line_end.size();
     return true;
   }
-  return Append(line) && Append("\r\n");
+  return Append(line) && Append(line_end);
 }
 
 bool AtomicFileWriter::EnsureFile() {

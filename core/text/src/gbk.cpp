@@ -53,6 +53,10 @@ std::optional<Text> Utf8ToGbk(std::string_view utf8) {
   return Convert(kGbkName, "UTF-8", utf8, /*strict=*/true);
 }
 
+std::optional<std::string> GbkToUtf8Exact(TextView gbk) {
+  return Convert("UTF-8", kGbkName, gbk, /*strict=*/true);
+}
+
 std::string GbkToUtf8(TextView gbk) {
   return Convert("UTF-8", kGbkName, gbk, /*strict=*/false).value_or(std::string());
 }

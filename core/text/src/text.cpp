@@ -9,7 +9,6 @@
 
 namespace mirelant {
 
-using detail::AlignedSearcher;
 using detail::FindBytes;
 
 Text BytesToText(ByteBlock block) {
@@ -93,26 +92,50 @@ Text ConcatText(std::initializer_list<TextView> parts) {
   return out;
 }
 
-std::int64_t FindText(TextView text, TextView target, std::int64_t start) {
+namespace {
+
+template <typename Enc>
+std::int64_t FindTextIn(TextView text, TextView target, std::int64_t start) {
   if (start < 1) start = 1;
   if (start > static_cast<std::int64_t>(text.size())) return -1;
   const auto from = static_cast<std::size_t>(start - 1);
   if (target.empty()) return 1;
-  AlignedSearcher search(text, target, from);
+  detail::AlignedSearcher<Enc> search(text, target, from);
   const std::size_t p = search.Next();
   return p == TextView::npos ? -1 : static_cast<std::int64_t>(p) + 1;
 }
 
-std::int64_t FindLastText(TextView text, TextView target) {
+template <typename Enc>
+std::int64_t FindLastTextIn(TextView text, TextView target) {
   if (text.empty()) return -1;
   if (target.empty()) return 1;
-  AlignedSearcher search(text, target, 0);
+  detail::AlignedSearcher<Enc> search(text, target, 0);
   std::int64_t last = -1;
   for (std::size_t p = search.Next(); p != TextView::npos; p = search.Next()) {
     last = static_cast<std::int64_t>(p) + 1;
     search.StepOver();
   }
   return last;
+}
+
+}  // namespace
+
+std::int64_t FindText(TextView text, TextView target, std::int64_t start) {
+  return FindTextIn<Gbk>(text, target, start);
+}
+
+std::int64_t FindText(Encoding working, TextView text, TextView target, std::int64_t start) {
+  return WithEncoding(working,
+                      [&](auto enc) { return FindTextIn<decltype(enc)>(text, target, start); });
+}
+
+std::int64_t FindLastText(TextView text, TextView target) {
+  return FindLastTextIn<Gbk>(text, target);
+}
+
+std::int64_t FindLastText(Encoding working, TextView text, TextView target) {
+  return WithEncoding(working,
+                      [&](auto enc) { return FindLastTextIn<decltype(enc)>(text, target); });
 }
 
 TextView LeftText(TextView text, std::int64_t n) {
@@ -133,15 +156,18 @@ TextView MidText(TextView text, std::int64_t start, std::int64_t n) {
   return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n));
 }
 
-Text ReplaceText(TextView text, TextView target, TextView replacement, std::int64_t start,
-                 std::int64_t count) {
+namespace {
+
+template <typename Enc>
+Text ReplaceTextIn(TextView text, TextView target, TextView replacement, std::int64_t start,
+                   std::int64_t count) {
   if (start < 1) start = 1;
   if (text.empty() || target.empty() || start > static_cast<std::int64_t>(text.size()) ||
       count == 0) {
     return Text(text);
   }
   const auto from = static_cast<std::size_t>(start - 1);
-  AlignedSearcher search(text, target, from);
+  detail::AlignedSearcher<Enc> search(text, target, from);
   std::size_t p = search.Next();
   if (p == TextView::npos) return Text(text);
   Text out;
@@ -160,22 +186,22 @@ Text ReplaceText(TextView text, TextView target, TextView replacement, std::int6
   return out;
 }
 
-bool ReplaceAllInPlace(Text& text, TextView target, TextView replacement) {
+template <typename Enc>
+bool ReplaceAllInPlaceIn(Text& text, TextView target, TextView replacement) {
   if (text.empty() || target.empty()) return false;
   // Most rules of a large set find nothing: one fast byte-wise scan settles
   // that without the character-aware search.
   const std::size_t candidate = FindBytes(text, target);
   if (candidate == TextView::npos) return false;
-  // Every byte below 0x80 ends a character, so the position after the last one
-  // before the candidate is a character start: the search can begin there with
-  // the same pairing as from the first byte.
-  std::size_t from = candidate;
-  while (from > 0 && IsLeadByte(text[from - 1])) --from;
-  AlignedSearcher search(text, target, from);
+  // The search can begin at a character start shortly before the candidate,
+  // with the same pairing as from the first byte.
+  const std::size_t from = Enc::ScanStartBefore(text, candidate);
+  detail::AlignedSearcher<Enc> search(text, target, from);
   std::size_t p = search.Next();
   if (p == TextView::npos) return false;
   if (replacement.size() > target.size()) {
-    text = ReplaceText(text, target, replacement, static_cast<std::int64_t>(from) + 1);
+    text = ReplaceTextIn<Enc>(text, target, replacement, static_cast<std::int64_t>(from) + 1,
+                              kReplaceAll);
     return true;
   }
   // The text shrinks or keeps its size, so the write position never passes the
@@ -195,6 +221,34 @@ bool ReplaceAllInPlace(Text& text, TextView target, TextView replacement) {
   if (written != copied) std::memmove(data + written, data + copied, text.size() - copied);
   text.resize(written + (text.size() - copied));
   return true;
+}
+
+}  // namespace
+
+Text ReplaceText(TextView text, TextView target, TextView replacement, std::int64_t start,
+                 std::int64_t count) {
+  return ReplaceTextIn<Gbk>(text, target, replacement, start, count);
+}
+
+bool ReplaceAllInPlace(Text& text, TextView target, TextView replacement) {
+  return ReplaceAllInPlaceIn<Gbk>(text, target, replacement);
+}
+
+bool ReplaceAllInPlace(Encoding working, Text& text, TextView target, TextView replacement) {
+  return WithEncoding(working, [&](auto enc) {
+    return ReplaceAllInPlaceIn<decltype(enc)>(text, target, replacement);
+  });
+}
+
+std::size_t CharacterSize(Encoding working, TextView text, std::size_t i) {
+  return WithEncoding(working, [&](auto enc) { return decltype(enc)::CharSize(text, i); });
+}
+
+bool StartsCharacter(Encoding working, TextView text, std::size_t i) {
+  return WithEncoding(working, [&](auto enc) {
+    using Enc = decltype(enc);
+    return Enc::IsCharStart(text, Enc::ScanStartBefore(text, i), i);
+  });
 }
 
 }  // namespace mirelant

@@ -1,9 +1,9 @@
 #pragma once
 // A thread-safe copy of what the operations read from the window: the input
-// path, the texts of the parameter boxes (converted to GBK once per edit) and
-// the checked state of the mode boxes. The window thread writes it whenever a
-// control changes; worker threads read it at any time without waiting for the
-// window thread.
+// path, the texts of the parameter boxes (as typed, and converted to GBK once
+// per edit) and the checked state of the mode boxes. The window thread writes
+// it whenever a control changes; worker threads read it at any time without
+// waiting for the window thread.
 
 #include <QString>
 #include <array>
@@ -25,7 +25,8 @@ class ControlState {
   ControlState& operator=(const ControlState&) = delete;
 
   // Window thread: a control's new text (UTF-8 as the window holds it). The
-  // GBK form is made here, once; a text GBK cannot hold is kept as nothing.
+  // GBK form is made here, once; a text GBK cannot hold is kept as nothing
+  // (its typed form stays, for inputs that are not GBK).
   void SetText(ops::Control control, const QString& text);
   // Window thread: the new text of the path box.
   void SetInputPath(const QString& text);
@@ -33,6 +34,8 @@ class ControlState {
 
   // Any thread.
   std::optional<Text> ControlText(ops::Control control) const;
+  // The text as typed (UTF-8).
+  std::string ControlUtf8(ops::Control control) const;
   std::uint64_t ControlVersion(ops::Control control) const;
   // The path box as a native file-system path.
   std::string InputPath() const;
@@ -44,6 +47,7 @@ class ControlState {
   struct Slot {
     mutable std::mutex mutex;
     std::optional<Text> gbk = Text();
+    std::string utf8;
     std::atomic<std::uint64_t> version{0};
   };
 

@@ -15,18 +15,27 @@
 
 namespace mirelant::app {
 
+// A confirmed save dialog: the full path, and whether the UTF-8 type entry was
+// chosen rather than the plain one.
+struct SaveChoice {
+  SaveChoice(QString chosen_path, bool chose_utf8 = false)  // NOLINT: a path alone converts
+      : path(std::move(chosen_path)), utf8(chose_utf8) {}
+  QString path;
+  bool utf8;
+};
+
 class DialogProvider {
  public:
-  using SaveAnswer = std::function<void(std::optional<QString> path)>;
+  using SaveAnswer = std::function<void(std::optional<SaveChoice> choice)>;
   using Closed = std::function<void()>;
   using Answered = std::function<void(bool yes)>;
 
   virtual ~DialogProvider() = default;
 
-  // The save dialog: filter "(*.txt)" matching *.txt, default suffix "txt",
-  // asks before replacing an existing file. initial_path is the file name to
-  // offer, or a folder to start in. answer gets the confirmed full path, or
-  // nothing when cancelled.
+  // The save dialog: filters "(*.txt)" and "UTF-8 (*.txt)" matching *.txt,
+  // default suffix "txt", asks before replacing an existing file, offers
+  // initial_path as the file name, or starts in it when it is a folder. answer gets the confirmed
+  // full path and type entry, or nothing when cancelled.
   virtual void OpenSaveDialog(QWidget* owner, const QString& initial_path, SaveAnswer answer) = 0;
 
   // A message box: title "信息：", the message alone, one OK button, no icon.

@@ -56,6 +56,7 @@ class WindowHost final : public QObject,
 
   std::string InputPath() override;
   std::optional<Text> ControlText(ops::Control control) override;
+  std::string ControlUtf8(ops::Control control) override;
   std::uint64_t ControlVersion(ops::Control control) override;
   bool IsChecked(ops::ModeBox box) override;
   std::optional<std::string> AskSavePath() override;
@@ -64,6 +65,10 @@ class WindowHost final : public QObject,
   void ReportProgress(std::int64_t done, std::int64_t total) override;
   bool StopRequested() override;
   void ReportSummary(const ops::RunSummary& summary) override;
+  // UTF-8 without a mark when the calling worker's save dialog had the UTF-8
+  // type entry chosen; GBK otherwise. Both with CR LF.
+  TextFormat GeneratedFormat() override;
+  void ShowInputFormat(const TextFormat& format) override;
 
   // Window thread: the stop round that a worker started now belongs to.
   std::uint64_t stop_round() const;
@@ -87,6 +92,8 @@ class WindowHost final : public QObject,
   // How far the working workers are together, in thousandths; -1 while none
   // knows. Sent only when the figure changes.
   void ProgressChanged(int permille);
+  // The format a run works in, for the user ("UTF-8 · LF").
+  void InputFormatFound(const QString& name);
   void WorkerFinished(const mirelant::app::WorkerEnd& end);
 
  private:

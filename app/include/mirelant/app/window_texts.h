@@ -72,6 +72,8 @@ inline constexpr char kCountLabel[] = "生成个数：";
 // Message boxes and the save dialog.
 inline constexpr char kMessageTitle[] = "信息：";
 inline constexpr char kSaveFilter[] = "(*.txt)";
+// The save dialog's second type entry: generate writes UTF-8 when it is chosen.
+inline constexpr char kSaveFilterUtf8[] = "UTF-8 (*.txt)";
 inline constexpr char kSaveSuffix[] = "txt";
 
 // Stopping runs and closing while they go.

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "mirelant/text/format.h"
+#include "mirelant/text/gbk.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant::ops {
@@ -50,6 +52,12 @@ class Host {
   // character GBK cannot represent.
   virtual std::optional<Text> ControlText(Control control) = 0;
 
+  // The text of a control as typed (UTF-8), for inputs that are not GBK. By
+  // default the GBK text converted back.
+  virtual std::string ControlUtf8(Control control) {
+    return GbkToUtf8(ControlText(control).value_or(Text()));
+  }
+
   // A number that changes whenever the control's text may have changed, so a
   // reader can keep what it derived from the text until then.
   virtual std::uint64_t ControlVersion(Control control) = 0;
@@ -67,6 +75,14 @@ class Host {
   // Replaces the text of the status bar's first pane (UTF-8).
   virtual void SetStatus(std::string_view status) = 0;
 
+  // The format input files are read in; what it leaves open is detected.
+  virtual FormatChoice InputFormatChoice() { return {}; }
+
+  // The format generate writes (GBK with CR LF unless the user chose otherwise).
+  virtual TextFormat GeneratedFormat() { return {}; }
+
+  // Told, once the input has been read, the format the run works in.
+  virtual void ShowInputFormat(const TextFormat&) {}
   // How far the calling worker's current step is: done out of total (bytes,
   // lines or rules); total 0 while that is not known. Called at most about a
   // hundred times a step. By default nothing is shown.

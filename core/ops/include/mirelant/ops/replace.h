@@ -31,6 +31,8 @@ class RuleList {
   virtual std::uint64_t version() const = 0;
   // Rule i (0-based) as the rules stand now.
   virtual ReplaceRule Rule(std::size_t i) const = 0;
+  // The working encoding of the text the rules apply to (and of the rules).
+  virtual Encoding working() const { return Encoding::kGbk; }
 };
 
 // Applies rules 0 to count - 1 to text one after the other, each exactly as

@@ -58,6 +58,13 @@ struct Gbk {
   // then the second byte of a pair.
   static constexpr std::size_t NextStartAfterInner(std::size_t p) { return p + 1; }
 
+  // A character start at or before p from which pairing runs as from the
+  // text's first byte: just after the last byte below 0x80 before p.
+  static constexpr std::size_t ScanStartBefore(std::string_view text, std::size_t p) {
+    while (p > 0 && IsLeadByte(text[p - 1])) --p;
+    return p;
+  }
+
   // The same rule for 64 bytes at once, for the bytes below 0x80 (the line
   // walker asks it about CRs). lead has bit j set for a byte of 0x80 or above
   // at j. carry is 1 when the block before ended inside a run of lead bytes of
@@ -108,5 +115,52 @@ struct Gbk {
   // byte is the second byte of a pair.
   static constexpr std::size_t SkipAfterBlocks(std::uint64_t carry) { return carry; }
 };
+
+// UTF-8 as this system reads it: a character starts at every byte that is not
+// 10xxxxxx, wherever a scan begins, and runs to the next such byte. CR and LF
+// never occur inside a character, so every one of them counts. Nothing checks
+// that a sequence is well-formed.
+struct Utf8 {
+  static constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";  // U+3000
+
+  static constexpr bool IsTail(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+  static constexpr std::size_t CharSize(std::string_view text, std::size_t i) {
+    std::size_t size = 1;
+    while (i + size < text.size() && IsTail(text[i + size])) ++size;
+    return size;
+  }
+
+  static constexpr bool IsCharStart(std::string_view text, std::size_t, std::size_t p) {
+    return !IsTail(text[p]);
+  }
+
+  static constexpr std::size_t NextStartAfterInner(std::size_t p) { return p + 1; }
+
+  static constexpr std::size_t ScanStartBefore(std::string_view, std::size_t p) { return p; }
+
+  static constexpr std::uint64_t SecondBytesAfterRuns(std::uint64_t, std::uint64_t&) { return 0; }
+
+  static constexpr std::size_t SkipAfterBlocks(std::uint64_t) { return 0; }
+};
+
+// Which encoding a text file is in, and which line end it uses.
+enum class Encoding { kGbk, kUtf8, kUtf16Le, kUtf16Be };
+enum class LineEnd { kCrLf, kLf };
+
+// The encoding a run works in: UTF-16 is worked on as UTF-8.
+inline Encoding WorkingEncoding(Encoding e) { return e == Encoding::kGbk ? e : Encoding::kUtf8; }
+
+// "\r\n" or "\n".
+constexpr std::string_view LineBreakOf(LineEnd line_end) {
+  return line_end == LineEnd::kLf ? "\n" : "\r\n";
+}
+
+// Calls f with the encoding type (Gbk or Utf8) of a working encoding.
+template <typename F>
+decltype(auto) WithEncoding(Encoding working, F&& f) {
+  if (working == Encoding::kGbk) return f(Gbk{});
+  return f(Utf8{});
+}
 
 }  // namespace mirelant

@@ -88,8 +88,8 @@ class AtomicFileWriter {
 
   // Buffers and writes bytes. False (and ok() false from then on) on failure.
   bool Append(std::string_view bytes);
-  // Appends line and CR LF.
-  bool AppendLine(std::string_view line);
+  // Appends line and its line end.
+  bool AppendLine(std::string_view line, std::string_view line_end = "\r\n");
 
   // Writes what is buffered and puts the result in place.
   bool Commit();

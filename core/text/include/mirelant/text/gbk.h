@@ -1,6 +1,6 @@
 #pragma once
-// The one converter between the interface's text (UTF-8) and GBK. Only text the
-// user types passes through it; file contents are never converted.
+// The one converter between UTF-8 and GBK: for the text the user types, and for
+// GBK files merged into a UTF-8 output.
 
 #include <optional>
 #include <string>
@@ -16,5 +16,8 @@ std::optional<Text> Utf8ToGbk(std::string_view utf8);
 
 // UTF-8 of GBK text; bytes that are not valid GBK become U+FFFD.
 std::string GbkToUtf8(TextView gbk);
+
+// UTF-8 of GBK text, or nothing when some bytes are not valid GBK.
+std::optional<std::string> GbkToUtf8Exact(TextView gbk);
 
 }  // namespace mirelant

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant {
@@ -17,6 +18,8 @@ inline constexpr TextView kLineBreak = "\r\n";
 // the text it was cut from must outlive it. Indices here are 0-based.
 class LineList {
  public:
+  using Ends = std::vector<std::uint64_t>;
+
   LineList() = default;
 
   std::size_t size() const { return ends_.size(); }
@@ -38,10 +41,11 @@ class LineList {
 
  private:
   friend LineList SplitText(TextView text, TextView separator);
+  friend LineList SplitLines(TextView text, const TextFormat& format);
 
   const char* base_ = nullptr;
   std::size_t separator_size_ = 0;
-  std::vector<std::uint64_t> ends_;  // offset just past each line's last byte
+  Ends ends_;  // offset just past each line's last byte
 };
 
 // Cuts text at every character-aligned separator. An empty text gives no lines;
@@ -49,8 +53,12 @@ class LineList {
 // end adds no empty last line.
 LineList SplitText(TextView text, TextView separator);
 
-// SplitText at CR LF: the only way operations cut input into lines.
+// SplitText at CR LF: the only way operations cut GBK input into lines.
 LineList SplitLines(TextView text);
+
+// The lines of a working text in format's encoding (GBK or UTF-8; UTF-16 is
+// worked on as UTF-8) cut at its line end, where a character starts.
+LineList SplitLines(TextView text, const TextFormat& format);
 
 // Walking lines without storing them, for work that needs only counts and
 // boundaries. The number of lines SplitLines(text) gives:
@@ -61,9 +69,10 @@ std::size_t CountLines(TextView text);
 // reached by skipping fewer than step lines from one of them.
 class LineIndex {
  public:
-  LineIndex(TextView text, std::size_t step);
+  // Lines as SplitLines(text, format) cuts them.
+  LineIndex(TextView text, std::size_t step, const TextFormat& format = {});
   std::size_t lines() const { return lines_; }
-  // Whether the last line has its CR LF in the text (true for an empty text).
+  // Whether the last line has its line end in the text (true for an empty text).
   bool ends_with_break() const { return ends_with_break_; }
   // The byte offset where line i (0-based) starts; lines() and beyond give the
   // text's size.
@@ -72,6 +81,7 @@ class LineIndex {
  private:
   TextView text_;
   std::size_t step_;
+  TextFormat format_;
   std::size_t lines_ = 0;
   bool ends_with_break_ = true;
   std::vector<std::size_t> starts_;
@@ -79,11 +89,12 @@ class LineIndex {
 
 // Where a run of count lines starting at byte offset from (a line start) ends.
 struct LineRun {
-  std::size_t end;        // just past the last line's CR LF, or the text's end
+  std::size_t end;        // just past the last line's line end, or the text's end
   std::size_t lines;      // lines passed: fewer than count only at the text's end
-  bool ended_with_break;  // whether the last line passed has its CR LF in the text
+  bool ended_with_break;  // whether the last line passed has its line end in the text
 };
 LineRun SkipLines(TextView text, std::size_t from, std::size_t count);
+LineRun SkipLines(TextView text, std::size_t from, std::size_t count, const TextFormat& format);
 
 // Every line followed by CR LF, the last one too.
 Text JoinLines(const LineList& lines);

@@ -77,4 +77,14 @@ Text ReplaceText(TextView text, TextView target, TextView replacement, std::int6
 // written in place. target and replacement must not point into text.
 bool ReplaceAllInPlace(Text& text, TextView target, TextView replacement);
 
+// The character-aware routines above for a working text in either encoding
+// (GBK or UTF-8). In UTF-8 a character starts at every byte that is not
+// 10xxxxxx, wherever a scan begins; GBK pairs bytes as above.
+std::size_t CharacterSize(Encoding working, TextView text, std::size_t i);
+// Whether byte i starts a character when the text is read from its first byte.
+bool StartsCharacter(Encoding working, TextView text, std::size_t i);
+std::int64_t FindText(Encoding working, TextView text, TextView target, std::int64_t start = 1);
+std::int64_t FindLastText(Encoding working, TextView text, TextView target);
+bool ReplaceAllInPlace(Encoding working, Text& text, TextView target, TextView replacement);
+
 }  // namespace mirelant

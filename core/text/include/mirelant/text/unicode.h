@@ -1,0 +1,43 @@
+#pragma once
+// UTF-8 checks and the conversion between UTF-16 and UTF-8, by hand.
+//
+// The conversion is lossless for any sequence of 16-bit units: a surrogate
+// that has no partner is kept as the three-byte form of its own value, and
+// turned back into that unit on the way out, so a file round-trips byte for
+// byte even when it is not well-formed UTF-16.
+
+#include <string>
+#include <string_view>
+
+#include "mirelant/text/text.h"
+
+namespace mirelant {
+
+// True when bytes are valid UTF-8 (no overlong forms, no surrogates, nothing
+// beyond U+10FFFF) and hold at least one multi-byte sequence.
+bool IsUtf8WithMultibyte(TextView bytes);
+
+// The same check over text that comes a piece at a time: a sequence may be cut
+// between pieces.
+class Utf8Checker {
+ public:
+  void Feed(TextView piece);
+  // After the last piece.
+  bool IsUtf8WithMultibyte() const { return valid_ && multibyte_ && pending_.empty(); }
+  bool still_valid() const { return valid_; }
+
+ private:
+  std::string pending_;  // the start of a sequence the last piece cut
+  bool valid_ = true;
+  bool multibyte_ = false;
+};
+
+// UTF-8 of UTF-16 units in the given byte order. An odd last byte has no unit
+// and is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool big_endian);
+
+// Appends the UTF-16 form of utf8 in the given byte order. A byte that starts
+// no well-formed sequence becomes U+FFFD.
+void AppendUtf16(std::string& out, TextView utf8, bool big_endian);
+
+}  // namespace mirelant

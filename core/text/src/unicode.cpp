@@ -1,0 +1,228 @@
+#include "mirelant/text/unicode.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "cpu.h"
+
+namespace mirelant {
+
+namespace {
+
+inline unsigned Byte(TextView s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+inline bool IsTail(unsigned b) { return (b & 0xC0) == 0x80; }
+
+// The size of the well-formed sequence at i (1 to 4), or 0 when there is none.
+// The ranges of the second byte keep out overlong forms, surrogates and values
+// beyond U+10FFFF.
+std::size_t SequenceSize(TextView s, std::size_t i) {
+  const unsigned b0 = Byte(s, i);
+  if (b0 < 0x80) return 1;
+  const std::size_t left = s.size() - i;
+  if (b0 >= 0xC2 && b0 <= 0xDF) return left >= 2 && IsTail(Byte(s, i + 1)) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (left < 3) return 0;
+    const unsigned b1 = Byte(s, i + 1);
+    const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80;
+    const unsigned high = b0 == 0xED ? 0x9F : 0xBF;
+    return b1 >= low && b1 <= high && IsTail(Byte(s, i + 2)) ? 3 : 0;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (left < 4) return 0;
+    const unsigned b1 = Byte(s, i + 1);
+    const unsigned low = b0 == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = b0 == 0xF4 ? 0x8F : 0xBF;
+    return b1 >= low && b1 <= high && IsTail(Byte(s, i + 2)) && IsTail(Byte(s, i + 3)) ? 4 : 0;
+  }
+  return 0;
+}
+
+// Eight bytes at once: true when none has its high bit set.
+inline bool EightAscii(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return (v & 0x8080808080808080ull) == 0;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendUnit(std::string& out, std::uint32_t unit, bool big_endian) {
+  const char high = static_cast<char>(unit >> 8);
+  const char low = static_cast<char>(unit & 0xFF);
+  out += big_endian ? high : low;
+  out += big_endian ? low : high;
+}
+
+inline bool IsHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+inline bool IsLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// The three-byte form a lone surrogate is kept in (ED A0..BF xx), or 0.
+std::uint32_t LoneSurrogateAt(TextView s, std::size_t i) {
+  if (s.size() - i < 3 || Byte(s, i) != 0xED) return 0;
+  const unsigned b1 = Byte(s, i + 1);
+  const unsigned b2 = Byte(s, i + 2);
+  if (b1 < 0xA0 || b1 > 0xBF || !IsTail(b2)) return 0;
+  return 0xD000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+}
+
+}  // namespace
+
+namespace {
+
+struct Utf8Check {
+  bool valid;
+  bool multibyte;
+};
+
+Utf8Check CheckUtf8(TextView bytes) {
+  bool multibyte = false;
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  // Whole 64-byte blocks by masks: every lead byte must be followed by exactly
+  // as many tail bytes as its size says, so the tails the leads require (the
+  // leads shifted by 1, those of 3 and 4 bytes also by 2, those of 4 also by
+  // 3) must be the tails there are. Bytes no UTF-8 holds end the check; the
+  // few leads whose second byte has a narrower range are looked at one by one.
+  std::uint64_t carried = 0;  // tails the last block's leads require in this one
+  for (; i + 65 <= n; i += 64) {
+    const detail::Utf8Masks m = detail::Utf8MasksOf(bytes.data() + i);
+    if (m.invalid != 0) return {false, multibyte};
+    const std::uint64_t required = (m.lead << 1) | (m.lead3 << 2) | (m.lead4 << 3) | carried;
+    if (required != m.tail) return {false, multibyte};
+    carried = (m.lead >> 63) | (m.lead3 >> 62) | (m.lead4 >> 61);
+    multibyte = multibyte || m.lead != 0;
+    for (std::uint64_t narrow = m.narrow; narrow != 0; narrow &= narrow - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(narrow));
+      if (SequenceSize(bytes.substr(0, std::min(n, at + 4)), at) == 0) return {false, multibyte};
+    }
+  }
+  // The rest byte by byte, from the lead of a sequence the blocks left open.
+  if (carried != 0) {
+    while (IsTail(Byte(bytes, i - 1))) --i;
+    --i;
+  }
+  while (i < n) {
+    if (i + 8 <= n && EightAscii(bytes.data() + i)) {
+      i += 8;
+      continue;
+    }
+    const std::size_t size = SequenceSize(bytes, i);
+    if (size == 0) return {false, multibyte};
+    multibyte = multibyte || size > 1;
+    i += size;
+  }
+  return {true, multibyte};
+}
+
+}  // namespace
+
+bool IsUtf8WithMultibyte(TextView bytes) {
+  const Utf8Check check = CheckUtf8(bytes);
+  return check.valid && check.multibyte;
+}
+
+void Utf8Checker::Feed(TextView piece) {
+  if (!valid_ || piece.empty()) return;
+  // The bytes a sequence starting with lead takes.
+  const auto size_of = [](unsigned lead) -> std::size_t {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  };
+  if (!pending_.empty()) {
+    // Only the cut sequence needs joining: its lead and the tails that follow.
+    const std::size_t need = size_of(Byte(pending_, 0));
+    while (!piece.empty() && pending_.size() < need && IsTail(Byte(piece, 0))) {
+      pending_ += piece.front();
+      piece.remove_prefix(1);
+    }
+    if (pending_.size() < need && piece.empty()) return;  // still cut
+    const Utf8Check head = CheckUtf8(pending_);
+    pending_.clear();
+    valid_ = head.valid;
+    multibyte_ = multibyte_ || head.multibyte;
+    if (!valid_ || piece.empty()) return;
+  }
+  // A sequence cut at the end of the piece waits for the next one.
+  std::size_t start = piece.size();
+  while (start > 0 && piece.size() - start < 3 && IsTail(Byte(piece, start - 1))) --start;
+  if (start > 0 && Byte(piece, start - 1) >= 0xC0 &&
+      piece.size() - (start - 1) < size_of(Byte(piece, start - 1))) {
+    pending_ = std::string(piece.substr(start - 1));
+    piece.remove_suffix(pending_.size());
+  }
+  const Utf8Check rest = CheckUtf8(piece);
+  valid_ = rest.valid;
+  multibyte_ = multibyte_ || rest.multibyte;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
+  const std::size_t units = bytes.size() / 2;
+  const auto unit_at = [&](std::size_t k) -> std::uint32_t {
+    const std::uint32_t a = static_cast<unsigned char>(bytes[2 * k]);
+    const std::uint32_t b = static_cast<unsigned char>(bytes[2 * k + 1]);
+    return big_endian ? (a << 8 | b) : (b << 8 | a);
+  };
+  std::string out;
+  out.reserve(units * 3 / 2 + 16);
+  for (std::size_t k = 0; k < units; ++k) {
+    const std::uint32_t u = unit_at(k);
+    if (IsHighSurrogate(u) && k + 1 < units && IsLowSurrogate(unit_at(k + 1))) {
+      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit_at(k + 1) - 0xDC00));
+      ++k;
+    } else {
+      AppendUtf8(out, u);  // a lone surrogate keeps its own three-byte form
+    }
+  }
+  return out;
+}
+
+void AppendUtf16(std::string& out, TextView utf8, bool big_endian) {
+  out.reserve(out.size() + utf8.size() * 2);
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    if (const std::uint32_t lone = LoneSurrogateAt(utf8, i); lone != 0) {
+      AppendUnit(out, lone, big_endian);
+      i += 3;
+      continue;
+    }
+    const std::size_t size = SequenceSize(utf8, i);
+    std::uint32_t c = 0xFFFD;
+    if (size == 1) c = Byte(utf8, i);
+    if (size == 2) c = (Byte(utf8, i) & 0x1Fu) << 6 | (Byte(utf8, i + 1) & 0x3Fu);
+    if (size == 3) {
+      c = (Byte(utf8, i) & 0x0Fu) << 12 | (Byte(utf8, i + 1) & 0x3Fu) << 6 |
+          (Byte(utf8, i + 2) & 0x3Fu);
+    }
+    if (size == 4) {
+      c = (Byte(utf8, i) & 0x07u) << 18 | (Byte(utf8, i + 1) & 0x3Fu) << 12 |
+          (Byte(utf8, i + 2) & 0x3Fu) << 6 | (Byte(utf8, i + 3) & 0x3Fu);
+    }
+    if (c >= 0x10000) {
+      AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10), big_endian);
+      AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF), big_endian);
+    } else {
+      AppendUnit(out, c, big_endian);
+    }
+    i += size == 0 ? 1 : size;
+  }
+}
+
+}  // namespace mirelant

@@ -1,0 +1,305 @@
+// Every operation on the same six lines in every text format: the output has
+// the input's encoding, mark and line end, marks and rules are used in the
+// input's encoding, and the run tells the host the format it found. Then a
+// merge of a folder in mixed formats, and generate in both encodings. Texts
+// are written in UTF-8 and put into each format by the format's own encoder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "mirelant/ops/merge.h"
+#include "mirelant/ops/runner.h"
+#include "mirelant/ops/settings.h"
+#include "mirelant/text/format.h"
+#include "mirelant/text/gbk.h"
+#include "run_inline.h"
+#include "scripted_host.h"
+#include "temp_dir.h"
+
+namespace mirelant::ops {
+namespace {
+
+using test::ReadFile;
+using test::RunInline;
+using test::ScriptedHost;
+using test::TempDir;
+using test::WriteFile;
+
+using Lines = std::vector<std::string>;
+
+const std::vector<RunOutcome> kDone{RunOutcome::kDone};
+
+// The file the UTF-8 lines make in format, a line end after every line.
+std::string FileOf(const Lines& lines, const TextFormat& format) {
+  std::string text;
+  for (const std::string& line : lines) text += line + std::string(LineBreakOf(format.line_end));
+  if (format.encoding == Encoding::kGbk) text = Utf8ToGbk(text).value();
+  return EncodeText(text, format);
+}
+
+// A file's lines in UTF-8, read back with detection.
+Lines LinesOf(const std::string& bytes) {
+  DecodedText decoded = DecodeText(bytes);
+  std::string text =
+      decoded.format.encoding == Encoding::kGbk ? GbkToUtf8(decoded.text) : std::move(decoded.text);
+  const std::string_view end = LineBreakOf(decoded.format.line_end);
+  Lines lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t at = text.find(end, start);
+    lines.push_back(text.substr(start, at - start));
+    start = at == std::string::npos ? text.size() : at + end.size();
+  }
+  return lines;
+}
+
+// Sets a control as the window would: typed in UTF-8, read as GBK or as typed.
+void SetControl(ScriptedHost& host, Control control, const std::string& utf8) {
+  host.utf8_controls[control] = utf8;
+}
+
+struct FormatCase {
+  const char* name;
+  TextFormat format;  // the file's, and every output's
+  FormatChoice choice;
+};
+
+const Lines kSample = {"张三=甲", "张三=甲", "李四=乙", "王五", "中文测试行", "中文测试行"};
+
+class FormatsTest : public testing::TestWithParam<FormatCase> {
+ protected:
+  void SetUp() override { WriteFile(input_, FileOf(kSample, GetParam().format)); }
+
+  void Prepare(ScriptedHost& host) const {
+    host.input_path = input_;
+    host.save_path = output_;
+    host.format_choice = GetParam().choice;
+  }
+
+  void ExpectOutput(const ScriptedHost& host, const std::string& file, const Lines& lines) const {
+    EXPECT_EQ(ReadFile(file), FileOf(lines, GetParam().format));
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{GetParam().format});
+  }
+
+  TempDir dir_;
+  std::string input_ = dir_.Path("in.txt");
+  std::string output_ = dir_.Path("out.txt");
+};
+
+TEST_P(FormatsTest, Dedup) {
+  ScriptedHost host;
+  Prepare(host);
+  EXPECT_EQ(RunInline(Operation::kRemoveDuplicates, host), kDone);
+  ExpectOutput(host, output_, {"张三=甲", "李四=乙", "王五", "中文测试行"});
+}
+
+TEST_P(FormatsTest, Shuffle) {
+  ScriptedHost host;
+  Prepare(host);
+  EXPECT_EQ(RunInline(Operation::kShuffle, host, 7), kDone);
+  Lines got = LinesOf(ReadFile(output_));
+  Lines want = kSample;
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(DecodeText(ReadFile(output_), GetParam().choice).format, GetParam().format);
+}
+
+TEST_P(FormatsTest, Split) {
+  ScriptedHost host;
+  Prepare(host);
+  SetControl(host, Control::kPartCount, "2");
+  EXPECT_EQ(RunInline(Operation::kSplit, host), kDone);
+  ExpectOutput(host, input_ + ".bak1.txt", {"张三=甲", "张三=甲", "李四=乙"});
+  ExpectOutput(host, input_ + ".bak2.txt", {"王五", "中文测试行", "中文测试行"});
+}
+
+TEST_P(FormatsTest, Extract) {
+  ScriptedHost host;
+  Prepare(host);
+  host.checked[ModeBox::kLeft] = true;
+  SetControl(host, Control::kMark3, "=");
+  EXPECT_EQ(RunInline(Operation::kExtract, host), kDone);
+  ExpectOutput(host, output_, {"张三", "张三", "李四", "", "", ""});
+
+  ScriptedHost between;
+  Prepare(between);
+  between.checked[ModeBox::kBetween] = true;
+  SetControl(between, Control::kMark1, "中文");
+  SetControl(between, Control::kMark2, "行");
+  EXPECT_EQ(RunInline(Operation::kExtract, between), kDone);
+  ExpectOutput(between, output_, {"", "", "", "", "测试", "测试"});
+}
+
+TEST_P(FormatsTest, Replace) {
+  ScriptedHost host;
+  Prepare(host);
+  SetControl(host, Control::kRules, "张三|Z\r\n测试|");
+  EXPECT_EQ(RunInline(Operation::kReplace, host), kDone);
+  ExpectOutput(host, output_, {"Z=甲", "Z=甲", "李四=乙", "王五", "中文行", "中文行"});
+}
+
+TEST_P(FormatsTest, MergeOfOneFileCopiesIt) {
+  ScriptedHost host;
+  Prepare(host);
+  host.input_path = dir_.path().string();
+  TempDir out_dir;
+  host.save_path = out_dir.Path("out.txt");
+  EXPECT_EQ(RunInline(Operation::kMerge, host), kDone);
+  ExpectOutput(host, out_dir.Path("out.txt"), kSample);
+}
+
+constexpr TextFormat kGbkCrLf{Encoding::kGbk, false, LineEnd::kCrLf};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, FormatsTest,
+    testing::Values(FormatCase{"GbkCrLf", kGbkCrLf, {}},
+                    FormatCase{"GbkLf", {Encoding::kGbk, false, LineEnd::kLf}, {}},
+                    FormatCase{"Utf8CrLf", {Encoding::kUtf8, false, LineEnd::kCrLf}, {}},
+                    FormatCase{"Utf8Mark", {Encoding::kUtf8, true, LineEnd::kCrLf}, {}},
+                    FormatCase{"Utf8Lf", {Encoding::kUtf8, false, LineEnd::kLf}, {}},
+                    FormatCase{"Utf16LeMark", {Encoding::kUtf16Le, true, LineEnd::kCrLf}, {}},
+                    FormatCase{"Utf16BeMark", {Encoding::kUtf16Be, true, LineEnd::kLf}, {}},
+                    FormatCase{"ForcedUtf8",
+                               {Encoding::kUtf8, false, LineEnd::kLf},
+                               {Encoding::kUtf8, LineEnd::kLf}}),
+    [](const testing::TestParamInfo<FormatCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// Files that do not show their format plainly.
+TEST(FormatEdgesTest, AsciiOnlyIsGbkAndGbkIsNotUtf8) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes, deduplicated;
+  };
+  const Case cases[] = {
+      {"ASCII only", "zs=a\r\nzs=a\r\nls\r\n", "zs=a\r\nls\r\n"},
+      // 中文 in GBK is no UTF-8: the file stays GBK with every byte as it was.
+      {"GBK", Utf8ToGbk("中文=a\r\n中文=a\r\nls\r\n").value(),
+       Utf8ToGbk("中文=a\r\nls\r\n").value()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir.Path("in.txt"), c.bytes);
+    ScriptedHost host;
+    host.input_path = dir.Path("in.txt");
+    host.save_path = dir.Path("out.txt");
+    EXPECT_EQ(RunInline(Operation::kRemoveDuplicates, host), kDone);
+    EXPECT_EQ(ReadFile(dir.Path("out.txt")), c.deduplicated);
+    EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{kGbkCrLf});
+  }
+}
+
+TEST(FormatEdgesTest, ShortGbkThatIsValidUtf8IsForcedBackToGbk) {
+  // 模 in GBK, 0xC4 0xA3, is also the UTF-8 of U+0123: detected as UTF-8, the
+  // rule 模|Z (converted to the file's encoding) does not match; forced to GBK
+  // it does.
+  TempDir dir;
+  const std::string bytes = "\xC4\xA3=1\r\n";
+  WriteFile(dir.Path("in.txt"), bytes);
+  for (const bool forced : {false, true}) {
+    SCOPED_TRACE(forced);
+    ScriptedHost host;
+    host.input_path = dir.Path("in.txt");
+    host.save_path = dir.Path("out.txt");
+    if (forced) host.format_choice = {Encoding::kGbk, LineEnd::kCrLf};
+    SetControl(host, Control::kRules, "模|Z");
+    EXPECT_EQ(RunInline(Operation::kReplace, host), kDone);
+    EXPECT_EQ(ReadFile(dir.Path("out.txt")), forced ? "Z=1\r\n" : bytes);
+  }
+}
+
+TEST(FormatEdgesTest, NotGbkMessageOnlyForGbkInputs) {
+  TempDir dir;
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8);
+    WriteFile(dir.Path("in.txt"), utf8 ? "中" + emoji + "\r\n" : "a\r\n");
+    ScriptedHost host;
+    host.input_path = dir.Path("in.txt");
+    host.save_path = dir.Path("out.txt");
+    SetControl(host, Control::kRules, emoji + "|x");
+    const RunOutcome outcome = utf8 ? RunOutcome::kDone : RunOutcome::kStopped;
+    EXPECT_EQ(RunInline(Operation::kReplace, host), std::vector<RunOutcome>{outcome});
+    if (utf8) {
+      EXPECT_EQ(ReadFile(dir.Path("out.txt")), "中x\r\n");
+    } else {
+      EXPECT_EQ(host.messages, std::vector<std::string>{std::string(texts::kNotGbk)});
+    }
+  }
+}
+
+TEST(MergeFormatsTest, MixedFolder) {
+  // The listing order within a folder is the file system's: every file gets a
+  // folder level of its own, so the breadth-first order is fixed.
+  TempDir dir;
+  WriteFile(dir.Path("T/a.txt"), Utf8ToGbk("甲\r\n乙").value());          // GBK, no final end
+  WriteFile(dir.Path("T/1/b.txt"), "\xEF\xBB\xBF丙\n丁\n");               // UTF-8 with a mark, LF
+  WriteFile(dir.Path("T/1/2/c.txt"), "");                                 // empty: takes no part
+  WriteFile(dir.Path("T/1/2/3/d.txt"), std::string("\xFF\xFE\x0A\x4E"));  // UTF-16 LE: 上
+  ScriptedHost host;
+  host.input_path = dir.Path("T");
+  host.save_path = dir.Path("out.txt");
+  EXPECT_EQ(RunInline(Operation::kMerge, host), kDone);
+  // Mixed encodings: UTF-8, no mark (the first file had none), the first
+  // file's CR LF; a's last line is ended before b's first; d's end stays.
+  EXPECT_EQ(ReadFile(dir.Path("out.txt")), "甲\r\n乙\r\n丙\r\n丁\r\n上");
+  const TextFormat utf8_crlf{Encoding::kUtf8, false, LineEnd::kCrLf};
+  EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{utf8_crlf});
+}
+
+TEST(MergeFormatsTest, OneEncodingKeepsItAndItsFirstMark) {
+  const auto merged = [](std::vector<std::string> files) {
+    std::vector<DecodedText> texts;
+    for (std::string& bytes : files) texts.push_back(DecodeText(std::move(bytes)));
+    MergedText m = JoinMergedTexts(std::move(texts));
+    return EncodeText(m.text, m.format);
+  };
+  // The mark once at the start; the second file's mark dropped.
+  EXPECT_EQ(merged({"\xEF\xBB\xBF中\r\n", "\xEF\xBB\xBF文"}), "\xEF\xBB\xBF中\r\n文");
+  // GBK, forced or not, is copied byte for byte; only the mend is added.
+  EXPECT_EQ(merged({"x", "", "y", "z"}), "x\r\ny\r\nz");
+  // A lead byte takes the CR: that file does not end in a line end.
+  EXPECT_EQ(merged({"x\r\na\xB0\r\n", "b"}), "x\r\na\xB0\r\n\r\nb");
+}
+
+TEST(GenerateFormatsTest, BothEncodings) {
+  TempDir dir;
+  for (const TextFormat& format : {kGbkCrLf, TextFormat{Encoding::kUtf8, false, LineEnd::kLf}}) {
+    ScriptedHost host;
+    host.save_path = dir.Path("out.txt");
+    host.generated_format = format;
+    SetControl(host, Control::kRule, "\xE3\x80\x80号*%\xE3\x80\x80");  // full-width spaces trimmed
+    SetControl(host, Control::kGenerateCount, "3");
+    EXPECT_EQ(RunInline(Operation::kGenerate, host, 5), kDone);
+    const std::string bytes = ReadFile(dir.Path("out.txt"));
+    EXPECT_EQ(DecodeText(bytes).format, format);
+    for (const std::string& line : LinesOf(bytes)) {
+      // 号, a Chinese character, a digit.
+      ASSERT_EQ(line.size(), 7u) << line;
+      EXPECT_EQ(line.substr(0, 3), "号");
+      EXPECT_TRUE(Utf8ToGbk(line.substr(3, 3)).has_value());
+      EXPECT_TRUE(line[6] >= '0' && line[6] <= '9');
+    }
+    EXPECT_EQ(LinesOf(bytes).size(), 3u);
+  }
+  // The same draws give the same characters in either encoding.
+  std::string outputs[2];
+  for (int i = 0; i < 2; ++i) {
+    ScriptedHost host;
+    host.save_path = dir.Path("out.txt");
+    host.generated_format.encoding = i == 0 ? Encoding::kGbk : Encoding::kUtf8;
+    SetControl(host, Control::kRule, "***");
+    SetControl(host, Control::kGenerateCount, "20");
+    EXPECT_EQ(RunInline(Operation::kGenerate, host, 9), kDone);
+    outputs[i] = ReadFile(dir.Path("out.txt"));
+  }
+  EXPECT_EQ(GbkToUtf8(outputs[0]), outputs[1]);
+}
+
+}  // namespace
+}  // namespace mirelant::ops
