@@ -62,10 +62,6 @@ class OutputFile {
 RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix,
                         std::int64_t start_ms);
 
-// Appends the picked lines (0-based indices into lines), each followed by its line end.
-bool AppendPickedLines(OutputFile& out, const LineList& lines,
-                       const std::vector<std::uint32_t>& picks);
-
 // A control's text in a working encoding: as GBK (nothing when GBK cannot
 // hold it) or as typed (UTF-8).
 std::optional<Text> ControlTextIn(Host& host, Control control, Encoding working);
@@ -117,20 +113,12 @@ using RunBody = std::function<RunOutcome(const std::string& output_path)>;
 RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body);
 
 // The course of an operation over the lines of its input file: the start
-// above, reading, the reading status, splitting, then process with the lines
-// and the output file (in the input's format), and FinishOutput. process returns false when it
-// stopped the run (output discarded); it marks the output cut when it left lines out.
-using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
-RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process);
-
-// The same course for work that walks the lines itself: process gets the text
-// the lines would be cut from (never empty: an empty text ends the run as one
-// without lines).
-// process walks a text in GBK with CR LF (the only format it is given);
-// inputs in any other format go to in_other_formats with their lines, cut in
-// their format. process may be empty.
+// above, reading, the reading status, then process with the working text (in
+// any format; never empty: an empty text ends the run as one without lines) and
+// the output file (in the input's format), which process walks in
+// out.format(), and FinishOutput. process returns false when it stopped the run
+// (output discarded); it marks the output cut when it left lines out.
 using TextProcess = std::function<bool(TextView, OutputFile&)>;
-RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process,
-                         const LineProcess& in_other_formats);
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process);
 
 }  // namespace mirelant::ops
