@@ -231,7 +231,7 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
   const Case cases[] = {
       {{Operation::kRemoveDuplicates, lines, {}, {}},
        std::pair(0, 0),
-       {-1, -1, size(lines), size(NumberedLines(500, 500)), -1, -1}},
+       {1000, 500, size(lines), size(NumberedLines(500, 500)), -1, -1}},
       {{Operation::kExtract, "a,b\r\nc\r\n", {{Control::kMark3, ","}}, {{ModeBox::kLeft, true}}},
        std::pair(0, 0),
        {-1, 2, 8, 5, -1, -1}},

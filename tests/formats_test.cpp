@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "mirelant/ops/merge.h"
@@ -192,6 +193,33 @@ TEST(FormatEdgesTest, AsciiOnlyIsGbkAndGbkIsNotUtf8) {
     EXPECT_EQ(ReadFile(dir.Path("out.txt")), c.deduplicated);
     EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{kGbkCrLf});
   }
+}
+
+TEST(FormatEdgesTest, LargeUtf8WithLfDedupsAsItsLines) {
+  // Over 1 MiB, so that the work is shared out among threads; lines of every
+  // length up to three 64-byte blocks, a CR inside lines, no LF at the end.
+  std::string text;
+  std::string expected;
+  std::unordered_set<std::string> seen;
+  for (int i = 0; text.size() <= (std::size_t{3} << 19); ++i) {
+    const int id = (i * 7919) % 9973;
+    std::string line;
+    for (int k = 0; k < id % 61; ++k) line += "中";
+    line += (id % 4 == 0 ? "\r" : "") + std::to_string(id);
+    text += line + "\n";
+    if (seen.insert(line).second) expected += line + "\n";
+  }
+  text += "中";
+  expected += "中\n";
+  TempDir dir;
+  WriteFile(dir.Path("in.txt"), text);
+  ScriptedHost host;
+  host.input_path = dir.Path("in.txt");
+  host.save_path = dir.Path("out.txt");
+  EXPECT_EQ(RunInline(Operation::kRemoveDuplicates, host), kDone);
+  EXPECT_EQ(ReadFile(dir.Path("out.txt")), expected);
+  const TextFormat utf8_lf{Encoding::kUtf8, false, LineEnd::kLf};
+  EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{utf8_lf});
 }
 
 TEST(FormatEdgesTest, ShortGbkThatIsValidUtf8IsForcedBackToGbk) {

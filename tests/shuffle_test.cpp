@@ -7,6 +7,7 @@
 
 #include "collected.h"
 #include "mirelant/ops/shuffle.h"
+#include "mirelant/text/format.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/random.h"
 
@@ -54,24 +55,35 @@ TEST(ShuffleTest, WindowedOrderEqualsPlainOrder) {
 }
 
 std::string ShuffledOn(unsigned threads, const std::string& text, std::size_t limit,
-                       std::uint32_t state) {
+                       std::uint32_t state, const TextFormat& format) {
   SetRandomState(state);
-  return test::Collected(
-      [&](const ByteSink& write) { return WriteShuffledLines(text, limit, threads, write); });
+  return test::Collected([&](const ByteSink& write) {
+    return WriteShuffledLines(text, limit, threads, write, nullptr, format);
+  });
 }
 
 TEST(ShuffleTest, WritesTheLinesInPickOrderOnAnyNumberOfThreads) {
   // Inputs below one stretch of picks and across several, lines with CR and LF
   // inside GBK characters (which the cuts between threads must not split), a
   // last line without CR LF, repeats and empty lines, and cuts by the limit.
+  // The same in the other working formats: LF inside GBK characters, UTF-8
+  // characters of three bytes and a CR alone inside LF lines.
   std::string many;
+  std::string many_gbk_lf;
+  std::string many_utf8_lf;
   for (int i = 0; i < 150000; ++i) {
-    many += std::to_string(i % 9000) + (i % 7 == 0 ? "\xB0\r\xB1\n" : "") +
-            (i % 11 == 0 ? "" : "x") + "\r\n";
+    const std::string id = std::to_string(i % 9000);
+    const std::string x = i % 11 == 0 ? "" : "x";
+    many += id + (i % 7 == 0 ? "\xB0\r\xB1\n" : "") + x + "\r\n";
+    many_gbk_lf += id + (i % 7 == 0 ? "\xB0\n\xB1\r" : "") + x + "\n";
+    many_utf8_lf += id + (i % 7 == 0 ? "\xE4\xB8\xAD\r" : "") + x + "\n";
   }
+  constexpr TextFormat kGbkLf{Encoding::kGbk, false, LineEnd::kLf};
+  constexpr TextFormat kUtf8Lf{Encoding::kUtf8, false, LineEnd::kLf};
   struct Case {
     std::string text;
     std::size_t limit;
+    TextFormat format = {};
   };
   const Case cases[] = {{"a\r\na\r\n\r\n", 100},
                         {"x", 100},
@@ -79,16 +91,21 @@ TEST(ShuffleTest, WritesTheLinesInPickOrderOnAnyNumberOfThreads) {
                         {"a\r\nb\r\nc", 0},
                         {many, 1000000},
                         {many + "\xB0", 100000},
-                        {many, 70000}};
+                        {many, 70000},
+                        {"a\nb\nc", 100, kUtf8Lf},
+                        {many_gbk_lf + "\xB0", 1000000, kGbkLf},
+                        {many_utf8_lf + "\xE4\xB8", 1000000, kUtf8Lf},
+                        {many_utf8_lf, 70000, kUtf8Lf},
+                        {many_utf8_lf, 1000000, {Encoding::kUtf8, false, LineEnd::kCrLf}}};
   for (const Case& c : cases) {
     SetRandomState(5);
-    const LineList lines = SplitLines(c.text);
+    const LineList lines = SplitLines(c.text, c.format);
     std::string expected;
     for (std::uint32_t i : PickOrder(lines.size(), c.limit)) {
-      expected += std::string(lines[i]) + "\r\n";
+      expected += std::string(lines[i]) + std::string(LineBreakOf(c.format.line_end));
     }
     for (unsigned threads : {1u, 2u, 3u}) {
-      EXPECT_EQ(ShuffledOn(threads, c.text, c.limit, 5), expected)
+      EXPECT_EQ(ShuffledOn(threads, c.text, c.limit, 5, c.format), expected)
           << c.text.size() << " bytes, " << threads << " threads";
     }
   }

@@ -100,21 +100,6 @@ bool OutputFile::Check(bool ok) {
   return ok;
 }
 
-bool AppendPickedLines(OutputFile& out, const LineList& lines,
-                       const std::vector<std::uint32_t>& picks) {
-  // Picks jump around a large input: fetch each line's bounds and then its bytes
-  // ahead of use, so the cache misses overlap.
-  constexpr std::size_t kBoundsAhead = 16;
-  constexpr std::size_t kBytesAhead = 8;
-  const std::size_t n = picks.size();
-  for (std::size_t j = 0; j < n; ++j) {
-    if (j + kBoundsAhead < n) lines.PrefetchBounds(picks[j + kBoundsAhead]);
-    if (j + kBytesAhead < n) lines.PrefetchBytes(picks[j + kBytesAhead]);
-    if (!out.AppendLine(lines[picks[j]])) return false;
-  }
-  return true;
-}
-
 bool WatchedText::Refresh() {
   const std::uint64_t version = host_.ControlVersion(control_);
   if (read_ && version == version_) return false;
@@ -179,12 +164,7 @@ RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& 
   return GuardMemory(host, [&] { return body(*output_path); });
 }
 
-RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process) {
-  return RunTextCourse(host, check, nullptr, process);
-}
-
-RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process,
-                         const LineProcess& in_other_formats) {
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process) {
   return RunAfterSaveDialog(host, check, [&](const std::string& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
     if (host.StopRequested()) return RunOutcome::kStopped;
@@ -194,16 +174,12 @@ RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& p
     if (input->text.empty()) return RunOutcome::kNoLines;  // no lines in any format
     OutputFile output(host, output_path, input->format);
     if (!output.ok()) return RunOutcome::kStopped;
-    // GBK with CR LF takes the operation's own walk over the text when it has
-    // one; every format can take the lines.
-    const bool ok = process && input->format == TextFormat{}
-                        ? process(input->text, output)
-                        : in_other_formats(SplitLines(input->text, input->format), output);
-    if (!ok) return RunOutcome::kStopped;
+    if (!process(input->text, output)) return RunOutcome::kStopped;
     RunSummary summary;
     summary.bytes_read = static_cast<std::int64_t>(input->text.size());
     summary.bytes_written = output.bytes();
-    if (output.lines() > 0) summary.lines_written = output.lines();
+    summary.lines_read = output.lines_read();
+    if (output.lines() > 0 || summary.lines_read) summary.lines_written = output.lines();
     return FinishOutput(host, output, texts::kProcessedIn, start, summary);
   });
 }

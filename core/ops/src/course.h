@@ -62,6 +62,13 @@ class OutputFile {
   bool AppendLine(std::string_view line);
   std::int64_t bytes() const { return bytes_; }
   std::int64_t lines() const { return lines_; }
+  // For work that writes its lines in stretches: the lines it looked at and
+  // the lines it wrote, which the summary then tells.
+  void TellLineCounts(std::int64_t read, std::int64_t written) {
+    lines_read_ = read;
+    lines_ = written;
+  }
+  std::optional<std::int64_t> lines_read() const { return lines_read_; }
   // Puts the file in place; false (after the message) when that failed, and
   // false without a message when the run is to stop: the target then stays as
   // it was and the temporary file goes.
@@ -84,6 +91,7 @@ class OutputFile {
   bool reported_ = false;
   std::int64_t bytes_ = 0;
   std::int64_t lines_ = 0;
+  std::optional<std::int64_t> lines_read_;
   std::int64_t next_stop_check_ = 0;
   bool cut_ = false;
 };
@@ -94,10 +102,6 @@ class OutputFile {
 // kStopped, with no output.
 RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
                         const RunSummary& summary);
-
-// Appends the picked lines (0-based indices into lines), each followed by its line end.
-bool AppendPickedLines(OutputFile& out, const LineList& lines,
-                       const std::vector<std::uint32_t>& picks);
 
 // A control's text in a working encoding: as GBK (nothing when GBK cannot
 // hold it) or as typed (UTF-8).
@@ -150,22 +154,14 @@ using RunBody = std::function<RunOutcome(const std::string& output_path)>;
 RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body);
 
 // The course of an operation over the lines of its input file: the start
-// above, reading, the reading status, splitting, then process with the lines
-// and the output file (in the input's format), and FinishOutput. process returns false when it
-// stopped the run (output discarded); it marks the output cut when it left lines out. A stop
+// above, reading, the reading status, then process with the working text (in
+// any format; never empty: an empty text ends the run as one without lines) and
+// the output file (in the input's format), which process walks in
+// out.format(), and FinishOutput. process returns false when it stopped the run
+// (output discarded); it marks the output cut when it left lines out. A stop
 // asked for ends the run, as kStopped, before reading, after it, while
 // writing and before the commit; the summary tells the bytes read and written.
-using LineProcess = std::function<bool(const LineList&, OutputFile&)>;
-RunOutcome RunLineCourse(Host& host, const RunCheck& check, const LineProcess& process);
-
-// The same course for work that walks the lines itself: process gets the text
-// the lines would be cut from (never empty: an empty text ends the run as one
-// without lines).
-// process walks a text in GBK with CR LF (the only format it is given);
-// inputs in any other format go to in_other_formats with their lines, cut in
-// their format. process may be empty.
 using TextProcess = std::function<bool(TextView, OutputFile&)>;
-RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process,
-                         const LineProcess& in_other_formats);
+RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process);
 
 }  // namespace mirelant::ops

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 #include <vector>
 
 #include "course.h"
@@ -45,10 +44,13 @@ unsigned ShardOf(TextView line, unsigned shards) {
 // The distinct lines seen so far, by open addressing over 8-byte slots that
 // hold a line's tag and its start offset + 1 (0 marks an empty slot); no list
 // of lines beside it. A line's end is where its bytes stop matching: two lines
-// are equal when one's bytes followed by a CR LF start the other.
+// are equal when one's bytes followed by the line end start the other.
 class SeenLineTable {
  public:
-  SeenLineTable(TextView text, std::size_t capacity) : text_(text) { Resize(capacity); }
+  SeenLineTable(TextView text, const TextFormat& format, std::size_t capacity)
+      : text_(text), format_(format), break_(LineBreakOf(format.line_end)) {
+    Resize(capacity);
+  }
 
   void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[Home(TagOf(hash))]); }
 
@@ -86,16 +88,19 @@ class SeenLineTable {
   }
 
   // Whether the earlier line starting at member equals line. The member ends at
-  // its first character-aligned CR LF. line ends at one too (so its length ends
-  // a character) unless it is the text's last line without one; only then is
-  // the member's end looked up.
+  // its first character-aligned line end. line ends at one too (so its length
+  // ends a character) unless it is the text's last line without one; only then
+  // is the member's end looked up.
   bool Equals(std::size_t member, TextView line) const {
     const std::size_t n = line.size();
-    if (member + n + 2 > text_.size()) return false;
+    const std::size_t b = break_.size();
+    if (member + n + b > text_.size()) return false;
     const char* p = text_.data() + member;
-    if (std::memcmp(p, line.data(), n) != 0 || p[n] != '\r' || p[n + 1] != '\n') return false;
+    if (std::memcmp(p, line.data(), n) != 0 || std::memcmp(p + n, break_.data(), b) != 0) {
+      return false;
+    }
     if (line.data() + n != text_.data() + text_.size()) return true;
-    return SkipLines(text_, member, 1).end == member + n + 2;
+    return SkipLines(text_, member, 1, format_).end == member + n + b;
   }
 
   void Resize(std::size_t capacity) {
@@ -120,6 +125,8 @@ class SeenLineTable {
   }
 
   TextView text_;
+  TextFormat format_;
+  TextView break_;
   std::vector<std::uint64_t> slots_;
   std::size_t count_ = 0;
   std::size_t limit_ = 0;
@@ -146,9 +153,9 @@ class LineBits {
 // home slot's tag matches (most likely a repeat), prefetch the earlier line's
 // bytes; a step later probe and compare. The cache misses of a large table and
 // a large input so overlap instead of queueing one after another.
-void MarkFirstSeen(TextView text, unsigned shard, unsigned shards, std::size_t capacity,
-                   LineBits& first_seen) {
-  SeenLineTable table(text, capacity);
+void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
+                   std::size_t capacity, LineBits& first_seen) {
+  SeenLineTable table(text, format, capacity);
   constexpr std::size_t kBatch = 32;
   constexpr std::size_t kDepth = 3;
   struct Batch {
@@ -176,42 +183,46 @@ void MarkFirstSeen(TextView text, unsigned shard, unsigned shards, std::size_t c
     ++step;
   };
   std::size_t index = 0;
-  ForEachLineIn(text, 0, text.size(), [&](std::size_t begin, std::size_t end) {
-    const TextView line = text.substr(begin, end - begin);
-    if (ShardOf(line, shards) == shard) {
-      const std::uint64_t hash = detail::HashBytes(line);
-      Batch& b = ring[step % kDepth];
-      b.index[b.count] = index;
-      b.begin[b.count] = begin;
-      b.end[b.count] = end;
-      b.hash[b.count] = hash;
-      ++b.count;
-      table.Prefetch(hash);
-      if (b.count == kBatch) next_step();
-    }
-    ++index;
-    return true;
-  });
+  ForEachLineIn(
+      text, 0, text.size(),
+      [&](std::size_t begin, std::size_t end) {
+        const TextView line = text.substr(begin, end - begin);
+        if (ShardOf(line, shards) == shard) {
+          const std::uint64_t hash = detail::HashBytes(line);
+          Batch& b = ring[step % kDepth];
+          b.index[b.count] = index;
+          b.begin[b.count] = begin;
+          b.end[b.count] = end;
+          b.hash[b.count] = hash;
+          ++b.count;
+          table.Prefetch(hash);
+          if (b.count == kBatch) next_step();
+        }
+        ++index;
+        return true;
+      },
+      format);
   for (std::size_t k = 0; k < kDepth; ++k) next_step();
 }
 
 // Room for the distinct lines, judged from the lines in the text's first
 // megabytes: three quarters of the lines expected, at most a slot per 16 bytes
 // of text (the table grows when that was too little).
-std::size_t TableCapacity(TextView text, unsigned shards) {
+std::size_t TableCapacity(TextView text, const TextFormat& format, unsigned shards) {
   const std::size_t sample = std::min<std::size_t>(text.size(), std::size_t{4} << 20);
-  const double lines = static_cast<double>(CountLines(text.substr(0, sample))) *
-                       static_cast<double>(text.size()) /
-                       static_cast<double>(std::max<std::size_t>(1, sample));
+  const double lines =
+      static_cast<double>(LineIndex(text.substr(0, sample), SIZE_MAX, format).lines()) *
+      static_cast<double>(text.size()) / static_cast<double>(std::max<std::size_t>(1, sample));
   const auto expected = static_cast<std::size_t>(lines * 0.75);
   return std::max<std::size_t>(1024, std::min(expected, text.size() / 16) / shards);
 }
 
-// Writes the marked lines in order, each with CR LF, at most limit of them,
-// and tells through cut whether more were marked. Marked lines that follow one
-// another are written as one stretch of the text.
-bool WriteMarkedLines(TextView text, const std::vector<LineBits>& marks, std::size_t limit,
-                      const ByteSink& write, bool* cut) {
+// Writes the marked lines in order, each with the line end, at most limit of
+// them, and tells through cut whether more were marked. Marked lines that
+// follow one another are written as one stretch of the text.
+bool WriteMarkedLines(TextView text, const TextFormat& format, const std::vector<LineBits>& marks,
+                      std::size_t limit, const ByteSink& write, bool* cut, LineCounts* counts) {
+  const TextView line_break = LineBreakOf(format.line_end);
   std::size_t kept = 0;
   std::size_t index = 0;
   std::size_t run_begin = 0;
@@ -221,74 +232,67 @@ bool WriteMarkedLines(TextView text, const std::vector<LineBits>& marks, std::si
   const auto flush = [&] {
     if (!open) return true;
     open = false;
-    if (run_end + 2 <= text.size()) return write(text.substr(run_begin, run_end + 2 - run_begin));
-    return write(text.substr(run_begin, run_end - run_begin)) && write(kLineBreak);
+    const std::size_t with_break = run_end + line_break.size();
+    if (with_break <= text.size()) return write(text.substr(run_begin, with_break - run_begin));
+    return write(text.substr(run_begin, run_end - run_begin)) && write(line_break);
   };
-  ForEachLineIn(text, 0, text.size(), [&](std::size_t begin, std::size_t end) {
-    const std::size_t i = index++;
-    const bool marked =
-        std::any_of(marks.begin(), marks.end(), [i](const LineBits& m) { return m.Get(i); });
-    if (!marked) {
-      if (!flush()) ok = false;
-      return ok;
-    }
-    if (kept == limit) {
-      if (cut != nullptr) *cut = true;
-      return false;
-    }
-    if (!open) {
-      open = true;
-      run_begin = begin;
-    }
-    run_end = end;
-    ++kept;
-    return true;
-  });
+  ForEachLineIn(
+      text, 0, text.size(),
+      [&](std::size_t begin, std::size_t end) {
+        const std::size_t i = index++;
+        const bool marked =
+            std::any_of(marks.begin(), marks.end(), [i](const LineBits& m) { return m.Get(i); });
+        if (!marked) {
+          if (!flush()) ok = false;
+          return ok;
+        }
+        if (kept == limit) {
+          if (cut != nullptr) *cut = true;
+          return false;
+        }
+        if (!open) {
+          open = true;
+          run_begin = begin;
+        }
+        run_end = end;
+        ++kept;
+        return true;
+      },
+      format);
+  if (counts != nullptr) *counts = LineCounts{index, kept};
   return flush() && ok;
 }
 
 }  // namespace
 
 bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                          bool* cut) {
+                          bool* cut, const TextFormat& format, LineCounts* counts) {
   if (text.size() > kOffsetMask - 1) throw std::bad_alloc();  // offsets are 36-bit
   const unsigned shards = std::clamp(threads, 1u, kMaxShards);
-  const std::size_t capacity = TableCapacity(text, shards);
+  const std::size_t capacity = TableCapacity(text, format, shards);
   std::vector<LineBits> first_seen(shards);
   detail::RunInParallel(shards, [&](unsigned shard) {
-    MarkFirstSeen(text, shard, shards, capacity, first_seen[shard]);
+    MarkFirstSeen(text, format, shard, shards, capacity, first_seen[shard]);
   });
-  return WriteMarkedLines(text, first_seen, limit, write, cut);
+  return WriteMarkedLines(text, format, first_seen, limit, write, cut, counts);
 }
 
 std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    return RunTextCourse(
-        host, nullptr,
-        [](TextView text, OutputFile& out) {
-          const auto limit = static_cast<std::size_t>(OutputLineLimit());
-          const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-          bool cut = false;
-          const bool ok = RemoveDuplicateLines(
-              text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut);
-          if (cut) out.MarkCut();
-          return ok;
-        },
-        [](const LineList& lines, OutputFile& out) {  // inputs in other formats
-          const auto limit = static_cast<std::size_t>(OutputLineLimit());
-          std::unordered_set<TextView> seen;
-          std::vector<std::uint32_t> kept;
-          for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!seen.insert(lines[i]).second) continue;
-            if (kept.size() == limit) {
-              out.MarkCut();  // a distinct line is left over
-              break;
-            }
-            kept.push_back(static_cast<std::uint32_t>(i));
-          }
-          return AppendPickedLines(out, lines, kept);
-        });
+    return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
+      const auto limit = static_cast<std::size_t>(OutputLineLimit());
+      const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+      bool cut = false;
+      LineCounts counts;
+      const bool ok = RemoveDuplicateLines(
+          text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut,
+          out.format(), &counts);
+      if (cut) out.MarkCut();
+      out.TellLineCounts(static_cast<std::int64_t>(counts.read),
+                         static_cast<std::int64_t>(counts.written));
+      return ok;
+    });
   }};
 }
 

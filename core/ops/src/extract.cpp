@@ -91,30 +91,24 @@ Worker ExtractWorker(Host& host, ModeBox mode) {
     return RunTextCourse(
         host, [&marks](Host& h) { return CheckMarks(h, marks); },
         [&host, mode, &marks](TextView text, OutputFile& out) {
-          LiveMarks live(host, marks, Encoding::kGbk);
+          LiveMarks live(host, marks, out.working());
           const auto limit = static_cast<std::size_t>(OutputLineLimit());
           std::size_t written = 0;
           bool ok = true;
-          detail::ForEachLineIn(text, 0, text.size(), [&](std::size_t begin, std::size_t end) {
-            if (written == limit) {
-              out.MarkCut();  // a line is left over
-              return false;
-            }
-            ok = live.Refresh() &&
-                 out.AppendLine(PieceOf(mode, text.substr(begin, end - begin), live));
-            ++written;
-            return ok;
-          });
+          detail::ForEachLineIn(
+              text, 0, text.size(),
+              [&](std::size_t begin, std::size_t end) {
+                if (written == limit) {
+                  out.MarkCut();  // a line is left over
+                  return false;
+                }
+                ok = live.Refresh() &&
+                     out.AppendLine(PieceOf(mode, text.substr(begin, end - begin), live));
+                ++written;
+                return ok;
+              },
+              out.format());
           return ok;
-        },
-        [&host, mode, &marks](const LineList& lines, OutputFile& out) {  // other formats
-          LiveMarks live(host, marks, out.working());
-          const auto limit = static_cast<std::size_t>(OutputLineLimit());
-          if (lines.size() > limit) out.MarkCut();
-          for (std::size_t i = 0; i < std::min(lines.size(), limit); ++i) {
-            if (!live.Refresh() || !out.AppendLine(PieceOf(mode, lines[i], live))) return false;
-          }
-          return true;
         });
   };
 }

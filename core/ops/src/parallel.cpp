@@ -34,12 +34,12 @@ void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
   if (first_error) std::rethrow_exception(first_error);
 }
 
-std::vector<std::size_t> CutAtLines(TextView text, unsigned parts) {
+std::vector<std::size_t> CutAtLines(TextView text, unsigned parts, const TextFormat& format) {
   parts = std::max(1u, parts);
   std::vector<std::size_t> cuts(parts + 1, text.size());
   cuts[0] = 0;
   for (unsigned i = 1; i < parts; ++i) {
-    const std::size_t at = LineStartAtOrAfter(text, text.size() / parts * i);
+    const std::size_t at = LineStartAtOrAfter(text, text.size() / parts * i, format);
     cuts[i] = std::max(cuts[i - 1], at);
   }
   return cuts;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant::ops::detail {
@@ -18,8 +19,8 @@ unsigned CoreCount();
 void RunInParallel(unsigned count, const std::function<void(unsigned)>& body);
 
 // Offsets that cut text into parts runs of whole lines: parts + 1 ascending
-// offsets from 0 to text.size(), every one but the last a line start. Parts
-// may be empty.
-std::vector<std::size_t> CutAtLines(TextView text, unsigned parts);
+// offsets from 0 to text.size(), every one but the last a line start of a
+// working text in format. Parts may be empty.
+std::vector<std::size_t> CutAtLines(TextView text, unsigned parts, const TextFormat& format = {});
 
 }  // namespace mirelant::ops::detail

@@ -118,15 +118,19 @@ class PickDrawer {
 template <typename Offset>
 class LineStarts {
  public:
-  LineStarts(TextView text, unsigned threads) : text_(text) {
-    const std::vector<std::size_t> cuts = detail::CutAtLines(text, threads);
+  LineStarts(TextView text, unsigned threads, const TextFormat& format)
+      : text_(text), break_size_(LineBreakOf(format.line_end).size()) {
+    const std::vector<std::size_t> cuts = detail::CutAtLines(text, threads, format);
     std::vector<std::size_t> first(threads + 1, 0);  // the first line of each run
     detail::RunInParallel(threads, [&](unsigned t) {
       std::size_t count = 0;
-      detail::ForEachLineIn(text, cuts[t], cuts[t + 1], [&count](std::size_t, std::size_t) {
-        ++count;
-        return true;
-      });
+      detail::ForEachLineIn(
+          text, cuts[t], cuts[t + 1],
+          [&count](std::size_t, std::size_t) {
+            ++count;
+            return true;
+          },
+          format);
       first[t + 1] = count;
     });
     for (unsigned t = 0; t < threads; ++t) first[t + 1] += first[t];
@@ -134,20 +138,23 @@ class LineStarts {
     AdviseHugePages(starts_.data(), starts_.size() * sizeof(Offset));
     detail::RunInParallel(threads, [&](unsigned t) {
       Offset* out = starts_.data() + first[t];
-      detail::ForEachLineIn(text, cuts[t], cuts[t + 1], [&](std::size_t begin, std::size_t end) {
-        *out++ = static_cast<Offset>(begin);
-        if (end == text.size()) last_end_ = end;  // the last line has no CR LF
-        return true;
-      });
+      detail::ForEachLineIn(
+          text, cuts[t], cuts[t + 1],
+          [&](std::size_t begin, std::size_t end) {
+            *out++ = static_cast<Offset>(begin);
+            if (end == text.size()) last_end_ = end;  // the last line has no line end
+            return true;
+          },
+          format);
     });
-    if (last_end_ == 0 && !starts_.empty()) last_end_ = text.size() - 2;
+    if (last_end_ == 0 && !starts_.empty()) last_end_ = text.size() - break_size_;
   }
 
   std::size_t size() const { return starts_.size(); }
 
   TextView operator[](std::size_t i) const {
     const std::size_t begin = starts_[i];
-    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 2 : last_end_;
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - break_size_ : last_end_;
     return text_.substr(begin, end - begin);
   }
   void Prefetch(std::size_t i) const { __builtin_prefetch(&starts_[i]); }
@@ -155,22 +162,23 @@ class LineStarts {
 
  private:
   TextView text_;
+  std::size_t break_size_;
   std::vector<Offset> starts_;
   std::size_t last_end_ = 0;  // where the last line's bytes end
 };
 
-// Appends the picked lines, each with CR LF, to out, fetching each line's start
-// and then its bytes ahead of use, so that the cache misses overlap.
+// Appends the picked lines, each with line_break, to out, fetching each line's
+// start and then its bytes ahead of use, so that the cache misses overlap.
 template <typename Offset>
 void GatherLines(const LineStarts<Offset>& lines, const std::uint32_t* picks, std::size_t n,
-                 std::string& out) {
+                 TextView line_break, std::string& out) {
   constexpr std::size_t kStartsAhead = 16;
   constexpr std::size_t kBytesAhead = 8;
   for (std::size_t j = 0; j < n; ++j) {
     if (j + kStartsAhead < n) lines.Prefetch(picks[j + kStartsAhead]);
     if (j + kBytesAhead < n) lines.PrefetchBytes(picks[j + kBytesAhead]);
     out.append(lines[picks[j]]);
-    out.append(kLineBreak);
+    out.append(line_break);
   }
 }
 
@@ -179,8 +187,8 @@ void GatherLines(const LineStarts<Offset>& lines, const std::uint32_t* picks, st
 // each a share of it, and the shares are then written in order.
 template <typename Offset>
 bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                      bool* cut) {
-  const LineStarts<Offset> lines(text, threads);
+                      bool* cut, const TextFormat& format) {
+  const LineStarts<Offset> lines(text, threads, format);
   if (cut != nullptr) *cut = lines.size() > limit;
   if (lines.size() > 0xFFFFFFFEull) throw std::bad_alloc();  // indices are 32-bit
   constexpr std::size_t kStretch = std::size_t{1} << 16;
@@ -195,7 +203,7 @@ bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const 
     const std::size_t from = gathering_count * g / gatherers;
     const std::size_t to = gathering_count * (g + 1) / gatherers;
     shares[g].clear();
-    GatherLines(lines, gathering.data() + from, to - from, shares[g]);
+    GatherLines(lines, gathering.data() + from, to - from, LineBreakOf(format.line_end), shares[g]);
   };
   std::size_t drawn = 0;
   while (to_draw > 0 || gathering_count > 0) {
@@ -233,34 +241,26 @@ std::vector<std::uint32_t> PickOrder(std::size_t count, std::size_t limit) {
 }
 
 bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                        bool* cut) {
+                        bool* cut, const TextFormat& format) {
   threads = std::clamp(threads, 1u, 64u);
   if (text.size() <= 0xFFFFFFFFull)
-    return WriteInPickOrder<std::uint32_t>(text, limit, threads, write, cut);
-  return WriteInPickOrder<std::uint64_t>(text, limit, threads, write, cut);
+    return WriteInPickOrder<std::uint32_t>(text, limit, threads, write, cut, format);
+  return WriteInPickOrder<std::uint64_t>(text, limit, threads, write, cut, format);
 }
 
 std::vector<Worker> PrepareShuffle(Host& host) {
   if (!CheckInputPath(host)) return {};
   return {[&host] {
-    return RunTextCourse(
-        host, nullptr,
-        [](TextView text, OutputFile& out) {
-          SeedRandom();
-          const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-          bool cut = false;
-          const bool ok = WriteShuffledLines(
-              text, static_cast<std::size_t>(OutputLineLimit()), threads,
-              [&out](TextView bytes) { return out.Append(bytes); }, &cut);
-          if (cut) out.MarkCut();
-          return ok;
-        },
-        [](const LineList& lines, OutputFile& out) {  // inputs in other formats
-          SeedRandom();
-          const auto limit = static_cast<std::size_t>(OutputLineLimit());
-          if (lines.size() > limit) out.MarkCut();
-          return AppendPickedLines(out, lines, PickOrder(lines.size(), limit));
-        });
+    return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
+      SeedRandom();
+      const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+      bool cut = false;
+      const bool ok = WriteShuffledLines(
+          text, static_cast<std::size_t>(OutputLineLimit()), threads,
+          [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format());
+      if (cut) out.MarkCut();
+      return ok;
+    });
   }};
 }
 

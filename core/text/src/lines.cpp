@@ -233,16 +233,24 @@ Text LineOfText(TextView text, std::int32_t n) {
   return Text(lines[static_cast<std::size_t>(n) - 1]);
 }
 
-void ForEachBreakBlockFrom(TextView text, std::size_t from, const BreakBlockVisitor& on_block) {
-  ForEachBreakBlock<Gbk, LineEnd::kCrLf>(text, from, on_block);
+void ForEachBreakBlockFrom(TextView text, std::size_t from, const BreakBlockVisitor& on_block,
+                           const TextFormat& format) {
+  WithWalk(format, [&](auto enc, auto end) {
+    ForEachBreakBlock<decltype(enc), decltype(end)::value>(text, from, on_block);
+  });
 }
 
-std::size_t LineStartAtOrAfter(TextView text, std::size_t pos) {
+std::size_t LineStartAtOrAfter(TextView text, std::size_t pos, const TextFormat& format) {
   if (pos == 0) return 0;
   std::size_t q = pos;
-  while (q < text.size() && IsLeadByte(text[q])) ++q;
+  if (WorkingEncoding(format.encoding) == Encoding::kGbk) {
+    while (q < text.size() && IsLeadByte(text[q])) ++q;
+    ++q;  // q + 1 starts a character
+  } else {
+    while (q < text.size() && Utf8::IsTail(text[q])) ++q;
+  }
   if (q >= text.size()) return text.size();
-  return SkipLines(text, q + 1, 1).end;  // q + 1 starts a character
+  return SkipLines(text, q, 1, format).end;
 }
 
 }  // namespace mirelant

@@ -7,18 +7,25 @@
 #include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/host.h"
 #include "mirelant/ops/runner.h"
+#include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant::ops {
 
-// Writes the first occurrence of every distinct line of text (as SplitLines
-// cuts it), each followed by CR LF, in input order, at most limit of them, to
-// write, and sets *cut (when given) when more distinct lines were left out.
-// Lines are equal only when their bytes are. threads share the lines out; the
-// output does not depend on how many there are. False when write stopped the
-// work.
+// Writes the first occurrence of every distinct line of a working text in
+// format (as SplitLines cuts it), each followed by the format's line end, in
+// input order, at most limit of them, to write, and sets *cut (when given)
+// when more distinct lines were left out. Lines are equal only when their
+// bytes are. threads share the lines out; the output does not depend on how
+// many there are. False when write stopped the work. counts (when given)
+// receives the lines looked at and the lines written.
+struct LineCounts {
+  std::size_t read = 0;
+  std::size_t written = 0;
+};
 bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                          bool* cut = nullptr);
+                          bool* cut = nullptr, const TextFormat& format = {},
+                          LineCounts* counts = nullptr);
 
 // Click side of 按钮_去除重复; the worker follows the line course exactly.
 std::vector<Worker> PrepareRemoveDuplicates(Host& host);

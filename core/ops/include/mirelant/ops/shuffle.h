@@ -8,6 +8,7 @@
 #include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/host.h"
 #include "mirelant/ops/runner.h"
+#include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant::ops {
@@ -18,13 +19,14 @@ namespace mirelant::ops {
 // the k-th remaining line is taken. Indices are 0-based.
 std::vector<std::uint32_t> PickOrder(std::size_t count, std::size_t limit);
 
-// Writes the lines of text (as SplitLines cuts them) in PickOrder(lines,
-// limit), each followed by CR LF, to write, drawing from the calling thread's
-// generator. threads find the lines and gather them while the draw goes on;
-// the output does not depend on how many there are. Sets *cut (when given)
-// when the text has more than limit lines. False when write stopped the work.
+// Writes the lines of a working text in format (as SplitLines cuts them) in
+// PickOrder(lines, limit), each followed by the format's line end, to write,
+// drawing from the calling thread's generator. threads find the lines and
+// gather them while the draw goes on; the output does not depend on how many
+// there are. Sets *cut (when given) when the text has more than limit lines.
+// False when write stopped the work.
 bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                        bool* cut = nullptr);
+                        bool* cut = nullptr, const TextFormat& format = {});
 
 // Click side of 按钮_打乱顺序; the worker follows the line course exactly and
 // seeds the generator once before the draw.

@@ -104,15 +104,18 @@ Text LineOfText(TextView text, std::int32_t n);
 
 // The line breaks from the line start from on, a 64-byte block at a time, for
 // work that walks lines without listing them: on_block(base, breaks) gets the
-// character-aligned CR LFs whose CR lies at base + j for every set bit j, in
-// order, and stops the walk by returning false.
+// line ends of format (its encoding as worked on, its line end) that stand
+// where a character starts, one at base + j (its CR, or its LF when lines end
+// in LF) for every set bit j, in order, and stops the walk by returning false.
 using BreakBlockVisitor = std::function<bool(std::size_t base, std::uint64_t breaks)>;
-void ForEachBreakBlockFrom(TextView text, std::size_t from, const BreakBlockVisitor& on_block);
+void ForEachBreakBlockFrom(TextView text, std::size_t from, const BreakBlockVisitor& on_block,
+                           const TextFormat& format = {});
 
 // A line start after byte offset pos (0 for 0; text.size() when no line starts
-// later), found without walking from the text's start: any byte that is not a
-// lead byte ends a character, so pairing can begin right after it. Cutting a
-// text at such offsets gives runs of whole lines.
-std::size_t LineStartAtOrAfter(TextView text, std::size_t pos);
+// later) in a working text in format, found without walking from the text's
+// start: in GBK any byte that is not a lead byte ends a character, so pairing
+// can begin right after it; in UTF-8 every byte that is no continuation byte
+// starts one. Cutting a text at such offsets gives runs of whole lines.
+std::size_t LineStartAtOrAfter(TextView text, std::size_t pos, const TextFormat& format = {});
 
 }  // namespace mirelant
