@@ -703,6 +703,10 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
     const auto entries = EntriesOf(dir.path());
     const std::string report = InChild([&] {
       if (setgid(65534) != 0 || setuid(65534) != 0) return std::string("cannot become nobody");
+      // A root folder closed to other users (a fresh chroot) hides the input.
+      if (access(dir.Path("in.txt").c_str(), R_OK) != 0) {
+        return std::string("skip: the other user cannot reach ") + dir.path().string();
+      }
       const auto [outcomes, messages] = DedupInto(dir, dir.Path("out.txt"));
       std::string failures;
       if (outcomes != std::vector<RunOutcome>{RunOutcome::kStopped}) failures += "not stopped; ";
@@ -712,6 +716,7 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
       }
       return failures;
     });
+    if (report.starts_with("skip: ")) GTEST_SKIP() << report;
     EXPECT_EQ(report, "") << c.name;
     EXPECT_EQ(ReadFile(dir.Path("out.txt")), kOld) << c.name;
     struct stat info {};
