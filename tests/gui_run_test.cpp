@@ -91,7 +91,8 @@ TEST_F(RunTest, RemoveDuplicatesRunsFromItsButton) {
   EXPECT_TRUE(dialogs_.messages.empty());
   // The indicator went all the way, and the summary says what was done.
   EXPECT_NE(std::find(progress.begin(), progress.end(), 1000), progress.end());
-  EXPECT_EQ(window_->status_area()->Summary(), U("读入 3 行，读入 9 字节，写出 2 行，写出 6 字节，去除重复 1 行"));
+  EXPECT_EQ(window_->status_area()->Summary(),
+            U("读入 3 行，读入 9 字节，写出 2 行，写出 6 字节，去除重复 1 行"));
 
   // The save dialog offers the last confirmed path next time.
   dialogs_.hold_saves = false;
