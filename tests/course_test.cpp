@@ -240,7 +240,7 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
        {10, -1, -1, -1, 3, -1}},
       {{Operation::kReplace, "aaa", {{Control::kRules, "a|bb\r\nb|c"}}, {}},
        std::pair(0, 0),
-       {-1, -1, 3, 6, -1, -1}},
+       {1, 1, 3, 6, -1, -1}},
       {{Operation::kGenerate, "", {{Control::kRule, "#"}, {Control::kGenerateCount, "1000"}}, {}},
        std::pair(1000, 1000),
        {-1, 1000, -1, -1, -1, -1}},

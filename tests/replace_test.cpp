@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/encoding.h"
+#include "mirelant/text/format.h"
+#include "mirelant/text/lines.h"
 #include "mirelant/text/text.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
@@ -125,14 +128,17 @@ class RandomTexts {
 // Rules that never change, from (find, replacement) pairs.
 class FixedRules : public RuleList {
  public:
-  explicit FixedRules(const std::vector<std::pair<std::string, std::string>>& rules)
-      : rules_(rules) {}
+  explicit FixedRules(const std::vector<std::pair<std::string, std::string>>& rules,
+                      Encoding working = Encoding::kGbk)
+      : rules_(rules), working_(working) {}
   bool Refresh() override { return true; }
   std::uint64_t version() const override { return 0; }
   ReplaceRule Rule(std::size_t i) const override { return {rules_[i].first, rules_[i].second}; }
+  Encoding working() const override { return working_; }
 
  private:
   const std::vector<std::pair<std::string, std::string>>& rules_;
+  Encoding working_;
 };
 
 TEST(ApplyRulesTest, AgreesWithOneRuleAfterAnother) {
@@ -161,12 +167,15 @@ TEST(ApplyRulesTest, AgreesWithOneRuleAfterAnother) {
 }
 
 std::string ByBlocks(const std::string& text, RuleList& rules, std::size_t count,
-                     std::size_t block_bytes, unsigned threads, int* restarts) {
+                     std::size_t block_bytes, unsigned threads, int* restarts,
+                     const TextFormat& format = {}, ReplacedLines* counts = nullptr,
+                     int* writes = nullptr) {
   std::string out;
   EXPECT_TRUE(ReplaceByBlocks(
       text, count, rules,
-      [&out](std::string_view bytes) {
+      [&out, writes](std::string_view bytes) {
         out.append(bytes);
+        if (writes != nullptr) ++*writes;
         return true;
       },
       [&] {
@@ -174,28 +183,68 @@ std::string ByBlocks(const std::string& text, RuleList& rules, std::size_t count
         out.clear();
         return true;
       },
-      block_bytes, threads));
+      block_bytes, threads, format, counts));
   return out;
 }
 
 TEST(ReplaceByBlocksTest, AgreesWithTheWholeText) {
-  // Blocks of a few bytes up to more than the text; find texts with an LF send
-  // the text the whole way at once.
+  // Blocks of a few bytes up to more than the text, cut where CR LF or LF
+  // lines start; find texts with an LF send the text the whole way at once.
+  // The line counts are those of the text and of the result, however cut.
   RandomTexts random(5);
+  const TextFormat formats[] = {{}, {Encoding::kGbk, false, LineEnd::kLf}};
   for (int round = 0; round < 60; ++round) {
     const RulePairs rules = random.Rules(round % 3 == 0 ? 100 : 8, round % 5 == 0);
     const std::string text = random.Text(static_cast<std::size_t>(round) * 40);
     std::string expected = text;
     FixedRules fixed(rules);
     ApplyRules(expected, rules.size(), fixed);
-    for (std::size_t block : {1u, 7u, 64u, 100000u}) {
-      for (unsigned threads : {1u, 3u}) {
-        int restarts = 0;
-        EXPECT_EQ(ByBlocks(text, fixed, rules.size(), block, threads, &restarts), expected)
-            << "round " << round << ", blocks of " << block << ", " << threads << " threads";
-        EXPECT_EQ(restarts, 0);
+    for (const TextFormat& format : formats) {
+      for (std::size_t block : {1u, 7u, 64u, 100000u}) {
+        for (unsigned threads : {1u, 3u}) {
+          int restarts = 0;
+          ReplacedLines counts;
+          EXPECT_EQ(ByBlocks(text, fixed, rules.size(), block, threads, &restarts, format, &counts),
+                    expected)
+              << "round " << round << ", blocks of " << block << ", " << threads << " threads";
+          EXPECT_EQ(restarts, 0);
+          EXPECT_EQ(counts.read, CountLines(text, format)) << "round " << round;
+          // Unknown only where a rule took a line end away.
+          if (counts.written) {
+            EXPECT_EQ(*counts.written, CountLines(expected, format)) << "round " << round;
+          }
+        }
       }
     }
+  }
+}
+
+TEST(ReplaceByBlocksTest, CutsTextsOfEveryFormatIntoBlocks) {
+  // An LF or UTF-8 text goes in blocks as a GBK text with CR LF does (not
+  // as one block, which would hold a second copy of it on one core).
+  struct Case {
+    TextFormat format;
+    std::string end;
+  };
+  const Case cases[] = {{{}, "\r\n"},
+                        {{Encoding::kGbk, false, LineEnd::kLf}, "\n"},
+                        {{Encoding::kUtf8, false, LineEnd::kLf}, "\n"},
+                        {{Encoding::kUtf8, true, LineEnd::kCrLf}, "\r\n"}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "\xE4\xB8\xAD a=" + std::to_string(i) + c.end;
+    const RulePairs rules = {{"a", "b"}};
+    FixedRules fixed(rules, WorkingEncoding(c.format.encoding));
+    int restarts = 0;
+    int writes = 0;
+    ReplacedLines counts;
+    const std::string out = ByBlocks(text, fixed, 1, 64, 2, &restarts, c.format, &counts, &writes);
+    std::string expected = text;
+    ReplaceAllInPlace(WorkingEncoding(c.format.encoding), expected, "a", "b");
+    EXPECT_EQ(out, expected);
+    EXPECT_GT(writes, 10);
+    EXPECT_EQ(counts.read, 100u);
+    EXPECT_EQ(counts.written, std::optional<std::size_t>(100));
   }
 }
 

@@ -138,10 +138,14 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
     return out->ok();
   };
   const unsigned threads = text->size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-  if (!ReplaceByBlocks(*text, rules.size(), rules, write, restart, kReplaceBlockBytes, threads)) {
+  ReplacedLines lines;
+  if (!ReplaceByBlocks(*text, rules.size(), rules, write, restart, kReplaceBlockBytes, threads,
+                       input->format, &lines)) {
     return RunOutcome::kStopped;
   }
   RunSummary summary;
+  summary.lines_read = static_cast<std::int64_t>(lines.read);
+  if (lines.written) summary.lines_written = static_cast<std::int64_t>(*lines.written);
   summary.bytes_read = bytes_read;
   summary.bytes_written = out->bytes();
   return FinishOutput(host, *out, texts::kProcessedIn, start, summary);
@@ -186,7 +190,15 @@ void ApplyToBlock(Text& block, const CopiedRules& rules, std::size_t count,
 
 bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
                      const std::function<bool()>& restart, std::size_t block_bytes,
-                     unsigned threads) {
+                     unsigned threads, const TextFormat& format, ReplacedLines* counts) {
+  ReplacedLines tally;
+  tally.written = 0;
+  // Writes whole (the text with its rules applied) after counting its lines.
+  const auto write_whole = [&](const Text& whole) {
+    tally = {CountLines(text, format), CountLines(whole, format)};
+    if (counts != nullptr) *counts = tally;
+    return write(whole);
+  };
   const std::uint64_t version = rules.version();
   CopiedRules original(rules, count);
   std::vector<TextView> finds;
@@ -196,6 +208,12 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
   const bool by_blocks = !text.empty() && !original.AnyFindHolds('\n');
   const detail::TextSetFinder finder(std::move(finds));
   std::vector<Text> wave(std::max(1u, threads));
+  struct BlockLines {
+    std::size_t read = 0;
+    std::size_t written = 0;
+    bool written_ends_with_break = true;
+  };
+  std::vector<BlockLines> wave_lines(wave.size());
   std::size_t begin = 0;
   while (by_blocks && begin < text.size()) {
     // The rules are looked at before every wave of blocks, one block a thread.
@@ -207,24 +225,41 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
         if (!restart()) return false;
         Text whole(text);
         return ApplyRulesFrom(whole, 0, i, original) && ApplyRulesFrom(whole, i, count, rules) &&
-               write(whole);
+               write_whole(whole);
       }
     }
     unsigned blocks = 0;
     for (; blocks < wave.size() && begin < text.size(); ++blocks) {
-      const std::size_t end = LineStartAtOrAfter(text, std::min(text.size(), begin + block_bytes));
+      const std::size_t end =
+          LineStartAtOrAfter(text, std::min(text.size(), begin + block_bytes), format);
       wave[blocks].assign(text.substr(begin, end - begin));
       begin = end;
     }
-    detail::RunInParallel(blocks,
-                          [&](unsigned b) { ApplyToBlock(wave[b], original, count, finder); });
+    // Each block holds whole lines, so their counts add up to the text's.
+    detail::RunInParallel(blocks, [&](unsigned b) {
+      wave_lines[b].read = CountLines(wave[b], format);
+      ApplyToBlock(wave[b], original, count, finder);
+      const LineIndex written(wave[b], SIZE_MAX, format);
+      wave_lines[b].written = written.lines();
+      wave_lines[b].written_ends_with_break = wave[b].empty() || written.ends_with_break();
+    });
     for (unsigned b = 0; b < blocks; ++b) {
+      // A block whose last line lost its line end runs on into the next one.
+      const bool last = b + 1 == blocks && begin == text.size();
+      if (tally.written && !wave_lines[b].written_ends_with_break && !last) {
+        tally.written.reset();
+      }
+      tally.read += wave_lines[b].read;
+      if (tally.written) *tally.written += wave_lines[b].written;
       if (!write(wave[b])) return false;
     }
   }
-  if (by_blocks) return true;
+  if (by_blocks) {
+    if (counts != nullptr) *counts = tally;
+    return true;
+  }
   Text whole(text);
-  return ApplyRulesFrom(whole, 0, count, rules) && write(whole);
+  return ApplyRulesFrom(whole, 0, count, rules) && write_whole(whole);
 }
 
 std::vector<Worker> PrepareReplace(Host& host) {

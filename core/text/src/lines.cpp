@@ -173,6 +173,10 @@ LineList SplitLines(TextView text, const TextFormat& format) {
 
 std::size_t CountLines(TextView text) { return LineIndex(text, SIZE_MAX).lines(); }
 
+std::size_t CountLines(TextView text, const TextFormat& format) {
+  return LineIndex(text, SIZE_MAX, format).lines();
+}
+
 LineIndex::LineIndex(TextView text, std::size_t step, const TextFormat& format)
     : text_(text), step_(step), format_(format) {
   starts_.push_back(0);

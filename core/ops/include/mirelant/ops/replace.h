@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/host.h"
 #include "mirelant/ops/runner.h"
+#include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant::ops {
@@ -53,11 +55,20 @@ bool ApplyRules(Text& text, std::size_t count, RuleList& rules);
 // rule i, restart() is called (it drops what was written so far; false stops)
 // and the whole text is written at once: rules before i as they stood, rules
 // from i on as ApplyRules applies them. False when Refresh, write or restart
-// stopped the work.
+// stopped the work. Blocks are cut where lines of format start (its encoding
+// as worked on and its line end); counts (when given) receives the lines of
+// the text and of what was written, as format cuts them. The lines written are
+// left unknown in the rare case that a rule took away the line end of a
+// block's last line, where the next block would have to be walked with it.
+struct ReplacedLines {
+  std::size_t read = 0;
+  std::optional<std::size_t> written;
+};
 inline constexpr std::size_t kReplaceBlockBytes = std::size_t{1} << 19;
 bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
                      const std::function<bool()>& restart,
-                     std::size_t block_bytes = kReplaceBlockBytes, unsigned threads = 1);
+                     std::size_t block_bytes = kReplaceBlockBytes, unsigned threads = 1,
+                     const TextFormat& format = {}, ReplacedLines* counts = nullptr);
 
 // Click side of 按钮_替换文本: the input path only. The worker asks for the
 // output file, then needs a non-empty rules text ("请先填写参数"). For rule i

@@ -63,6 +63,8 @@ LineList SplitLines(TextView text, const TextFormat& format);
 // Walking lines without storing them, for work that needs only counts and
 // boundaries. The number of lines SplitLines(text) gives:
 std::size_t CountLines(TextView text);
+// and the number SplitLines(text, format) gives.
+std::size_t CountLines(TextView text, const TextFormat& format);
 
 // The lines of a text counted in one pass, with the byte offset where every
 // step-th line starts (lines 0, step, 2 * step, ...), so that any line is then
