@@ -160,9 +160,18 @@ measure dedup-gbk-forced mirelant-cli "$OUT/dedup.forced" "'$CLI' dedup '$IN' -o
 measure dedup-utf8 mirelant-cli "$OUT/dedup.utf8" "'$CLI' dedup '$IN_UTF8' -o '$OUT/dedup.utf8'"
 measure dedup-lf mirelant-cli "$OUT/dedup.lf" "'$CLI' dedup '$IN_LF' -o '$OUT/dedup.lf'"
 check "UTF-8 dedup keeps as many lines with CR LF as with LF" "[ \$(wc -l <'$OUT/dedup.utf8') = \$(wc -l <'$OUT/dedup.lf') ]"
-measure extract-utf8 mirelant-cli "$OUT/extract.utf8" "'$CLI' extract '$IN_UTF8' -o '$OUT/extract.utf8' --left ="
-measure replace-utf8 mirelant-cli "$OUT/replace.utf8" "'$CLI' replace '$IN_UTF8' -o '$OUT/replace.utf8' --rules '$WORK/rules.txt'"
-rm -f "$OUT"/dedup.* "$OUT"/extract.* "$OUT"/replace.*
+rm -f "$OUT"/dedup.*
+for fmt in utf8 lf; do
+  fin=$IN_UTF8
+  [ $fmt = lf ] && fin=$IN_LF
+  measure shuffle-$fmt mirelant-cli "$OUT/shuffle.$fmt" "'$CLI' shuffle '$fin' -o '$OUT/shuffle.$fmt' --seed 1"
+  measure extract-$fmt mirelant-cli "$OUT/extract.$fmt" "'$CLI' extract '$fin' -o '$OUT/extract.$fmt' --left ="
+  measure replace-$fmt mirelant-cli "$OUT/replace.$fmt" "'$CLI' replace '$fin' -o '$OUT/replace.$fmt' --rules '$WORK/rules.txt'"
+  ln -f "$fin" "$WORK/split/corpus.$fmt.txt"
+  measure split-$fmt mirelant-cli "$WORK/split/corpus.$fmt.txt.bak*" "'$CLI' split '$WORK/split/corpus.$fmt.txt' --parts 8"
+  check "$fmt split parts joined give the input" "cat '$WORK'/split/corpus.$fmt.txt.bak{1..8}.txt | cmp - '$fin'"
+  rm -rf "$WORK"/split/corpus.$fmt.txt* "$OUT"/shuffle.* "$OUT"/extract.* "$OUT"/replace.*
+done
 NOTES+=("sizes: GBK $IN_BYTES bytes, UTF-8 $(stat -c %s "$IN_UTF8") bytes, UTF-8 with LF $(stat -c %s "$IN_LF") bytes")
 
 measure shuffle mirelant-cli "$OUT/shuffle.mirelant" "'$CLI' shuffle '$IN' -o '$OUT/shuffle.mirelant' --seed 1"
@@ -258,6 +267,22 @@ target "extract peak memory at most the input + 64 MB" "$(mb_of extract)" "$(awk
 target "replace at most 1/3 of sed's time" "$(seconds_of replace mirelant-cli)" "$(seconds_of replace 'sed (10 expressions)')" 0.334
 target "1,000 rules that never match over 100 MB in at most 1.5 s" "$(seconds_of replace-1000 mirelant-cli)" 1.5 1
 target "generate digits no slower than maskprocessor" "$(seconds_of gen-digits mirelant-cli)" "$(seconds_of gen-digits maskprocessor)" 1
+
+# ---- text formats ------------------------------------------------------------
+# Every operation's time per input byte on the UTF-8 (CR LF and LF) corpora
+# against the GBK one: UTF-8 should take no longer per byte.
+echo
+printf '| %-8s | %8s | %8s | %8s | %12s | %12s |\n' operation "GBK s" "UTF-8 s" "LF s" "UTF-8 ÷ GBK" "LF ÷ GBK"
+printf '|%s|%s|%s|%s|%s|%s|\n' "----------" "---------:" "---------:" "---------:" "-------------:" "-------------:"
+UTF8_BYTES=$(stat -c %s "$IN_UTF8") LF_BYTES=$(stat -c %s "$IN_LF")
+per_byte() {  # per_byte SECONDS BYTES GBK_SECONDS: (SECONDS/BYTES) / (GBK_SECONDS/IN_BYTES)
+  awk -v s="$1" -v b="$2" -v g="$3" -v gb="$IN_BYTES" 'BEGIN {if (s != "" && g > 0) printf "%.2f", (s / b) / (g / gb); else print "n/a"}'
+}
+for op in dedup shuffle extract replace split; do
+  g=$(seconds_of "$op" mirelant-cli) u=$(seconds_of "$op-utf8" mirelant-cli) l=$(seconds_of "$op-lf" mirelant-cli)
+  printf '| %-8s | %8s | %8s | %8s | %12s | %12s |\n' "$op" "$g" "$u" "$l" \
+    "$(per_byte "$u" "$UTF8_BYTES" "$g")" "$(per_byte "$l" "$LF_BYTES" "$g")"
+done
 
 # ---- growth ------------------------------------------------------------------
 # The same three operations on corpora of growing size: the time per line and

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times extract and generate on LINES lines started from the window's button
 # against the same work done by mirelant-cli, and prints the ratio (the window
-# should stay within 1.2 times the command line's time).
+# should stay within 1.05 times the command line's time).
 #
 #   bench/window_vs_cli/run.sh [LINES] [WORKDIR]
 #
