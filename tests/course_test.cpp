@@ -215,7 +215,9 @@ TEST(CourseTest, StoppedRunLeavesTheOldOutputAndNoTemporaryFile) {
 
 // Reading an input tells its progress up to the file's size, and generating up
 // to the count, in about a hundred reports at most; work of unknown length is
-// told as such (0 of 0). The summary tells what the run did.
+// told as such (0 of 0). The summary tells what the run did, its line counts
+// exact whether or not the last line has its line end, in GBK with CR LF and in
+// UTF-8 with LF.
 TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
   // The summary's counts in the order of RunSummary; -1 where it has none.
   struct Counts {
@@ -227,17 +229,28 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
     Counts summary;
   };
   const std::string lines = NumberedLines(1000, 500);
+  const std::string ten = NumberedLines(10, 10);
+  const std::string ten_unended = ten.substr(0, ten.size() - 2);
   const auto size = [](const std::string& text) { return static_cast<std::int64_t>(text.size()); };
+  const std::map<Control, std::string> three_parts = {{Control::kPartCount, "3"}};
+  const std::map<Control, std::string> left_of_comma = {{Control::kMark3, ","}};
+  const std::map<ModeBox, bool> left = {{ModeBox::kLeft, true}};
   const Case cases[] = {
       {{Operation::kRemoveDuplicates, lines, {}, {}},
        std::pair(0, 0),
        {1000, 500, size(lines), size(NumberedLines(500, 500)), -1, -1}},
-      {{Operation::kExtract, "a,b\r\nc\r\n", {{Control::kMark3, ","}}, {{ModeBox::kLeft, true}}},
+      {{Operation::kShuffle, "a\r\nb\r\nc", {}, {}}, std::pair(0, 0), {3, 3, 7, 9, -1, -1}},
+      {{Operation::kShuffle, "a\nb\n一\n", {}, {}}, std::pair(0, 0), {3, 3, 8, 8, -1, -1}},
+      {{Operation::kExtract, "a,b\r\nc\r\n", left_of_comma, left},
        std::pair(0, 0),
-       {-1, 2, 8, 5, -1, -1}},
-      {{Operation::kSplit, NumberedLines(10, 10), {{Control::kPartCount, "3"}}, {}},
-       std::nullopt,
-       {10, -1, -1, -1, 3, -1}},
+       {2, 2, 8, 5, -1, -1}},
+      {{Operation::kExtract, "a,b\r\nc", left_of_comma, left},
+       std::pair(0, 0),
+       {2, 2, 6, 5, -1, -1}},
+      {{Operation::kSplit, ten, three_parts, {}}, std::nullopt, {10, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, ten_unended, three_parts, {}}, std::nullopt, {10, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, "一\n二\n三\n", three_parts, {}}, std::nullopt, {3, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, "一\n二\n三", three_parts, {}}, std::nullopt, {3, -1, -1, -1, 3, -1}},
       {{Operation::kReplace, "aaa", {{Control::kRules, "a|bb\r\nb|c"}}, {}},
        std::pair(0, 0),
        {1, 1, 3, 6, -1, -1}},
@@ -247,7 +260,8 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
       {{Operation::kMerge, "x\r\n", {}, {}}, std::pair(0, 0), {-1, -1, -1, 6, -1, 2}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.setup.op));
+    SCOPED_TRACE(testing::Message() << "operation " << static_cast<int>(c.setup.op) << " on "
+                                    << testing::PrintToString(c.setup.input.substr(0, 12)));
     TempDir dir;
     ScriptedHost host;
     Prepare(c.setup, dir, host);
@@ -276,7 +290,8 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
 
 TEST(CourseTest, ResultsCutAtTheLineLimitAreTold) {
   // The limit lowered to 2: a result with more lines is written cut, and then
-  // the message says so; one that fits, even exactly, is not.
+  // the message says so; one that fits, even exactly, is not. The summary
+  // tells the lines looked at up to the cut.
   struct Case {
     const char* name;
     Operation op;
@@ -284,36 +299,53 @@ TEST(CourseTest, ResultsCutAtTheLineLimitAreTold) {
     std::map<Control, std::string> controls;
     std::size_t lines;
     bool told;
+    std::int64_t read;  // -1: the summary tells no lines read
   };
   const Case cases[] = {
       {"dedup, a third distinct line",
        Operation::kRemoveDuplicates,
-       "a\r\nb\r\na\r\nc",
+       "a\r\nb\r\na\r\nc\r\nd",
        {},
        2,
-       true},
-      {"dedup, two distinct lines", Operation::kRemoveDuplicates, "a\r\nb\r\na\r\nb", {}, 2, false},
-      {"shuffle, three lines", Operation::kShuffle, "a\r\nb\r\nc", {}, 2, true},
-      {"shuffle, two lines", Operation::kShuffle, "a\r\nb", {}, 2, false},
-      {"extract, three lines",
+       true,
+       4},
+      {"dedup, two distinct lines",
+       Operation::kRemoveDuplicates,
+       "a\r\nb\r\na\r\nb",
+       {},
+       2,
+       false,
+       4},
+      {"shuffle, three lines", Operation::kShuffle, "a\r\nb\r\nc", {}, 2, true, 3},
+      {"shuffle, two lines", Operation::kShuffle, "a\r\nb", {}, 2, false, 2},
+      {"extract, four lines",
        Operation::kExtract,
-       "a=1\r\nb=2\r\nc=3",
+       "a=1\r\nb=2\r\nc=3\r\nd=4",
        {{Control::kMark3, "="}},
        2,
-       true},
-      {"extract, two lines", Operation::kExtract, "a=1\r\nb=2", {{Control::kMark3, "="}}, 2, false},
+       true,
+       3},
+      {"extract, two lines",
+       Operation::kExtract,
+       "a=1\r\nb=2",
+       {{Control::kMark3, "="}},
+       2,
+       false,
+       2},
       {"generate, three lines",
        Operation::kGenerate,
        "",
        {{Control::kRule, "x"}, {Control::kGenerateCount, "3"}},
        2,
-       true},
+       true,
+       -1},
       {"generate, two lines",
        Operation::kGenerate,
        "",
        {{Control::kRule, "x"}, {Control::kGenerateCount, "2"}},
        2,
-       false},
+       false,
+       -1},
   };
   SetOutputLineLimitForTests(2);
   for (const Case& c : cases) {
@@ -331,6 +363,10 @@ TEST(CourseTest, ResultsCutAtTheLineLimitAreTold) {
     EXPECT_TRUE(host.status.ends_with(texts::kSeconds)) << host.status;
     EXPECT_EQ(host.messages, c.told ? std::vector<std::string>{std::string(texts::kLinesCut)}
                                     : std::vector<std::string>{});
+    ASSERT_TRUE(host.summary.has_value());
+    EXPECT_EQ(host.summary->cut, c.told);
+    EXPECT_EQ(host.summary->lines_read.value_or(-1), c.read);
+    EXPECT_EQ(host.summary->lines_written.value_or(-1), static_cast<std::int64_t>(c.lines));
   }
   SetOutputLineLimitForTests(0);
 }

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -314,6 +319,39 @@ TEST(Chinese, StandardDialogsSpeakChinese) {
   for (const char* text : {"保存", "取消", "确定", "是", "否"}) {
     EXPECT_TRUE(all.contains(U(text))) << text << " not in " << all.toStdString();
   }
+}
+
+// The save dialog's file list gives sizes and dates as Chinese writes them,
+// whatever the system's language ("5 字节", the year first; not "5 bytes" and
+// "12 Dec").
+TEST(Chinese, SaveDialogListsSizesAndDatesInChinese) {
+  test::TempDir dir;
+  test::WriteFile(dir.Path("five.txt"), "12345");
+  QtDialogProvider dialogs;
+  dialogs.OpenSaveDialog(nullptr, U(dir.path().string()), [](std::optional<SaveChoice>) {});
+  QTreeView* view = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && qobject_cast<QFileDialog*>(top) != nullptr) {
+      view = top->findChild<QTreeView*>(QStringLiteral("treeView"));
+    }
+  }
+  ASSERT_NE(view, nullptr);
+  const auto cell = [view](int column) {
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+      if (view->model()->index(row, 0, root).data() == QStringLiteral("five.txt")) {
+        return view->model()->index(row, column, root).data().toString();
+      }
+    }
+    return QString();
+  };
+  // The file's details are gathered on another thread.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !cell(3).isEmpty(); }));
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  EXPECT_EQ(cell(1).toStdString(), "5 字节");
+  const QDateTime modified = QFileInfo(U(dir.Path("five.txt"))).lastModified();
+  EXPECT_EQ(cell(3).toStdString(), chinese.toString(modified, QLocale::ShortFormat).toStdString());
+  dialogs.CloseAll();
 }
 
 // The program itself, started without any display: it says so and points to

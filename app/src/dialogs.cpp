@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <memory>
 
+#include "mirelant/app/file_details.h"
 #include "mirelant/app/window_texts.h"
 
 namespace mirelant::app {
@@ -22,6 +23,7 @@ void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_pat
   // The platform's own dialog would speak the system's language, not the
   // program's Chinese.
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog->setProxyModel(new FileDetailsInDefaultLocale(dialog));
   if (QFileInfo(initial_path).isDir()) {
     dialog->setDirectory(initial_path);
   } else if (!initial_path.isEmpty()) {

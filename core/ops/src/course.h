@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/host.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/text/files.h"
@@ -62,11 +63,11 @@ class OutputFile {
   bool AppendLine(std::string_view line);
   std::int64_t bytes() const { return bytes_; }
   std::int64_t lines() const { return lines_; }
-  // For work that writes its lines in stretches: the lines it looked at and
-  // the lines it wrote, which the summary then tells.
-  void TellLineCounts(std::int64_t read, std::int64_t written) {
-    lines_read_ = read;
-    lines_ = written;
+  // The lines the work looked at and the lines it wrote, which the summary
+  // then tells; the only line count of work that writes in stretches.
+  void TellLineCounts(const LineCounts& counts) {
+    lines_read_ = static_cast<std::int64_t>(counts.read);
+    lines_ = static_cast<std::int64_t>(counts.written);
   }
   std::optional<std::int64_t> lines_read() const { return lines_read_; }
   // Puts the file in place; false (after the message) when that failed, and

@@ -289,8 +289,7 @@ std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
           text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut,
           out.format(), &counts);
       if (cut) out.MarkCut();
-      out.TellLineCounts(static_cast<std::int64_t>(counts.read),
-                         static_cast<std::int64_t>(counts.written));
+      out.TellLineCounts(counts);
       return ok;
     });
   }};

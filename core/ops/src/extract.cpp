@@ -93,21 +93,24 @@ Worker ExtractWorker(Host& host, ModeBox mode) {
         [&host, mode, &marks](TextView text, OutputFile& out) {
           LiveMarks live(host, marks, out.working());
           const auto limit = static_cast<std::size_t>(OutputLineLimit());
-          std::size_t written = 0;
+          LineCounts counts;
           bool ok = true;
           detail::ForEachLineIn(
               text, 0, text.size(),
               [&](std::size_t begin, std::size_t end) {
-                if (written == limit) {
+                ++counts.read;
+                if (counts.written == limit) {
                   out.MarkCut();  // a line is left over
                   return false;
                 }
                 ok = live.Refresh() &&
                      out.AppendLine(PieceOf(mode, text.substr(begin, end - begin), live));
-                ++written;
+                ++counts.written;
                 return ok;
               },
               out.format());
+          // The walk ends at the first line past the limit.
+          out.TellLineCounts(counts);
           return ok;
         });
   };

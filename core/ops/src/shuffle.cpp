@@ -187,9 +187,10 @@ void GatherLines(const LineStarts<Offset>& lines, const std::uint32_t* picks, st
 // each a share of it, and the shares are then written in order.
 template <typename Offset>
 bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                      bool* cut, const TextFormat& format) {
+                      bool* cut, const TextFormat& format, LineCounts* counts) {
   const LineStarts<Offset> lines(text, threads, format);
   if (cut != nullptr) *cut = lines.size() > limit;
+  if (counts != nullptr) *counts = LineCounts{lines.size(), std::min(lines.size(), limit)};
   if (lines.size() > 0xFFFFFFFEull) throw std::bad_alloc();  // indices are 32-bit
   constexpr std::size_t kStretch = std::size_t{1} << 16;
   PickDrawer drawer(lines.size());
@@ -241,11 +242,11 @@ std::vector<std::uint32_t> PickOrder(std::size_t count, std::size_t limit) {
 }
 
 bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                        bool* cut, const TextFormat& format) {
+                        bool* cut, const TextFormat& format, LineCounts* counts) {
   threads = std::clamp(threads, 1u, 64u);
   if (text.size() <= 0xFFFFFFFFull)
-    return WriteInPickOrder<std::uint32_t>(text, limit, threads, write, cut, format);
-  return WriteInPickOrder<std::uint64_t>(text, limit, threads, write, cut, format);
+    return WriteInPickOrder<std::uint32_t>(text, limit, threads, write, cut, format, counts);
+  return WriteInPickOrder<std::uint64_t>(text, limit, threads, write, cut, format, counts);
 }
 
 std::vector<Worker> PrepareShuffle(Host& host) {
@@ -255,10 +256,12 @@ std::vector<Worker> PrepareShuffle(Host& host) {
       SeedRandom();
       const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
       bool cut = false;
+      LineCounts counts;
       const bool ok = WriteShuffledLines(
           text, static_cast<std::size_t>(OutputLineLimit()), threads,
-          [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format());
+          [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format(), &counts);
       if (cut) out.MarkCut();
+      out.TellLineCounts(counts);
       return ok;
     });
   }};

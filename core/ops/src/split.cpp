@@ -179,8 +179,10 @@ bool WritePart(Host& host, const std::string& path, const DecodedText& input,
 }
 
 // The parts of a text held whole, in its own format: the lines are counted in
-// one pass that marks every 65536th line start, never listed.
-bool SplitHeldText(Host& host, const DecodedText& input, std::size_t parts, std::size_t written) {
+// one pass that marks every 65536th line start, never listed. The text's lines,
+// or nothing when a part could not be written.
+std::optional<std::size_t> SplitHeldText(Host& host, const DecodedText& input, std::size_t parts,
+                                         std::size_t written) {
   const LineIndex index(input.text, 65536, input.format);
   const std::size_t base = index.lines() / parts;
   const std::size_t larger = index.lines() % parts;  // how many parts hold one line more
@@ -188,10 +190,10 @@ bool SplitHeldText(Host& host, const DecodedText& input, std::size_t parts, std:
   for (std::size_t i = 0; i < written; ++i) {
     const std::size_t size = base + (i < larger ? 1 : 0);
     const std::string path = PartFileName(host.InputPath(), static_cast<std::int32_t>(i + 1));
-    if (!WritePart(host, path, input, index, next, size)) return false;
+    if (!WritePart(host, path, input, index, next, size)) return std::nullopt;
     next += size;
   }
-  return true;
+  return index.lines();
 }
 
 RunOutcome SplitIntoParts(Host& host) {
@@ -206,9 +208,13 @@ RunOutcome SplitIntoParts(Host& host) {
     if (!input) return RunOutcome::kStopped;
     {
       host.SetStatus(texts::kReading);
-      if (!SplitHeldText(host, *input, static_cast<std::size_t>(*parts), written)) {
-        return RunOutcome::kStopped;
-      }
+      const std::optional<std::size_t> lines =
+          SplitHeldText(host, *input, static_cast<std::size_t>(*parts), written);
+      if (!lines) return RunOutcome::kStopped;
+      RunSummary summary;
+      summary.lines_read = static_cast<std::int64_t>(*lines);
+      summary.parts = static_cast<std::int64_t>(written);
+      host.ReportSummary(summary);
       host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
       return RunOutcome::kDone;
     }

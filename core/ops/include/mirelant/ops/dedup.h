@@ -19,10 +19,6 @@ namespace mirelant::ops {
 // bytes are. threads share the lines out; the output does not depend on how
 // many there are. False when write stopped the work. counts (when given)
 // receives the lines looked at and the lines written.
-struct LineCounts {
-  std::size_t read = 0;
-  std::size_t written = 0;
-};
 bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
                           bool* cut = nullptr, const TextFormat& format = {},
                           LineCounts* counts = nullptr);

@@ -23,10 +23,12 @@ std::vector<std::uint32_t> PickOrder(std::size_t count, std::size_t limit);
 // PickOrder(lines, limit), each followed by the format's line end, to write,
 // drawing from the calling thread's generator. threads find the lines and
 // gather them while the draw goes on; the output does not depend on how many
-// there are. Sets *cut (when given) when the text has more than limit lines.
-// False when write stopped the work.
+// there are. Sets *cut (when given) when the text has more than limit lines,
+// and *counts (when given) to the text's lines and the lines written. False
+// when write stopped the work.
 bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                        bool* cut = nullptr, const TextFormat& format = {});
+                        bool* cut = nullptr, const TextFormat& format = {},
+                        LineCounts* counts = nullptr);
 
 // Click side of 按钮_打乱顺序; the worker follows the line course exactly and
 // seeds the generator once before the draw.

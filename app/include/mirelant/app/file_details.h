@@ -1,0 +1,22 @@
+#pragma once
+// The save dialog's file list as the program speaks: sizes and dates in the
+// default locale (Chinese), where the file system model writes them in the
+// system's.
+
+#include <QIdentityProxyModel>
+
+namespace mirelant::app {
+
+// Put over a QFileSystemModel (through QFileDialog::setProxyModel): the size
+// and modified-date columns are written in QLocale(); every other column and
+// role is the model's own.
+class FileDetailsInDefaultLocale final : public QIdentityProxyModel {
+  Q_OBJECT
+
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override;
+};
+
+}  // namespace mirelant::app
