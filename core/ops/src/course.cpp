@@ -8,6 +8,13 @@
 
 namespace mirelant::ops {
 
+namespace {
+
+// Output bytes between two questions whether the run is to stop.
+constexpr std::int64_t kStopCheckBytes = std::int64_t{8} << 20;
+
+}  // namespace
+
 void ShowMessage(Host& host, std::string_view msg, std::string_view detail) {
   std::string text(msg);
   text.append(detail);
@@ -77,8 +84,25 @@ bool OutputFile::AppendLine(std::string_view line) {
   return Check(writer_.AppendLine(line, line_end));
 }
 
+bool OutputFile::AppendFileRange(int fd, std::int64_t offset, std::int64_t size) {
+  // In steps, so that a stop asked for is seen as often as with Append.
+  for (std::int64_t done = 0; done < size; done += kStopCheckBytes) {
+    const std::int64_t step = std::min(kStopCheckBytes, size - done);
+    bytes_ += step;
+    if (bytes_ >= next_stop_check_ && !GoOn()) return false;
+    using RangeCopy = AtomicFileWriter::RangeCopy;
+    const RangeCopy copy = writer_.AppendFileRange(fd, static_cast<off_t>(offset + done),
+                                                   static_cast<std::size_t>(step));
+    if (copy == RangeCopy::kReadFailed) {
+      input_failed_ = true;
+      return false;
+    }
+    if (!Check(copy == RangeCopy::kCopied)) return false;
+  }
+  return true;
+}
+
 bool OutputFile::GoOn() {
-  constexpr std::int64_t kStopCheckBytes = std::int64_t{8} << 20;
   next_stop_check_ = bytes_ + kStopCheckBytes;
   return !host_.StopRequested();
 }

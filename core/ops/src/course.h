@@ -60,6 +60,13 @@ class OutputFile {
   // Pieces must end where characters end.
   bool Append(std::string_view text);
   bool AppendLine(std::string_view line);
+  // Appends size bytes of the open input fd from offset on as they stand (a
+  // format that needs no conversion), copied by the kernel where it can, and
+  // asks about a stop as Append does. False as Append is; when the input gave
+  // fewer bytes or failed, without a message: input_failed() then says so, and
+  // the caller tells it.
+  bool AppendFileRange(int fd, std::int64_t offset, std::int64_t size);
+  bool input_failed() const { return input_failed_; }
   std::int64_t bytes() const { return bytes_; }
   std::int64_t lines() const { return lines_; }
   // For work that writes its lines in stretches: the lines it looked at and
@@ -89,6 +96,7 @@ class OutputFile {
   bool utf16_;           // pieces are converted; otherwise they go out as they are
   std::string encoded_;  // a piece in UTF-16
   bool reported_ = false;
+  bool input_failed_ = false;
   std::int64_t bytes_ = 0;
   std::int64_t lines_ = 0;
   std::optional<std::int64_t> lines_read_;

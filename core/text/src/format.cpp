@@ -93,30 +93,61 @@ DecodedText DecodeText(ByteBlock bytes, const FormatChoice& choice) {
   return decoded;
 }
 
-bool ReadsAsGbkWithCrLf(const std::string& path, const FormatChoice& choice) {
-  if (choice.encoding && *choice.encoding != Encoding::kGbk) return false;
-  if (choice.line_end == LineEnd::kLf) return false;
+std::optional<TextFormat> StreamableFormat(const std::string& path, const FormatChoice& choice) {
+  const auto decoded = [](std::optional<Encoding> e) {
+    return e == Encoding::kUtf16Le || e == Encoding::kUtf16Be;
+  };
+  if (decoded(choice.encoding)) return std::nullopt;
   TextBlockReader reader(path);
+  TextFormat format;
+  format.line_end = choice.line_end.value_or(LineEnd::kCrLf);
+  std::optional<Encoding> encoding = choice.encoding;  // once settled
   Utf8Checker utf8;
-  bool gbk_settled = choice.encoding.has_value();
-  bool crlf = false;
-  bool lf = false;
+  // Line ends where a character starts, as each encoding pairs the bytes. The
+  // blocks start where GBK characters start and keep GBK's CR LF whole; a CR
+  // LF of UTF-8 may stand across two of them.
+  bool gbk_crlf = false, gbk_lf = false, utf8_crlf = false, utf8_lf = false;
+  bool after_cr = false;  // the last block ended in a CR
   bool first = true;
   for (TextView block = reader.Next(); !block.empty(); block = reader.Next()) {
-    if (first && !gbk_settled && EncodingOfMark(block)) return false;
-    first = false;
-    if (!gbk_settled) {
-      utf8.Feed(block);
-      gbk_settled = !utf8.still_valid();
+    if (first) {
+      first = false;
+      const std::optional<Encoding> marked = EncodingOfMark(block);
+      if (!encoding && decoded(marked)) return std::nullopt;
+      if (!encoding && marked) encoding = marked;
+      format.byte_order_mark = marked && marked == encoding;
+      if (format.byte_order_mark) block.remove_prefix(ByteOrderMark(*encoding).size());
+      if (block.empty()) continue;
     }
-    // Blocks start where characters start and never cut a CR LF.
-    crlf = crlf || choice.line_end.has_value() || FindText(block, "\r\n") != -1;
-    lf = lf || crlf || FindText(block, "\n") != -1;
-    if (gbk_settled && crlf) return true;
+    if (!encoding) {
+      utf8.Feed(block);
+      if (!utf8.still_valid()) encoding = Encoding::kGbk;
+    }
+    if (!choice.line_end) {
+      if (encoding != Encoding::kUtf8) {
+        gbk_crlf = gbk_crlf || FindText(block, "\r\n") != -1;
+        gbk_lf = gbk_lf || gbk_crlf || FindText(block, "\n") != -1;
+      }
+      if (encoding != Encoding::kGbk) {
+        utf8_crlf = utf8_crlf || block.find("\r\n") != TextView::npos ||
+                    (after_cr && block.front() == '\n');
+        utf8_lf = utf8_lf || utf8_crlf || block.find('\n') != TextView::npos;
+        after_cr = block.back() == '\r';
+      }
+    }
+    const bool crlf = choice.line_end || (encoding == Encoding::kGbk ? gbk_crlf : utf8_crlf);
+    if (encoding && crlf) break;  // nothing later changes the format
   }
-  if (!reader.ok()) return true;
-  if (!gbk_settled && utf8.IsUtf8WithMultibyte()) return false;
-  return crlf || !lf;
+  if (!reader.ok()) return TextFormat{};
+  format.encoding =
+      encoding.value_or(utf8.IsUtf8WithMultibyte() ? Encoding::kUtf8 : Encoding::kGbk);
+  if (!choice.line_end) {
+    const bool gbk = format.encoding == Encoding::kGbk;
+    const bool crlf = gbk ? gbk_crlf : utf8_crlf;
+    const bool lf = gbk ? gbk_lf : utf8_lf;
+    format.line_end = crlf || !lf ? LineEnd::kCrLf : LineEnd::kLf;
+  }
+  return format;
 }
 
 void AppendEncoded(std::string& out, TextView working, Encoding encoding) {

@@ -12,16 +12,18 @@
 
 namespace mirelant {
 
-std::size_t BytesToHoldBack(TextView block) {
+std::size_t BytesToHoldBack(TextView block, Encoding working) {
   if (block.empty()) return 0;
   const std::size_t last = block.size() - 1;
+  // In UTF-8 every CR starts a character.
+  if (working != Encoding::kGbk) return block[last] == '\r' ? 1 : 0;
   // A lead byte waiting for its second byte, or a CR that may be followed by an LF.
   const bool waits = Gbk::IsLeadByte(block[last]) || block[last] == '\r';
   return waits && Gbk::IsCharStart(block, 0, last) ? 1 : 0;
 }
 
-TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_bytes)
-    : block_bytes_(std::max<std::size_t>(block_bytes, 2)) {
+TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_bytes, Encoding working)
+    : block_bytes_(std::max<std::size_t>(block_bytes, 2)), working_(WorkingEncoding(working)) {
   if (path.empty()) return;
   const SysCalls& sys = CurrentSysCalls();
   file_.Reset(sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
@@ -73,7 +75,7 @@ TextView TextBlockReader::Next() {
     ok_ = false;
     return {};
   }
-  held_ = ended_ ? 0 : BytesToHoldBack(TextView(buffer_.data(), size));
+  held_ = ended_ ? 0 : BytesToHoldBack(TextView(buffer_.data(), size), working_);
   return TextView(buffer_.data(), size - held_);
 }
 

@@ -2,6 +2,7 @@
 // Split into parts: one file into a given number of files of nearly equal line
 // counts, written beside the input file.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +24,20 @@ std::string PartFileName(const std::string& input_path, std::int32_t i);
 // L div N + 1 lines, the others L div N; a part without lines is an empty
 // file. Each part is written (atomically) before the next one is built; the
 // input path is read again for every part's name. A part that cannot be
-// written stops the run after its message.
+// written stops the run after its message. Every part is in the input's
+// format (encoding, mark, line end).
+//
+// A file in GBK or UTF-8 is never held whole: one pass counts its lines and
+// remembers where every tuning.mark_step-th line starts; then, part by part, a
+// walk of fewer than mark_step lines from the nearest known line start finds
+// where the part ends, and the part's bytes are copied from the input as they
+// stand, by the kernel where it can. The input is read tuning.block_bytes at a
+// time. Tests make both small.
+struct SplitTuning {
+  std::size_t mark_step = 65536;
+  std::size_t block_bytes = std::size_t{1} << 20;
+};
 std::vector<Worker> PrepareSplit(Host& host);
+std::vector<Worker> PrepareSplit(Host& host, const SplitTuning& tuning);
 
 }  // namespace mirelant::ops

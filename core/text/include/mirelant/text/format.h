@@ -56,11 +56,14 @@ struct DecodedText {
 // encoding's own mark; forced GBK keeps every byte as it is.
 DecodedText DecodeText(ByteBlock bytes, const FormatChoice& choice = {});
 
-// Whether the file reads as GBK with CR LF by the rules above (what the choice
-// leaves open detected), found a block at a time so that memory stays at a
-// block; stops reading as soon as that is settled. A file that cannot be read
-// counts as GBK with CR LF (its reader tells the failure).
-bool ReadsAsGbkWithCrLf(const std::string& path, const FormatChoice& choice);
+// The format of a file by the rules above (what the choice leaves open
+// detected) when its bytes are worked on as they stand: GBK or UTF-8, the
+// text after the mark of its encoding, if any. Nothing when it must be decoded
+// (UTF-16). Found a block at a time, so that memory stays at a block; stops
+// reading as soon as the format is settled (a GBK file with CR LF, say, after
+// its first lines). A file that cannot be read counts as GBK with CR LF (its
+// next reader tells the failure).
+std::optional<TextFormat> StreamableFormat(const std::string& path, const FormatChoice& choice);
 
 // Appends the bytes of a piece of working text in the given encoding (a copy,
 // or UTF-16 of it). Pieces must end where characters end.
