@@ -172,14 +172,14 @@ TEST(SplitTest, EveryFormatGivesThePartsOfItsTextHeldWhole) {
       {"GBK forced on UTF-8 with a mark", mark + utf8_crlf, "\r\n", {Encoding::kGbk, {}}},
       {"UTF-16 LE, held whole", utf8_crlf, "\r\n", {}, true},
   };
-  // Marks at every line, windows and blocks smaller than a line, and the
-  // defaults.
-  const SplitTuning tunings[] = {{1, 2}, {3, 7}, {5, 64}, {}};
+  // Blocks and windows smaller than a line (so that line starts are known at
+  // nearly every line), counted in two halves or in one pass, and the defaults.
+  const SplitTuning tunings[] = {{2, 1}, {2, SIZE_MAX}, {7, 1}, {64, SIZE_MAX}, {}};
   for (const Case& format : formats) {
     const std::string variants[] = {
-        format.text,
-        format.text.substr(0, format.text.size() - format.line_end.size()),
+        format.text, format.text.substr(0, format.text.size() - format.line_end.size()),
         format.text + std::string(1, '\0') + "after\r\n",
+        format.text + std::string(1, '\0') + format.text,  // the text ends before its middle
     };
     for (const std::string& text : variants) {
       const std::string bytes =
@@ -187,8 +187,8 @@ TEST(SplitTest, EveryFormatGivesThePartsOfItsTextHeldWhole) {
       for (const SplitTuning& tuning : tunings) {
         for (const std::size_t parts : {1u, 3u, 50u}) {
           SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(bytes.size()) +
-                       " bytes, step " + std::to_string(tuning.mark_step) + ", block " +
-                       std::to_string(tuning.block_bytes) + ", parts " + std::to_string(parts));
+                       " bytes, block " + std::to_string(tuning.block_bytes) + ", halves from " +
+                       std::to_string(tuning.halves_from) + ", parts " + std::to_string(parts));
           SplitRun run(bytes, std::to_string(parts));
           run.host.format_choice = format.choice;
           ASSERT_EQ(run.Run(tuning), RunOutcome::kDone);
@@ -321,7 +321,7 @@ TEST(SplitTest, KernelCopyFaults) {
       {"input changes after it was counted", {.changes_after_copy = true}, Expect::kCannotRead},
   };
   const std::string text = Numbered(1, 3000) + "last";
-  const SplitTuning tuning{100, 4096};
+  const SplitTuning tuning{4096, std::size_t{1} << 14};
   std::vector<std::string> clean;
   {
     SplitRun run(text, "3");

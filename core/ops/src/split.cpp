@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "mirelant/text/lines.h"
 #include "mirelant/text/syscalls.h"
 #include "mirelant/text/text_blocks.h"
+#include "parallel.h"
 
 namespace mirelant::ops {
 
@@ -28,54 +30,62 @@ std::optional<std::int32_t> ReadPartCount(Host& host) {
   return ReadPositiveCount(host, Control::kPartCount, texts::kNeedPartCount);
 }
 
+// A line start whose line number is known.
+struct LineMark {
+  std::size_t line;  // 0-based
+  std::int64_t offset;
+};
+
 // The lines of an input as one pass over its blocks counts them, and where in
 // the file some of them start.
 struct LineCount {
   std::size_t lines = 0;
   bool ends_with_break = true;  // whether the last line has its line end
-  std::size_t step = 0;
-  std::vector<std::int64_t> marks;  // file offsets of lines 0, step, 2 * step, ...
-  std::int64_t text_end = 0;        // the file offset where the text ends
+  std::vector<LineMark> marks;  // ascending; the first is line 0
+  std::int64_t text_end = 0;    // the file offset where the text ends
 };
 
-// Counts the lines of the text reader hands out in format. The text starts
-// after the mark of the format, if any: a UTF-8 mark holds no line end, so the
-// walk may pass over it.
-std::optional<LineCount> CountInputLines(TextBlockReader& reader, const TextFormat& format,
-                                         std::size_t step) {
-  LineCount count;
-  count.step = step;
-  const auto begin =
-      static_cast<std::int64_t>(format.byte_order_mark ? ByteOrderMark(format.encoding).size() : 0);
-  count.marks.push_back(begin);
-  const auto break_size = static_cast<std::int64_t>(LineBreakOf(format.line_end).size());
-  std::size_t breaks_seen = 0;
-  std::size_t next_mark = step;     // the line whose start is remembered next
-  std::int64_t last_start = begin;  // where the line after the last break starts
-  std::int64_t base = 0;            // the file offset of the block
-  for (TextView block = reader.Next(); !block.empty(); block = reader.Next()) {
-    ForEachBreakBlockFrom(
-        block, 0,
-        [&](std::size_t at, std::uint64_t breaks) {
-          const std::int64_t offset = base + static_cast<std::int64_t>(at) + break_size;
-          const auto in_block = static_cast<std::size_t>(std::popcount(breaks));
-          // Line k starts after break k: remember it where a mark falls here.
-          for (; next_mark <= breaks_seen + in_block; next_mark += step) {
-            std::uint64_t rest = breaks;
-            for (std::size_t k = breaks_seen + 1; k < next_mark; ++k) rest &= rest - 1;
-            count.marks.push_back(offset + static_cast<std::int64_t>(std::countr_zero(rest)));
-          }
-          breaks_seen += in_block;
-          last_start = offset + static_cast<std::int64_t>(std::bit_width(breaks)) - 1;
-          return true;
-        },
-        format);
-    base += static_cast<std::int64_t>(block.size());
+// The lines of a stretch of the text.
+struct StretchCount {
+  bool ok = false;
+  std::size_t breaks = 0;
+  bool tail = false;            // bytes after its last line break
+  std::vector<LineMark> marks;  // line numbers counted from the stretch's first line
+  std::int64_t end = 0;         // where the counting stopped: the limit or the text's end
+};
+
+// Counts the line breaks in format of the blocks reader hands out (the first
+// one at file offset at) from offset begin (a line start) up to limit or the
+// text's end, and remembers the first line start of each block, so that any
+// line is then found by walking less than a block from one of them.
+StretchCount CountStretch(TextBlockReader& reader, std::int64_t at, std::int64_t begin,
+                          std::int64_t limit, const TextFormat& format) {
+  StretchCount count;
+  std::int64_t base = at;  // the file offset of the block
+  while (base < limit) {
+    const TextView block = reader.Next();
+    if (block.empty()) break;
+    const auto size = static_cast<std::int64_t>(block.size());
+    const std::int64_t from = std::clamp<std::int64_t>(begin - base, 0, size);
+    const std::int64_t to = std::min(size, limit - base);
+    const TextView piece =
+        block.substr(static_cast<std::size_t>(from),
+                     static_cast<std::size_t>(std::max<std::int64_t>(to - from, 0)));
+    if (!piece.empty()) {
+      const LineRun run = SkipLines(piece, 0, SIZE_MAX, format);
+      const std::size_t breaks = run.lines - (run.ended_with_break ? 0 : 1);
+      if (breaks > 0) {
+        const std::size_t first_end = SkipLines(piece, 0, 1, format).end;
+        count.marks.push_back(
+            {count.breaks + 1, base + from + static_cast<std::int64_t>(first_end)});
+      }
+      count.breaks += breaks;
+      count.tail = !run.ended_with_break;
+    }
+    base += size;
   }
-  if (!reader.ok()) return std::nullopt;
-  count.text_end = std::max(base, begin);
-  count.ends_with_break = last_start >= count.text_end;
-  count.lines = breaks_seen + (count.ends_with_break ? 0 : 1);
+  count.ok = reader.ok();
+  count.end = std::max(std::min(base, limit), begin);
   return count;
 }
 
@@ -115,6 +125,15 @@ class LineSeeker {
     return from;
   }
 
+  // A line start after offset at (past 0), found in the window that starts
+  // just before it; nothing when the window holds none.
+  std::optional<std::int64_t> LineStartAfter(std::int64_t at) {
+    if (!Fill(at - 1)) return std::nullopt;
+    const std::size_t start = LineStartAtOrAfter(buffer_, 1, format_);
+    if (start >= buffer_.size()) return std::nullopt;
+    return at_ + static_cast<std::int64_t>(start);
+  }
+
  private:
   // Reads the window that starts at offset at.
   bool Fill(std::int64_t at) {
@@ -144,6 +163,57 @@ class LineSeeker {
   std::int64_t at_ = 0;  // the file offset of the window
 };
 
+// Counts the lines of the input reader has open (at path) in format. The text
+// starts after the mark of the format, if any. A large input is counted in two
+// halves at once, cut at a line start near its middle.
+std::optional<LineCount> CountInputLines(const std::string& path, TextBlockReader& reader,
+                                         const TextFormat& format, const SplitTuning& tuning) {
+  const auto begin =
+      static_cast<std::int64_t>(format.byte_order_mark ? ByteOrderMark(format.encoding).size() : 0);
+  const std::int64_t size = reader.stamp().size;
+  std::optional<std::int64_t> cut;
+  if (size >= static_cast<std::int64_t>(tuning.halves_from) && size / 2 > begin) {
+    cut = LineSeeker(reader.descriptor(), format, size, std::size_t{1} << 16)
+              .LineStartAfter(size / 2);
+  }
+  StretchCount first;
+  StretchCount second;
+  if (!cut) {
+    first = CountStretch(reader, 0, begin, INT64_MAX, format);
+  } else {
+    detail::RunInParallel(2, [&](unsigned half) {
+      if (half == 0) {
+        first = CountStretch(reader, 0, begin, *cut, format);
+        return;
+      }
+      TextBlockReader rest(path, tuning.block_bytes, format.encoding,
+                           static_cast<std::size_t>(*cut));
+      if (rest.stamp() == reader.stamp())
+        second = CountStretch(rest, *cut, *cut, INT64_MAX, format);
+    });
+  }
+  if (!first.ok) return std::nullopt;
+  LineCount count;
+  count.marks.push_back({0, begin});
+  count.marks.insert(count.marks.end(), first.marks.begin(), first.marks.end());
+  count.lines = first.breaks;
+  bool tail = first.tail;
+  count.text_end = first.end;
+  if (cut && first.end == *cut) {  // the text goes on past the cut
+    if (!second.ok) return std::nullopt;
+    count.marks.push_back({first.breaks, *cut});
+    for (const LineMark& mark : second.marks) {
+      count.marks.push_back({first.breaks + mark.line, mark.offset});
+    }
+    count.lines += second.breaks;
+    tail = second.tail;
+    count.text_end = second.end;
+  }
+  count.ends_with_break = !tail;
+  count.lines += tail ? 1 : 0;
+  return count;
+}
+
 // Writes the parts one after the other, each from a byte range of the input
 // copied as it stands, and puts each in place before the next one is begun.
 class PartWriter {
@@ -159,9 +229,9 @@ class PartWriter {
 
   bool Run(std::size_t parts, std::size_t written) {
     const std::size_t base = count_.lines / parts;
-    const std::size_t larger = count_.lines % parts;  // how many parts hold one line more
-    std::size_t line = 0;                             // the first line of the part
-    std::int64_t begin = count_.marks.front();        // where it starts
+    const std::size_t larger = count_.lines % parts;   // how many parts hold one line more
+    std::size_t line = 0;                              // the first line of the part
+    std::int64_t begin = count_.marks.front().offset;  // where it starts
     for (std::size_t i = 0; i < written; ++i) {
       const std::size_t next = line + base + (i < larger ? 1 : 0);
       const std::optional<std::int64_t> end = StartOf(next, line, begin);
@@ -191,10 +261,13 @@ class PartWriter {
   std::optional<std::int64_t> StartOf(std::size_t target, std::size_t known,
                                       std::int64_t known_at) {
     if (target >= count_.lines) return count_.text_end;
-    const std::size_t mark = target / count_.step;
-    if (mark * count_.step > known) {
-      known = mark * count_.step;
-      known_at = count_.marks[mark];
+    const auto after =
+        std::upper_bound(count_.marks.begin(), count_.marks.end(), target,
+                         [](std::size_t line, const LineMark& mark) { return line < mark.line; });
+    const LineMark& mark = *std::prev(after);  // marks start with line 0
+    if (mark.line > known) {
+      known = mark.line;
+      known_at = mark.offset;
     }
     return seeker_.Skip(known_at, target - known);
   }
@@ -273,8 +346,7 @@ RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
   // Only the line count and the part boundaries matter: one pass counts the
   // lines, then each part's bytes are copied from the same open file.
   TextBlockReader reader(path, tuning.block_bytes, format->encoding);
-  const std::optional<LineCount> count =
-      CountInputLines(reader, *format, std::max<std::size_t>(tuning.mark_step, 1));
+  const std::optional<LineCount> count = CountInputLines(path, reader, *format, tuning);
   if (!count) {
     ShowMessage(host, texts::kCannotRead, path);
     return RunOutcome::kStopped;

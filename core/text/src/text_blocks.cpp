@@ -22,8 +22,12 @@ std::size_t BytesToHoldBack(TextView block, Encoding working) {
   return waits && Gbk::IsCharStart(block, 0, last) ? 1 : 0;
 }
 
-TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_bytes, Encoding working)
-    : block_bytes_(std::max<std::size_t>(block_bytes, 2)), working_(WorkingEncoding(working)) {
+TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_bytes, Encoding working,
+                                 std::size_t start)
+    : read_(start),
+      at_offsets_(start > 0),
+      block_bytes_(std::max<std::size_t>(block_bytes, 2)),
+      working_(WorkingEncoding(working)) {
   if (path.empty()) return;
   const SysCalls& sys = CurrentSysCalls();
   file_.Reset(sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
@@ -49,7 +53,10 @@ TextView TextBlockReader::Next() {
   std::size_t size = held_;
   const SysCalls& sys = CurrentSysCalls();
   while (!ended_ && size < buffer_.size()) {
-    const ssize_t r = sys.read(file_.get(), buffer_.data() + size, buffer_.size() - size);
+    const ssize_t r = at_offsets_
+                          ? sys.pread(file_.get(), buffer_.data() + size, buffer_.size() - size,
+                                      static_cast<off_t>(read_))
+                          : sys.read(file_.get(), buffer_.data() + size, buffer_.size() - size);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       ok_ = false;

@@ -27,15 +27,16 @@ std::string PartFileName(const std::string& input_path, std::int32_t i);
 // written stops the run after its message. Every part is in the input's
 // format (encoding, mark, line end).
 //
-// A file in GBK or UTF-8 is never held whole: one pass counts its lines and
-// remembers where every tuning.mark_step-th line starts; then, part by part, a
-// walk of fewer than mark_step lines from the nearest known line start finds
-// where the part ends, and the part's bytes are copied from the input as they
-// stand, by the kernel where it can. The input is read tuning.block_bytes at a
-// time. Tests make both small.
+// A file in GBK or UTF-8 is never held whole: one pass counts its lines, read
+// tuning.block_bytes at a time, and remembers the first line start of every
+// block (an input of tuning.halves_from bytes or more is counted in two
+// halves at once); then, part by part, a walk of less than a block from the
+// nearest known line start finds where the part ends, and the part's bytes
+// are copied from the input as they stand, by the kernel where it can. Tests
+// make both small.
 struct SplitTuning {
-  std::size_t mark_step = 65536;
   std::size_t block_bytes = std::size_t{1} << 20;
+  std::size_t halves_from = std::size_t{8} << 20;
 };
 std::vector<Worker> PrepareSplit(Host& host);
 std::vector<Worker> PrepareSplit(Host& host, const SplitTuning& tuning);

@@ -25,8 +25,10 @@ namespace mirelant {
 // or a size other than the bytes that came) counts as a failed read.
 class TextBlockReader {
  public:
+  // A start past 0 (a line start of a regular file) gives the stretch of the
+  // text from there on, read at offsets.
   explicit TextBlockReader(const std::string& path, std::size_t block_bytes = std::size_t{1} << 20,
-                           Encoding working = Encoding::kGbk);
+                           Encoding working = Encoding::kGbk, std::size_t start = 0);
 
   // False when the file could not be opened (missing, a folder, no
   // permission) or a read failed.
@@ -52,14 +54,16 @@ class TextBlockReader {
   bool StillAsOpened() const;
 
   // The open file, for reads at given offsets and copies of byte ranges once
-  // its blocks have been read (their file offsets run from 0 without gaps).
+  // its blocks have been read (their file offsets run on from the start
+  // without gaps).
   int descriptor() const { return file_.get(); }
 
  private:
   FileHandle file_;
   Stamp stamp_;
   bool regular_ = false;
-  std::size_t read_ = 0;  // bytes read from the file
+  std::size_t read_ = 0;  // the file offset read up to
+  bool at_offsets_ = false;
   bool ok_ = false;
   bool ended_ = false;
   std::size_t block_bytes_;
