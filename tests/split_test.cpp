@@ -173,7 +173,8 @@ TEST(SplitTest, EveryFormatGivesThePartsOfItsTextHeldWhole) {
       {"UTF-16 LE, held whole", utf8_crlf, "\r\n", {}, true},
   };
   // Blocks and windows smaller than a line (so that line starts are known at
-  // nearly every line), counted in two halves or in one pass, and the defaults.
+  // nearly every line), counted in two halves and copied two parts at a time
+  // or all in one pass, and the defaults.
   const SplitTuning tunings[] = {{2, 1}, {2, SIZE_MAX}, {7, 1}, {64, SIZE_MAX}, {}};
   for (const Case& format : formats) {
     const std::string variants[] = {
@@ -187,8 +188,8 @@ TEST(SplitTest, EveryFormatGivesThePartsOfItsTextHeldWhole) {
       for (const SplitTuning& tuning : tunings) {
         for (const std::size_t parts : {1u, 3u, 50u}) {
           SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(bytes.size()) +
-                       " bytes, block " + std::to_string(tuning.block_bytes) + ", halves from " +
-                       std::to_string(tuning.halves_from) + ", parts " + std::to_string(parts));
+                       " bytes, block " + std::to_string(tuning.block_bytes) + ", parallel from " +
+                       std::to_string(tuning.parallel_from) + ", parts " + std::to_string(parts));
           SplitRun run(bytes, std::to_string(parts));
           run.host.format_choice = format.choice;
           ASSERT_EQ(run.Run(tuning), RunOutcome::kDone);
@@ -250,14 +251,28 @@ TEST(SplitTest, UnreadableInputWritesNoParts) {
 }
 
 TEST(SplitTest, FailedPartWriteStopsTheRun) {
-  SplitRun run(Numbered(1, 3), "3");
-  std::filesystem::create_directory(run.Part(2));  // part 2 cannot replace a folder
-  EXPECT_EQ(run.Run(), RunOutcome::kStopped);
-  EXPECT_EQ(run.host.messages,
-            std::vector<std::string>{std::string(texts::kCannotWrite) + run.Part(2)});
-  EXPECT_EQ(ReadFile(run.Part(1)), "1\r\n");
-  EXPECT_FALSE(Exists(run.Part(3)));
-  EXPECT_EQ(run.host.status, texts::kReading);
+  // The parts before the failed one are in place, those after it are not
+  // written, and the one message names it: one part at a time, or copied two
+  // at a time (parts 1 and 2, then 3 and 4).
+  for (const SplitTuning& tuning : {SplitTuning{}, SplitTuning{2, 1}}) {
+    for (int failed = 1; failed <= 3; ++failed) {
+      SCOPED_TRACE("part " + std::to_string(failed) + " fails, parallel from " +
+                   std::to_string(tuning.parallel_from));
+      SplitRun run(Numbered(1, 4), "4");
+      std::filesystem::create_directory(run.Part(failed));  // it cannot replace a folder
+      EXPECT_EQ(run.Run(tuning), RunOutcome::kStopped);
+      EXPECT_EQ(run.host.messages,
+                std::vector<std::string>{std::string(texts::kCannotWrite) + run.Part(failed)});
+      for (int part = 1; part <= 4; ++part) {
+        if (part < failed) {
+          EXPECT_EQ(ReadFile(run.Part(part)), Numbered(part, part));
+        } else if (part > failed) {
+          EXPECT_FALSE(Exists(run.Part(part))) << part;
+        }
+      }
+      EXPECT_EQ(run.host.status, texts::kReading);
+    }
+  }
 }
 
 // Faults of the kernel copy and of what stands in for it, put in through the

@@ -56,11 +56,12 @@ bool ProgressMeter::Report(std::int64_t done) {
   return !host_.StopRequested();
 }
 
-OutputFile::OutputFile(Host& host, std::string path, const TextFormat& format)
+OutputFile::OutputFile(Host& host, std::string path, const TextFormat& format, bool hold_report)
     : host_(host),
       writer_(std::move(path)),
       format_(format),
-      utf16_(format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be) {
+      utf16_(format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be),
+      hold_report_(hold_report) {
   if (Check(writer_.ok()) && format.byte_order_mark) {
     Check(writer_.Append(ByteOrderMark(format.encoding)));
   }
@@ -112,7 +113,16 @@ bool OutputFile::Commit() {
   return Check(writer_.Commit());
 }
 
+void OutputFile::ReportHeld() {
+  hold_report_ = false;
+  if (held_) Check(false);
+}
+
 bool OutputFile::Check(bool ok) {
+  if (!ok && hold_report_) {
+    held_ = true;
+    return ok;
+  }
   if (!ok && !reported_) {
     reported_ = true;
     std::string detail = writer_.path();

@@ -52,7 +52,10 @@ class ProgressMeter {
 // place.
 class OutputFile {
  public:
-  OutputFile(Host& host, std::string path, const TextFormat& format = {});
+  // With hold_report, the message of a failure waits for ReportHeld() (and
+  // goes with the file when that never comes): for a file written beside
+  // another whose failure is to be told first.
+  OutputFile(Host& host, std::string path, const TextFormat& format = {}, bool hold_report = false);
 
   bool ok() const { return writer_.ok(); }
   const TextFormat& format() const { return format_; }
@@ -67,6 +70,7 @@ class OutputFile {
   // the caller tells it.
   bool AppendFileRange(int fd, std::int64_t offset, std::int64_t size);
   bool input_failed() const { return input_failed_; }
+  void ReportHeld();
   std::int64_t bytes() const { return bytes_; }
   std::int64_t lines() const { return lines_; }
   // For work that writes its lines in stretches: the lines it looked at and
@@ -96,6 +100,8 @@ class OutputFile {
   bool utf16_;           // pieces are converted; otherwise they go out as they are
   std::string encoded_;  // a piece in UTF-16
   bool reported_ = false;
+  bool hold_report_;
+  bool held_ = false;  // a failure not told yet
   bool input_failed_ = false;
   std::int64_t bytes_ = 0;
   std::int64_t lines_ = 0;

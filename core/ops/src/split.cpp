@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -172,7 +173,7 @@ std::optional<LineCount> CountInputLines(const std::string& path, TextBlockReade
       static_cast<std::int64_t>(format.byte_order_mark ? ByteOrderMark(format.encoding).size() : 0);
   const std::int64_t size = reader.stamp().size;
   std::optional<std::int64_t> cut;
-  if (size >= static_cast<std::int64_t>(tuning.halves_from) && size / 2 > begin) {
+  if (size >= static_cast<std::int64_t>(tuning.parallel_from) && size / 2 > begin) {
     cut = LineSeeker(reader.descriptor(), format, size, std::size_t{1} << 16)
               .LineStartAfter(size / 2);
   }
@@ -215,47 +216,107 @@ std::optional<LineCount> CountInputLines(const std::string& path, TextBlockReade
 }
 
 // Writes the parts one after the other, each from a byte range of the input
-// copied as it stands, and puts each in place before the next one is begun.
+// copied as it stands, and puts each in place before the next one. Two large
+// parts in a row are copied at the same time, each on a core of its own, and
+// still put in place (or told failed) in their order.
 class PartWriter {
  public:
   PartWriter(Host& host, const std::string& path, TextBlockReader& input, const LineCount& count,
-             const TextFormat& format, std::size_t block_bytes)
+             const TextFormat& format, const SplitTuning& tuning)
       : host_(host),
         path_(path),
         input_(input),
         count_(count),
         format_(format),
-        seeker_(input.descriptor(), format, count.text_end, block_bytes) {}
+        pair_from_(std::max<std::int64_t>(static_cast<std::int64_t>(tuning.parallel_from / 8), 1)),
+        seeker_(input.descriptor(), format, count.text_end, tuning.block_bytes) {}
 
   bool Run(std::size_t parts, std::size_t written) {
-    const std::size_t base = count_.lines / parts;
-    const std::size_t larger = count_.lines % parts;   // how many parts hold one line more
-    std::size_t line = 0;                              // the first line of the part
-    std::int64_t begin = count_.marks.front().offset;  // where it starts
-    for (std::size_t i = 0; i < written; ++i) {
-      const std::size_t next = line + base + (i < larger ? 1 : 0);
-      const std::optional<std::int64_t> end = StartOf(next, line, begin);
-      if (!end) return InputChanged();
-      OutputFile out(host_, PartFileName(host_.InputPath(), static_cast<std::int32_t>(i + 1)),
-                     format_);
-      if (!out.ok()) return false;
-      if (!out.AppendFileRange(input_.descriptor(), begin, *end - begin)) {
-        return out.input_failed() ? InputChanged() : false;
+    base_ = count_.lines / parts;
+    larger_ = count_.lines % parts;
+    Part before;  // an empty part just before the first one
+    before.end = count_.marks.front().offset;
+    for (std::size_t i = 0; i < written;) {
+      Part a;
+      if (!Place(a, i, before)) return InputChanged();
+      Part b;
+      const bool pair = i + 1 < written && a.end - a.begin >= pair_from_ && Place(b, i + 1, a) &&
+                        b.end - b.begin >= pair_from_;
+      if (!pair) {
+        if (!Open(a, false) || !Copy(a) || !Finish(a)) return false;
+        before = std::move(a);
+        ++i;
+        continue;
       }
-      // The text's last line gets its line end.
-      if (next > line && next == count_.lines && !count_.ends_with_break &&
-          !out.Append(LineBreakOf(format_.line_end))) {
-        return false;
-      }
-      if (!input_.StillAsOpened()) return InputChanged();
-      if (!out.Commit()) return false;
-      line = next;
-      begin = *end;
+      if (!Open(a, false)) return false;
+      Open(b, true);  // a failure is told once part a is in place
+      bool copied[2] = {false, false};
+      detail::RunInParallel(2, [&](unsigned k) { copied[k] = CopyBytes(k == 0 ? a : b); });
+      if (!copied[0]) return Failed(a);
+      if (!Finish(a)) return false;
+      b.out->ReportHeld();
+      if (!b.out->ok() || !copied[1]) return b.out->ok() ? Failed(b) : false;
+      if (!Finish(b)) return false;
+      before = std::move(b);
+      i += 2;
     }
     return true;
   }
 
  private:
+  // A part: its lines [first, next), its bytes [begin, end), its file.
+  struct Part {
+    std::size_t index = 0;
+    std::size_t first = 0;
+    std::size_t next = 0;
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    std::unique_ptr<OutputFile> out;
+  };
+
+  // Finds the lines and bytes of part index, which follows part before; false
+  // when the input no longer holds the lines counted.
+  bool Place(Part& part, std::size_t index, const Part& before) {
+    part.index = index;
+    part.first = before.next;
+    part.next = part.first + base_ + (index < larger_ ? 1 : 0);
+    part.begin = before.end;
+    const std::optional<std::int64_t> end = StartOf(part.next, part.first, part.begin);
+    if (!end) return false;
+    part.end = *end;
+    return true;
+  }
+
+  // Opens the part's file (its name from the input path as it now stands).
+  bool Open(Part& part, bool hold_report) {
+    part.out = std::make_unique<OutputFile>(
+        host_, PartFileName(host_.InputPath(), static_cast<std::int32_t>(part.index + 1)), format_,
+        hold_report);
+    return part.out->ok();
+  }
+
+  bool CopyBytes(Part& part) {
+    return part.out->ok() &&
+           part.out->AppendFileRange(input_.descriptor(), part.begin, part.end - part.begin);
+  }
+
+  bool Copy(Part& part) { return CopyBytes(part) || Failed(part); }
+
+  // After a failed copy: the input's message when the input failed (the
+  // output's own was told by it).
+  bool Failed(const Part& part) { return part.out->input_failed() ? InputChanged() : false; }
+
+  // Ends the text's last line and puts the part in place, while the input is
+  // as it was counted.
+  bool Finish(Part& part) {
+    if (part.next > part.first && part.next == count_.lines && !count_.ends_with_break &&
+        !part.out->Append(LineBreakOf(format_.line_end))) {
+      return false;
+    }
+    if (!input_.StillAsOpened()) return InputChanged();
+    return part.out->Commit();
+  }
+
   // Where line target starts, walked from the nearer known line start before
   // it: a remembered one, or known, starting at offset known_at.
   std::optional<std::int64_t> StartOf(std::size_t target, std::size_t known,
@@ -283,7 +344,10 @@ class PartWriter {
   TextBlockReader& input_;
   const LineCount& count_;
   const TextFormat& format_;
+  const std::int64_t pair_from_;  // parts of this many bytes or more go in pairs
   LineSeeker seeker_;
+  std::size_t base_ = 0;    // lines of a part
+  std::size_t larger_ = 0;  // how many parts hold one line more
 };
 
 // Writes one part of a text in another format than GBK with CR LF: lines
@@ -352,7 +416,7 @@ RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
     return RunOutcome::kStopped;
   }
   host.SetStatus(texts::kReading);
-  PartWriter writer(host, path, reader, *count, *format, tuning.block_bytes);
+  PartWriter writer(host, path, reader, *count, *format, tuning);
   if (!writer.Run(static_cast<std::size_t>(*parts), written)) return RunOutcome::kStopped;
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(count->lines);

@@ -29,14 +29,15 @@ std::string PartFileName(const std::string& input_path, std::int32_t i);
 //
 // A file in GBK or UTF-8 is never held whole: one pass counts its lines, read
 // tuning.block_bytes at a time, and remembers the first line start of every
-// block (an input of tuning.halves_from bytes or more is counted in two
-// halves at once); then, part by part, a walk of less than a block from the
-// nearest known line start finds where the part ends, and the part's bytes
-// are copied from the input as they stand, by the kernel where it can. Tests
-// make both small.
+// block; then, part by part, a walk of less than a block from the nearest
+// known line start finds where the part ends, and the part's bytes are copied
+// from the input as they stand, by the kernel where it can. An input of
+// tuning.parallel_from bytes or more is counted in two halves at once, and its
+// parts of an eighth of that or more are copied two at a time (still put in
+// place in their order). Tests make both small.
 struct SplitTuning {
   std::size_t block_bytes = std::size_t{1} << 20;
-  std::size_t halves_from = std::size_t{8} << 20;
+  std::size_t parallel_from = std::size_t{8} << 20;
 };
 std::vector<Worker> PrepareSplit(Host& host);
 std::vector<Worker> PrepareSplit(Host& host, const SplitTuning& tuning);
