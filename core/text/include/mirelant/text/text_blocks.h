@@ -16,13 +16,14 @@ namespace mirelant {
 
 // Hands out the text of a file (as far as its first NUL, as whole-file reads
 // cut it) in blocks of about block_bytes, one after the other from the file's
-// first byte. Every block but the last ends never between the CR and the LF of
-// a line break; in GBK it also ends where a character ends, so each block
-// starts with a character. (A UTF-8 block may end inside a character: CR and
-// LF never stand there.) The line breaks of the text in the working encoding
-// are so exactly those of its blocks. Reads go through the system-call seam. A
-// regular file that changes while it is read (its size or modification time,
-// or a size other than the bytes that came) counts as a failed read.
+// first byte (or from a given start). Every block but the last ends never
+// between the CR and the LF of a line break; in GBK it also ends where a
+// character ends, so each block starts with a character. (A UTF-8 block may
+// end inside a character: CR and LF never stand there.) The line breaks of the
+// text in the working encoding are so exactly those of its blocks. Reads go
+// through the system-call seam. A regular file that changes while it is read
+// (its size or modification time, or a size other than the bytes that came)
+// counts as a failed read.
 class TextBlockReader {
  public:
   // A start past 0 (a line start of a regular file) gives the stretch of the
