@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mirelant/ops/settings.h"
@@ -204,6 +206,18 @@ TEST(SplitTest, EveryFormatGivesThePartsOfItsTextHeldWhole) {
       }
     }
   }
+}
+
+TEST(SplitTest, APipeIsReadOnceWhole) {
+  SplitRun run("", "2");
+  std::filesystem::remove(run.input);
+  ASSERT_EQ(mkfifo(run.input.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(run.input, std::ios::binary) << "a\r\nb\r\nc"; });
+  EXPECT_EQ(run.Run(), RunOutcome::kDone);
+  writer.join();
+  EXPECT_EQ(ReadFile(run.Part(1)), "a\r\nb\r\n");
+  EXPECT_EQ(ReadFile(run.Part(2)), "c\r\n");
+  EXPECT_TRUE(run.host.messages.empty());
 }
 
 TEST(SplitTest, PartNamesHaveNoLeadingZeros) {

@@ -1,5 +1,7 @@
 #include "mirelant/ops/split.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -28,6 +30,13 @@ namespace {
 // is below 1 or not a text GBK can hold.
 std::optional<std::int32_t> ReadPartCount(Host& host) {
   return ReadPositiveCount(host, Control::kPartCount, texts::kNeedPartCount);
+}
+
+// Whether path names something other than a regular file (links followed):
+// a pipe, a device, a folder.
+bool NotRegularFile(const std::string& path) {
+  struct stat info {};
+  return CurrentSysCalls().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && !S_ISREG(info.st_mode);
 }
 
 // A line start whose line number is known.
@@ -390,9 +399,11 @@ RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
   if (!parts) return RunOutcome::kStopped;
   const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kMaxParts));
   const std::string path = host.InputPath();
-  // GBK and UTF-8 stream; UTF-16 must be decoded and is split as a text held
+  // GBK and UTF-8 stream from a regular file; UTF-16 must be decoded, and a
+  // pipe or a device can be read only once: they are split as a text held
   // whole, in its own format.
-  const std::optional<TextFormat> format = StreamableFormat(path, host.InputFormatChoice());
+  std::optional<TextFormat> format;
+  if (!NotRegularFile(path)) format = StreamableFormat(path, host.InputFormatChoice());
   if (!format) {
     const std::optional<DecodedText> input = ReadInputText(host, path);
     if (!input) return RunOutcome::kStopped;
