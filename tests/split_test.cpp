@@ -208,6 +208,30 @@ TEST(SplitTest, EveryFormatGivesThePartsOfItsTextHeldWhole) {
   }
 }
 
+TEST(SplitTest, AFormatTheFirstBlockHidesIsFoundByTheCount) {
+  // Past the first megabyte, the one read to guess the format: a GBK pair
+  // makes the file GBK, a CR LF makes its line end CR LF. The lines are then
+  // counted again in the file's format.
+  std::string head;
+  while (head.size() < (std::size_t{1} << 20) + 100)
+    head += "中" + std::to_string(head.size()) + "\n";
+  const std::string tails[] = {"\xB0\xA1\n\xB0\nx\n", "a\r\nb\nc\r\n"};
+  for (const std::string& tail : tails) {
+    for (const SplitTuning& tuning : {SplitTuning{}, SplitTuning{4096, 1}}) {
+      SCOPED_TRACE(testing::PrintToString(tail) + ", parallel from " +
+                   std::to_string(tuning.parallel_from));
+      const std::string bytes = head + tail + head;
+      SplitRun run(bytes, "3");
+      ASSERT_EQ(run.Run(tuning), RunOutcome::kDone);
+      const std::vector<std::string> expected = HeldParts(bytes, {}, 3);
+      for (int part = 1; part <= 3; ++part) {
+        EXPECT_TRUE(ReadFile(run.Part(part)) == expected[part - 1]) << part;
+      }
+      EXPECT_EQ(run.host.shown_formats, std::vector<TextFormat>{DecodeText(bytes).format});
+    }
+  }
+}
+
 TEST(SplitTest, APipeIsReadOnceWhole) {
   SplitRun run("", "2");
   std::filesystem::remove(run.input);

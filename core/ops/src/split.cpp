@@ -66,9 +66,10 @@ struct StretchCount {
 // Counts the line breaks in format of the blocks reader hands out (the first
 // one at file offset at) from offset begin (a line start) up to limit or the
 // text's end, and remembers the first line start of each block, so that any
-// line is then found by walking less than a block from one of them.
+// line is then found by walking less than a block from one of them. The
+// blocks go through detector too.
 StretchCount CountStretch(TextBlockReader& reader, std::int64_t at, std::int64_t begin,
-                          std::int64_t limit, const TextFormat& format) {
+                          std::int64_t limit, const TextFormat& format, FormatDetector& detector) {
   StretchCount count;
   std::int64_t base = at;  // the file offset of the block
   while (base < limit) {
@@ -77,6 +78,7 @@ StretchCount CountStretch(TextBlockReader& reader, std::int64_t at, std::int64_t
     const auto size = static_cast<std::int64_t>(block.size());
     const std::int64_t from = std::clamp<std::int64_t>(begin - base, 0, size);
     const std::int64_t to = std::min(size, limit - base);
+    detector.Feed(block.substr(0, static_cast<std::size_t>(to)));
     const TextView piece =
         block.substr(static_cast<std::size_t>(from),
                      static_cast<std::size_t>(std::max<std::int64_t>(to - from, 0)));
@@ -172,11 +174,13 @@ class LineSeeker {
   std::int64_t at_ = 0;  // the file offset of the window
 };
 
-// Counts the lines of the input reader has open (at path) in format. The text
-// starts after the mark of the format, if any. A large input is counted in two
-// halves at once, cut at a line start near its middle.
-std::optional<LineCount> CountInputLines(const std::string& path, TextBlockReader& reader,
-                                         const TextFormat& format, const SplitTuning& tuning) {
+// Counts the lines of the input reader has open (at path) in format, and
+// feeds detector the text. The text starts after the mark of the format, if
+// any. A large input is counted in two halves at once, cut at a line start
+// near its middle.
+std::optional<LineCount> CountLinesIn(const std::string& path, TextBlockReader& reader,
+                                      const TextFormat& format, const SplitTuning& tuning,
+                                      FormatDetector& detector, const FormatChoice& choice) {
   const auto begin =
       static_cast<std::int64_t>(format.byte_order_mark ? ByteOrderMark(format.encoding).size() : 0);
   const std::int64_t size = reader.stamp().size;
@@ -187,18 +191,20 @@ std::optional<LineCount> CountInputLines(const std::string& path, TextBlockReade
   }
   StretchCount first;
   StretchCount second;
+  FormatDetector later(choice, false);
   if (!cut) {
-    first = CountStretch(reader, 0, begin, INT64_MAX, format);
+    first = CountStretch(reader, 0, begin, INT64_MAX, format, detector);
   } else {
     detail::RunInParallel(2, [&](unsigned half) {
       if (half == 0) {
-        first = CountStretch(reader, 0, begin, *cut, format);
+        first = CountStretch(reader, 0, begin, *cut, format, detector);
         return;
       }
       TextBlockReader rest(path, tuning.block_bytes, format.encoding,
                            static_cast<std::size_t>(*cut));
-      if (rest.stamp() == reader.stamp())
-        second = CountStretch(rest, *cut, *cut, INT64_MAX, format);
+      if (rest.stamp() == reader.stamp()) {
+        second = CountStretch(rest, *cut, *cut, INT64_MAX, format, later);
+      }
     });
   }
   if (!first.ok) return std::nullopt;
@@ -210,6 +216,7 @@ std::optional<LineCount> CountInputLines(const std::string& path, TextBlockReade
   count.text_end = first.end;
   if (cut && first.end == *cut) {  // the text goes on past the cut
     if (!second.ok) return std::nullopt;
+    detector.Join(later);
     count.marks.push_back({first.breaks, *cut});
     for (const LineMark& mark : second.marks) {
       count.marks.push_back({first.breaks + mark.line, mark.offset});
@@ -221,6 +228,26 @@ std::optional<LineCount> CountInputLines(const std::string& path, TextBlockReade
   count.ends_with_break = !tail;
   count.lines += tail ? 1 : 0;
   return count;
+}
+
+// Counts the lines of the input at path, opened into reader, in format: the
+// format of its first block, which the count checks against the whole text.
+// When the rest of the text shows another format (a UTF-8 file with a GBK
+// byte far on, say), format becomes the file's, found exactly, and the lines
+// are counted again in it.
+std::optional<LineCount> CountInputLines(const std::string& path,
+                                         std::optional<TextBlockReader>& reader, TextFormat& format,
+                                         const FormatChoice& choice, const SplitTuning& tuning) {
+  reader.emplace(path, tuning.block_bytes, format.encoding);
+  FormatDetector detector(choice);
+  std::optional<LineCount> count = CountLinesIn(path, *reader, format, tuning, detector, choice);
+  if (!count || detector.format() == format) return count;
+  const std::optional<TextFormat> exact = StreamableFormat(path, choice);
+  if (!exact) return std::nullopt;  // the file changed under the run
+  format = *exact;
+  reader.emplace(path, tuning.block_bytes, format.encoding);
+  FormatDetector again(choice);
+  return CountLinesIn(path, *reader, format, tuning, again, choice);
 }
 
 // Writes the parts one after the other, each from a byte range of the input
@@ -399,11 +426,12 @@ RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
   if (!parts) return RunOutcome::kStopped;
   const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kMaxParts));
   const std::string path = host.InputPath();
-  // GBK and UTF-8 stream from a regular file; UTF-16 must be decoded, and a
-  // pipe or a device can be read only once: they are split as a text held
+  // GBK and UTF-8 stream from a regular file, in the format its first block
+  // shows (the count checks it against the rest); UTF-16 must be decoded, and
+  // a pipe or a device can be read only once: they are split as a text held
   // whole, in its own format.
   std::optional<TextFormat> format;
-  if (!NotRegularFile(path)) format = StreamableFormat(path, host.InputFormatChoice());
+  if (!NotRegularFile(path)) format = StreamableFormat(path, host.InputFormatChoice(), 1);
   if (!format) {
     const std::optional<DecodedText> input = ReadInputText(host, path);
     if (!input) return RunOutcome::kStopped;
@@ -416,17 +444,18 @@ RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
       return RunOutcome::kDone;
     }
   }
-  host.ShowInputFormat(*format);
   // Only the line count and the part boundaries matter: one pass counts the
   // lines, then each part's bytes are copied from the same open file.
-  TextBlockReader reader(path, tuning.block_bytes, format->encoding);
-  const std::optional<LineCount> count = CountInputLines(path, reader, *format, tuning);
+  std::optional<TextBlockReader> reader;
+  const std::optional<LineCount> count =
+      CountInputLines(path, reader, *format, host.InputFormatChoice(), tuning);
+  host.ShowInputFormat(*format);
   if (!count) {
     ShowMessage(host, texts::kCannotRead, path);
     return RunOutcome::kStopped;
   }
   host.SetStatus(texts::kReading);
-  PartWriter writer(host, path, reader, *count, *format, tuning);
+  PartWriter writer(host, path, *reader, *count, *format, tuning);
   if (!writer.Run(static_cast<std::size_t>(*parts), written)) return RunOutcome::kStopped;
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(count->lines);
