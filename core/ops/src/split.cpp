@@ -385,9 +385,9 @@ class PartWriter {
   std::size_t larger_ = 0;  // how many parts hold one line more
 };
 
-// Writes one part of a text in another format than GBK with CR LF: lines
-// [first, first + size) as they stand (plus a line end where the text's last
-// line lacks one), in the input's format.
+// Writes one part of a text held whole: lines [first, first + size) as they
+// stand (plus a line end where the text's last line lacks one), in the input's
+// format.
 bool WritePart(Host& host, const std::string& path, const DecodedText& input,
                const LineIndex& index, std::size_t first, std::size_t size) {
   OutputFile out(host, path, input.format);

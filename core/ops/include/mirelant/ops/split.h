@@ -22,14 +22,15 @@ std::string PartFileName(const std::string& input_path, std::int32_t i);
 // ("先填写分割份数"). The worker reads the count once, at its start, and that
 // count governs the run. L lines into N parts: the first L mod N parts hold
 // L div N + 1 lines, the others L div N; a part without lines is an empty
-// file. Each part is written (atomically) before the next one is built; the
+// file. Each part is put in place (atomically) before the next one; the
 // input path is read again for every part's name. A part that cannot be
 // written stops the run after its message. Every part is in the input's
 // format (encoding, mark, line end).
 //
-// A file in GBK or UTF-8 is never held whole: one pass counts its lines, read
-// tuning.block_bytes at a time, and remembers the first line start of every
-// block; then, part by part, a walk of less than a block from the nearest
+// A regular file in GBK or UTF-8 is never held whole (UTF-16, a pipe or a
+// device is): one pass counts its lines, read tuning.block_bytes at a time,
+// checks the format its first block showed and remembers the first line start
+// of every block; then, part by part, a walk of less than a block from the nearest
 // known line start finds where the part ends, and the part's bytes are copied
 // from the input as they stand, by the kernel where it can. An input of
 // tuning.parallel_from bytes or more is counted in two halves at once, and its
