@@ -119,6 +119,19 @@ ssize_t FaultyWrite(int fd, const void* buffer, std::size_t size) {
   return written;
 }
 
+// A kernel copy lands on the same faulty disk: its bytes are read and then
+// written through FaultyWrite.
+ssize_t FaultyCopyFileRange(int fd_in, off_t* offset_in, int fd_out, off_t* offset_out,
+                            std::size_t size, unsigned flags) {
+  if (offset_out != nullptr || flags != 0) return errno = EINVAL, -1;
+  char buffer[4096];
+  const ssize_t got = Real().pread(fd_in, buffer, std::min(size, sizeof buffer), *offset_in);
+  if (got <= 0) return got;
+  const ssize_t written = FaultyWrite(fd_out, buffer, static_cast<std::size_t>(got));
+  if (written > 0) *offset_in += written;
+  return written;
+}
+
 int FaultyClose(int fd) {
   const int result = Real().close(fd);
   if (g_faults.close_fails) return errno = EIO, -1;
@@ -156,6 +169,7 @@ const SysCalls kFaulty = [] {
   calls.open = FaultyOpen;
   calls.read = FaultyRead;
   calls.write = FaultyWrite;
+  calls.copy_file_range = FaultyCopyFileRange;
   calls.close = FaultyClose;
   calls.fstat = FaultyStat;
   calls.rename = FaultyRename;

@@ -1,6 +1,6 @@
-// Text formats: detection from a file's bytes, the working text it gives, and
-// the bytes written back. Chinese texts are written in UTF-8 and turned into
-// GBK or UTF-16 by the converters where a case needs those bytes.
+// Text formats: detection from a file's bytes (whole, or a block at a time
+// from the file), the working text it gives, and the bytes written back. Chinese texts are written
+// in UTF-8 and turned into GBK or UTF-16 by the converters where a case needs those bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "mirelant/text/format.h"
 #include "mirelant/text/gbk.h"
 #include "mirelant/text/unicode.h"
+#include "temp_dir.h"
 
 namespace mirelant {
 namespace {
@@ -23,6 +24,15 @@ std::string Utf16(std::string_view utf8, bool big_endian) {
 constexpr TextFormat kGbkCrLf{Encoding::kGbk, false, LineEnd::kCrLf};
 constexpr TextFormat kUtf8CrLf{Encoding::kUtf8, false, LineEnd::kCrLf};
 constexpr TextFormat kUtf8Lf{Encoding::kUtf8, false, LineEnd::kLf};
+
+// UTF-8 lines with LF, but for one CR LF whose CR is the last byte of the
+// first megabyte read (a GBK pair would take that CR, so the block keeps it).
+const std::string kAcrossBlocks = [] {
+  std::string text;
+  while (text.size() + 8 < (std::size_t{1} << 20)) text += "中\n";
+  text += std::string((std::size_t{1} << 20) - 3 - text.size(), 'a') + "中\r\n中\n";
+  return text;
+}();
 
 TEST(FormatTest, DetectionTable) {
   const std::string sample = "张三\r\n中文测试行\r\n";
@@ -98,12 +108,27 @@ TEST(FormatTest, DetectionTable) {
       {"UTF-16 without a mark", Utf16("ab", false), {}, kGbkCrLf, "a"},
       {"NUL ends a UTF-8 text, the rest is not looked at", "中\r\n\0\xFF", {}, kUtf8CrLf, "中\r\n"},
       {"an empty file", "", {}, kGbkCrLf, ""},
+      // Past the first block read from a file (a megabyte): the only CR LF of
+      // a UTF-8 text across two blocks, and a byte no UTF-8 holds.
+      {"UTF-8 with its CR LF across blocks", kAcrossBlocks, {}, kUtf8CrLf, kAcrossBlocks},
+      {"GBK after a megabyte of UTF-8",
+       kAcrossBlocks + "\xB0\n",
+       {},
+       {Encoding::kGbk, false, LineEnd::kLf},
+       kAcrossBlocks + "\xB0\n"},
   };
+  test::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const DecodedText decoded = DecodeText(c.bytes, c.choice);
     EXPECT_EQ(decoded.format, c.format) << FormatName(decoded.format);
     EXPECT_EQ(decoded.text, c.text);
+    // Read a block at a time, the same format; nothing where it must be decoded.
+    test::WriteFile(dir.Path("in"), c.bytes);
+    const bool utf16 =
+        c.format.encoding == Encoding::kUtf16Le || c.format.encoding == Encoding::kUtf16Be;
+    EXPECT_EQ(StreamableFormat(dir.Path("in"), c.choice),
+              utf16 ? std::nullopt : std::optional(c.format));
   }
 }
 

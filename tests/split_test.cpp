@@ -1,15 +1,26 @@
-// Split into parts: part sizes and names, the count checks, and what a failed
-// read or write leaves behind.
+// Split into parts: part sizes and names, the count checks, every text format
+// (streamed or held whole), and what a failed read, write or kernel copy
+// leaves behind.
 #include "mirelant/ops/split.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/format.h"
 #include "mirelant/text/lines.h"
+#include "mirelant/text/syscalls.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -33,8 +44,8 @@ struct SplitRun {
     host.controls[Control::kPartCount] = parts;
   }
 
-  RunOutcome Run() {
-    std::vector<Worker> workers = PrepareSplit(host);
+  RunOutcome Run(const SplitTuning& tuning = {}) {
+    std::vector<Worker> workers = PrepareSplit(host, tuning);
     EXPECT_EQ(workers.size(), 1u);
     return workers.empty() ? RunOutcome::kStopped : workers[0]();
   }
@@ -63,6 +74,9 @@ TEST(SplitTest, PartsHoldContiguousRunsLargerFirst) {
       // A CR LF hidden in a two-byte character is no line break.
       {"\xB0\r\na\r\nb", "2", {"\xB0\r\na\r\n", "b\r\n"}},
       {"", "3", {"", "", ""}},
+      // UTF-8: its mark on every part, its line end after the last line.
+      {"\xEF\xBB\xBF", "2", {"\xEF\xBB\xBF", "\xEF\xBB\xBF"}},
+      {"\xEF\xBB\xBF中\n文", "2", {"\xEF\xBB\xBF中\n", "\xEF\xBB\xBF文\n"}},
       {Numbered(1, 4), "2abc", {Numbered(1, 2), Numbered(3, 4)}},
   };
   for (const Case& c : cases) {
@@ -102,6 +116,132 @@ TEST(SplitTest, LinesAcrossTheReadBlocks) {
     next += size;
     EXPECT_EQ(ReadFile(run.Part(part)), expected) << part;
   }
+}
+
+// The parts of a text held whole, as a reference: the decoded text cut into
+// the lines of its format, runs of them joined with its line end, each part
+// encoded back (mark included) in the input's format.
+std::vector<std::string> HeldParts(const std::string& bytes, const FormatChoice& choice,
+                                   std::size_t parts) {
+  const DecodedText input = DecodeText(bytes, choice);
+  const LineList lines = SplitLines(input.text, input.format);
+  std::vector<std::string> out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < parts; ++i) {
+    const std::size_t size = lines.size() / parts + (i < lines.size() % parts ? 1 : 0);
+    std::string text;
+    for (std::size_t k = next; k < next + size; ++k) {
+      text += std::string(lines[k]) + std::string(LineBreakOf(input.format.line_end));
+    }
+    next += size;
+    out.push_back(EncodeText(text, input.format));
+  }
+  return out;
+}
+
+// Lines made of pieces in turn, of growing length, one of them longer than
+// the windows the small tunings read.
+std::string LinesOf(const std::vector<std::string>& pieces, std::string_view line_end) {
+  std::string text;
+  for (std::size_t i = 0; i < 40; ++i) {
+    const std::size_t length = i == 17 ? 150 : i % 9;
+    for (std::size_t k = 0; k < length; ++k) text += pieces[(i + k) % pieces.size()];
+    text += line_end;
+  }
+  return text;
+}
+
+TEST(SplitTest, EveryFormatGivesThePartsOfItsTextHeldWhole) {
+  // Bytes that are no line end in the file's format stand beside real ones:
+  // CR and LF paired with a GBK lead byte, a lone LF in CR LF files and a lone
+  // CR in LF files. GBK forced on a UTF-8 file with a mark keeps the mark as
+  // bytes of the first line and pairs UTF-8's last bytes with CRs.
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string utf8_crlf = LinesOf({"a", "中", "\nz", "="}, "\r\n");
+  struct Case {
+    const char* name;
+    std::string text;  // ends with a line end
+    std::string_view line_end;
+    FormatChoice choice;
+    bool utf16 = false;  // the text is written as UTF-16 LE with a mark
+  };
+  const Case formats[] = {
+      {"GBK CR LF", LinesOf({"a", "\xB0\xA1", "\xB0\r", "\xB1\n", "="}, "\r\n"), "\r\n", {}},
+      {"GBK LF", LinesOf({"a", "\xB0\xA1", "\xB0\n", "\rz"}, "\n"), "\n", {}},
+      {"UTF-8 CR LF", utf8_crlf, "\r\n", {}},
+      {"UTF-8 with a mark", mark + utf8_crlf, "\r\n", {}},
+      {"UTF-8 LF", LinesOf({"a", "中", "\rz"}, "\n"), "\n", {}},
+      {"GBK forced on UTF-8 with a mark", mark + utf8_crlf, "\r\n", {Encoding::kGbk, {}}},
+      {"UTF-16 LE, held whole", utf8_crlf, "\r\n", {}, true},
+  };
+  // Blocks and windows smaller than a line (so that line starts are known at
+  // nearly every line), counted in two halves and copied two parts at a time
+  // or all in one pass, and the defaults.
+  const SplitTuning tunings[] = {{2, 1}, {2, SIZE_MAX}, {7, 1}, {64, SIZE_MAX}, {}};
+  for (const Case& format : formats) {
+    const std::string variants[] = {
+        format.text, format.text.substr(0, format.text.size() - format.line_end.size()),
+        format.text + std::string(1, '\0') + "after\r\n",
+        format.text + std::string(1, '\0') + format.text,  // the text ends before its middle
+    };
+    for (const std::string& text : variants) {
+      const std::string bytes =
+          format.utf16 ? EncodeText(text, {Encoding::kUtf16Le, true, LineEnd::kCrLf}) : text;
+      for (const SplitTuning& tuning : tunings) {
+        for (const std::size_t parts : {1u, 3u, 50u}) {
+          SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(bytes.size()) +
+                       " bytes, block " + std::to_string(tuning.block_bytes) + ", parallel from " +
+                       std::to_string(tuning.parallel_from) + ", parts " + std::to_string(parts));
+          SplitRun run(bytes, std::to_string(parts));
+          run.host.format_choice = format.choice;
+          ASSERT_EQ(run.Run(tuning), RunOutcome::kDone);
+          const std::vector<std::string> expected = HeldParts(bytes, format.choice, parts);
+          for (std::size_t i = 0; i < parts; ++i) {
+            ASSERT_EQ(ReadFile(run.Part(static_cast<int>(i) + 1)), expected[i]) << i + 1;
+          }
+          EXPECT_EQ(run.host.shown_formats,
+                    std::vector<TextFormat>{DecodeText(bytes, format.choice).format});
+          EXPECT_TRUE(run.host.messages.empty());
+        }
+      }
+    }
+  }
+}
+
+TEST(SplitTest, AFormatTheFirstBlockHidesIsFoundByTheCount) {
+  // Past the first megabyte, the one read to guess the format: a GBK pair
+  // makes the file GBK, a CR LF makes its line end CR LF. The lines are then
+  // counted again in the file's format.
+  std::string head;
+  while (head.size() < (std::size_t{1} << 20) + 100)
+    head += "中" + std::to_string(head.size()) + "\n";
+  const std::string tails[] = {"\xB0\xA1\n\xB0\nx\n", "a\r\nb\nc\r\n"};
+  for (const std::string& tail : tails) {
+    for (const SplitTuning& tuning : {SplitTuning{}, SplitTuning{4096, 1}}) {
+      SCOPED_TRACE(testing::PrintToString(tail) + ", parallel from " +
+                   std::to_string(tuning.parallel_from));
+      const std::string bytes = head + tail + head;
+      SplitRun run(bytes, "3");
+      ASSERT_EQ(run.Run(tuning), RunOutcome::kDone);
+      const std::vector<std::string> expected = HeldParts(bytes, {}, 3);
+      for (int part = 1; part <= 3; ++part) {
+        EXPECT_TRUE(ReadFile(run.Part(part)) == expected[part - 1]) << part;
+      }
+      EXPECT_EQ(run.host.shown_formats, std::vector<TextFormat>{DecodeText(bytes).format});
+    }
+  }
+}
+
+TEST(SplitTest, APipeIsReadOnceWhole) {
+  SplitRun run("", "2");
+  std::filesystem::remove(run.input);
+  ASSERT_EQ(mkfifo(run.input.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(run.input, std::ios::binary) << "a\r\nb\r\nc"; });
+  EXPECT_EQ(run.Run(), RunOutcome::kDone);
+  writer.join();
+  EXPECT_EQ(ReadFile(run.Part(1)), "a\r\nb\r\n");
+  EXPECT_EQ(ReadFile(run.Part(2)), "c\r\n");
+  EXPECT_TRUE(run.host.messages.empty());
 }
 
 TEST(SplitTest, PartNamesHaveNoLeadingZeros) {
@@ -149,14 +289,134 @@ TEST(SplitTest, UnreadableInputWritesNoParts) {
 }
 
 TEST(SplitTest, FailedPartWriteStopsTheRun) {
-  SplitRun run(Numbered(1, 3), "3");
-  std::filesystem::create_directory(run.Part(2));  // part 2 cannot replace a folder
-  EXPECT_EQ(run.Run(), RunOutcome::kStopped);
-  EXPECT_EQ(run.host.messages,
-            std::vector<std::string>{std::string(texts::kCannotWrite) + run.Part(2)});
-  EXPECT_EQ(ReadFile(run.Part(1)), "1\r\n");
-  EXPECT_FALSE(Exists(run.Part(3)));
-  EXPECT_EQ(run.host.status, texts::kReading);
+  // The parts before the failed one are in place, those after it are not
+  // written, and the one message names it: one part at a time, or copied two
+  // at a time (parts 1 and 2, then 3 and 4).
+  for (const SplitTuning& tuning : {SplitTuning{}, SplitTuning{2, 1}}) {
+    for (int failed = 1; failed <= 3; ++failed) {
+      SCOPED_TRACE("part " + std::to_string(failed) + " fails, parallel from " +
+                   std::to_string(tuning.parallel_from));
+      SplitRun run(Numbered(1, 4), "4");
+      std::filesystem::create_directory(run.Part(failed));  // it cannot replace a folder
+      EXPECT_EQ(run.Run(tuning), RunOutcome::kStopped);
+      EXPECT_EQ(run.host.messages,
+                std::vector<std::string>{std::string(texts::kCannotWrite) + run.Part(failed)});
+      for (int part = 1; part <= 4; ++part) {
+        if (part < failed) {
+          EXPECT_EQ(ReadFile(run.Part(part)), Numbered(part, part));
+        } else if (part > failed) {
+          EXPECT_FALSE(Exists(run.Part(part))) << part;
+        }
+      }
+      EXPECT_EQ(run.host.status, texts::kReading);
+    }
+  }
+}
+
+// Faults of the kernel copy and of what stands in for it, put in through the
+// system-call seam. The tests run on one thread, so a plain global serves.
+struct CopyFaults {
+  int copy_error = 0;               // every kernel copy fails with it
+  std::size_t copy_most = -1;       // bytes one kernel copy takes at most
+  bool writes_fail = false;         // and every write, with ENOSPC
+  bool reads_fail = false;          // every read at an offset fails with EIO
+  bool changes_after_copy = false;  // the input grows once a copy began
+  int copies = 0;
+};
+CopyFaults g_copy;
+
+ssize_t FaultyCopy(int in, off_t* in_at, int out, off_t* out_at, std::size_t size, unsigned flags) {
+  ++g_copy.copies;
+  if (g_copy.copy_error != 0) return errno = g_copy.copy_error, -1;
+  return PlatformSysCalls().copy_file_range(in, in_at, out, out_at,
+                                            std::min(size, g_copy.copy_most), flags);
+}
+ssize_t FaultyWrite(int fd, const void* buffer, std::size_t size) {
+  if (g_copy.writes_fail) return errno = ENOSPC, -1;
+  return PlatformSysCalls().write(fd, buffer, size);
+}
+ssize_t FaultyPread(int fd, void* buffer, std::size_t size, off_t at) {
+  if (g_copy.reads_fail && g_copy.copies > 0) return errno = EIO, -1;
+  return PlatformSysCalls().pread(fd, buffer, size, at);
+}
+int FaultyStat(int fd, struct stat* info) {
+  const int result = PlatformSysCalls().fstat(fd, info);
+  if (result == 0 && g_copy.changes_after_copy && g_copy.copies > 0) ++info->st_size;
+  return result;
+}
+
+const SysCalls kFaultyCopies = [] {
+  SysCalls calls = PlatformSysCalls();
+  calls.copy_file_range = FaultyCopy;
+  calls.write = FaultyWrite;
+  calls.pread = FaultyPread;
+  calls.fstat = FaultyStat;
+  return calls;
+}();
+
+TEST(SplitTest, KernelCopyFaults) {
+  // Copies that cannot be made go the plain way and give the same parts; a
+  // failure of the disk or of the input stops the run with its message, and
+  // the parts of an earlier run and the folder stay as they were.
+  enum class Expect { kSameParts, kCannotWrite, kCannotRead };
+  struct Case {
+    const char* name;
+    CopyFaults faults;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {"another file system", {.copy_error = EXDEV}, Expect::kSameParts},
+      {"no such call", {.copy_error = ENOSYS}, Expect::kSameParts},
+      {"not between these files", {.copy_error = EINVAL}, Expect::kSameParts},
+      {"a byte per copy", {.copy_most = 1}, Expect::kSameParts},
+      {"disk full", {.copy_error = ENOSPC, .writes_fail = true}, Expect::kCannotWrite},
+      {"input fails", {.copy_error = EIO, .reads_fail = true}, Expect::kCannotRead},
+      {"input changes after it was counted", {.changes_after_copy = true}, Expect::kCannotRead},
+  };
+  const std::string text = Numbered(1, 3000) + "last";
+  const SplitTuning tuning{4096, std::size_t{1} << 14};
+  std::vector<std::string> clean;
+  {
+    SplitRun run(text, "3");
+    ASSERT_EQ(run.Run(tuning), RunOutcome::kDone);
+    for (int part = 1; part <= 3; ++part) clean.push_back(ReadFile(run.Part(part)));
+    EXPECT_EQ(clean[0] + clean[1] + clean[2], text + "\r\n");
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SplitRun run(text, "3");
+    for (int part = 1; part <= 3; ++part) WriteFile(run.Part(part), "old\r\n");
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(run.dir.path())) {
+      entries.insert(entry.path().filename().string());
+    }
+    RunOutcome outcome;
+    g_copy = c.faults;
+    {
+      ScopedSysCalls seam(kFaultyCopies);
+      outcome = run.Run(tuning);
+    }
+    g_copy = CopyFaults();
+    std::vector<std::string> parts;
+    for (int part = 1; part <= 3; ++part) parts.push_back(ReadFile(run.Part(part)));
+    if (c.expect == Expect::kSameParts) {
+      EXPECT_EQ(outcome, RunOutcome::kDone);
+      EXPECT_EQ(parts, clean);
+      EXPECT_TRUE(run.host.messages.empty());
+    } else {
+      EXPECT_EQ(outcome, RunOutcome::kStopped);
+      const std::string message = c.expect == Expect::kCannotRead
+                                      ? std::string(texts::kCannotRead) + run.input
+                                      : std::string(texts::kCannotWrite) + run.Part(1);
+      EXPECT_EQ(run.host.messages, std::vector<std::string>{message});
+      EXPECT_EQ(parts, std::vector<std::string>(3, "old\r\n"));
+    }
+    std::set<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(run.dir.path())) {
+      after.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(after, entries) << "no temporary file stays";
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/ops/shuffle.h"
+#include "mirelant/ops/split.h"
 #include "mirelant/text/random.h"
 #include "run_inline.h"
 #include "scripted_host.h"
@@ -356,6 +357,26 @@ TEST_F(ThreadsTest, DedupAndShuffleGiveOneThreadsBytesOnSeveral) {
       EXPECT_EQ(shuffle(threads), one_shuffle) << threads << " threads";
     }
   }
+}
+
+TEST_F(ThreadsTest, SplitOnTwoCoresGivesOneThreadsParts) {
+  // Counted in two halves and copied two parts at a time, or all on one thread.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + (i % 3 == 0 ? "\xB0\r" : "") + "\r\n";
+  WriteFile(Path("in.txt"), text + "end");
+  const auto parts = [&](const SplitTuning& tuning) {
+    ScriptedHost host;
+    host.input_path = Path("in.txt");
+    host.controls[Control::kPartCount] = "5";
+    std::vector<Worker> workers = PrepareSplit(host, tuning);
+    EXPECT_EQ(workers.size() == 1 ? workers[0]() : RunOutcome::kStopped, RunOutcome::kDone);
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 5; ++i) texts.push_back(ReadFile(PartFileName(host.input_path, i)));
+    return texts;
+  };
+  const std::vector<std::string> one = parts({4096, SIZE_MAX});
+  EXPECT_EQ(one.front().substr(0, 5), "0\xB0\r\r\n");
+  EXPECT_EQ(parts({4096, 1}), one);
 }
 
 }  // namespace

@@ -8,6 +8,13 @@
 
 namespace mirelant::ops {
 
+namespace {
+
+// Output bytes between two questions whether the run is to stop.
+constexpr std::int64_t kStopCheckBytes = std::int64_t{8} << 20;
+
+}  // namespace
+
 void ShowMessage(Host& host, std::string_view msg, std::string_view detail) {
   std::string text(msg);
   text.append(detail);
@@ -49,11 +56,12 @@ bool ProgressMeter::Report(std::int64_t done) {
   return !host_.StopRequested();
 }
 
-OutputFile::OutputFile(Host& host, std::string path, const TextFormat& format)
+OutputFile::OutputFile(Host& host, std::string path, const TextFormat& format, bool hold_report)
     : host_(host),
       writer_(std::move(path)),
       format_(format),
-      utf16_(format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be) {
+      utf16_(format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be),
+      hold_report_(hold_report) {
   if (Check(writer_.ok()) && format.byte_order_mark) {
     Check(writer_.Append(ByteOrderMark(format.encoding)));
   }
@@ -77,8 +85,25 @@ bool OutputFile::AppendLine(std::string_view line) {
   return Check(writer_.AppendLine(line, line_end));
 }
 
+bool OutputFile::AppendFileRange(int fd, std::int64_t offset, std::int64_t size) {
+  // In steps, so that a stop asked for is seen as often as with Append.
+  for (std::int64_t done = 0; done < size; done += kStopCheckBytes) {
+    const std::int64_t step = std::min(kStopCheckBytes, size - done);
+    bytes_ += step;
+    if (bytes_ >= next_stop_check_ && !GoOn()) return false;
+    using RangeCopy = AtomicFileWriter::RangeCopy;
+    const RangeCopy copy = writer_.AppendFileRange(fd, static_cast<off_t>(offset + done),
+                                                   static_cast<std::size_t>(step));
+    if (copy == RangeCopy::kReadFailed) {
+      input_failed_ = true;
+      return false;
+    }
+    if (!Check(copy == RangeCopy::kCopied)) return false;
+  }
+  return true;
+}
+
 bool OutputFile::GoOn() {
-  constexpr std::int64_t kStopCheckBytes = std::int64_t{8} << 20;
   next_stop_check_ = bytes_ + kStopCheckBytes;
   return !host_.StopRequested();
 }
@@ -88,7 +113,16 @@ bool OutputFile::Commit() {
   return Check(writer_.Commit());
 }
 
+void OutputFile::ReportHeld() {
+  hold_report_ = false;
+  if (held_) Check(false);
+}
+
 bool OutputFile::Check(bool ok) {
+  if (!ok && hold_report_) {
+    held_ = true;
+    return ok;
+  }
   if (!ok && !reported_) {
     reported_ = true;
     std::string detail = writer_.path();

@@ -53,7 +53,10 @@ class ProgressMeter {
 // place.
 class OutputFile {
  public:
-  OutputFile(Host& host, std::string path, const TextFormat& format = {});
+  // With hold_report, the message of a failure waits for ReportHeld() (and
+  // goes with the file when that never comes): for a file written beside
+  // another whose failure is to be told first.
+  OutputFile(Host& host, std::string path, const TextFormat& format = {}, bool hold_report = false);
 
   bool ok() const { return writer_.ok(); }
   const TextFormat& format() const { return format_; }
@@ -61,6 +64,14 @@ class OutputFile {
   // Pieces must end where characters end.
   bool Append(std::string_view text);
   bool AppendLine(std::string_view line);
+  // Appends size bytes of the open input fd from offset on as they stand (a
+  // format that needs no conversion), copied by the kernel where it can, and
+  // asks about a stop as Append does. False as Append is; when the input gave
+  // fewer bytes or failed, without a message: input_failed() then says so, and
+  // the caller tells it.
+  bool AppendFileRange(int fd, std::int64_t offset, std::int64_t size);
+  bool input_failed() const { return input_failed_; }
+  void ReportHeld();
   std::int64_t bytes() const { return bytes_; }
   std::int64_t lines() const { return lines_; }
   // The lines the work looked at and the lines it wrote, which the summary
@@ -90,6 +101,9 @@ class OutputFile {
   bool utf16_;           // pieces are converted; otherwise they go out as they are
   std::string encoded_;  // a piece in UTF-16
   bool reported_ = false;
+  bool hold_report_;
+  bool held_ = false;  // a failure not told yet
+  bool input_failed_ = false;
   std::int64_t bytes_ = 0;
   std::int64_t lines_ = 0;
   std::optional<std::int64_t> lines_read_;

@@ -1,14 +1,26 @@
 #include "mirelant/ops/split.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <algorithm>
-#include <bit>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "course.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/format.h"
 #include "mirelant/text/lines.h"
+#include "mirelant/text/syscalls.h"
 #include "mirelant/text/text_blocks.h"
+#include "parallel.h"
 
 namespace mirelant::ops {
 
@@ -20,148 +32,362 @@ std::optional<std::int32_t> ReadPartCount(Host& host) {
   return ReadPositiveCount(host, Control::kPartCount, texts::kNeedPartCount);
 }
 
-// The lines of the input as one pass over its blocks counts them.
-struct LineCount {
-  std::size_t lines = 0;
-  bool ends_with_break = true;   // whether the last line has its CR LF
-  TextBlockReader::Stamp stamp;  // the file as it was counted
-};
-
-// Calls on_break(block, cr) for every line break of every block read by
-// reader; on_block_end after each block. False when the input could not be
-// read.
-template <typename OnBreak, typename OnBlockEnd>
-bool WalkInputBreaks(TextBlockReader& reader, OnBreak&& on_break, OnBlockEnd&& on_block_end) {
-  for (TextView block = reader.Next(); !block.empty(); block = reader.Next()) {
-    bool go_on = true;
-    ForEachBreakBlockFrom(block, 0, [&](std::size_t base, std::uint64_t breaks) {
-      for (; breaks != 0 && go_on; breaks &= breaks - 1) {
-        go_on = on_break(block, base + static_cast<std::size_t>(std::countr_zero(breaks)));
-      }
-      return go_on;
-    });
-    if (!go_on || !on_block_end(block)) break;
-  }
-  return reader.ok();
+// Whether path names something other than a regular file (links followed):
+// a pipe, a device, a folder.
+bool NotRegularFile(const std::string& path) {
+  struct stat info {};
+  return CurrentSysCalls().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && !S_ISREG(info.st_mode);
 }
 
-std::optional<LineCount> CountInputLines(const std::string& path) {
-  LineCount count;
-  TextBlockReader reader(path);
-  count.stamp = reader.stamp();
-  bool tail = false;  // bytes after the last line break so far
-  std::size_t after_break = 0;
-  const bool ok = WalkInputBreaks(
-      reader,
-      [&](TextView, std::size_t cr) {
-        ++count.lines;
-        after_break = cr + 2;
-        tail = false;
-        return true;
-      },
-      [&](TextView block) {
-        tail = tail || after_break < block.size();
-        after_break = 0;
-        return true;
-      });
-  if (!ok) return std::nullopt;
-  count.lines += tail ? 1 : 0;
-  count.ends_with_break = !tail;
+// A line start whose line number is known.
+struct LineMark {
+  std::size_t line;  // 0-based
+  std::int64_t offset;
+};
+
+// The lines of an input as one pass over its blocks counts them, and where in
+// the file some of them start.
+struct LineCount {
+  std::size_t lines = 0;
+  bool ends_with_break = true;  // whether the last line has its line end
+  std::vector<LineMark> marks;  // ascending; the first is line 0
+  std::int64_t text_end = 0;    // the file offset where the text ends
+};
+
+// The lines of a stretch of the text.
+struct StretchCount {
+  bool ok = false;
+  std::size_t breaks = 0;
+  bool tail = false;            // bytes after its last line break
+  std::vector<LineMark> marks;  // line numbers counted from the stretch's first line
+  std::int64_t end = 0;         // where the counting stopped: the limit or the text's end
+};
+
+// Counts the line breaks in format of the blocks reader hands out (the first
+// one at file offset at) from offset begin (a line start) up to limit or the
+// text's end, and remembers the first line start of each block, so that any
+// line is then found by walking less than a block from one of them. The
+// blocks go through detector too.
+StretchCount CountStretch(TextBlockReader& reader, std::int64_t at, std::int64_t begin,
+                          std::int64_t limit, const TextFormat& format, FormatDetector& detector) {
+  StretchCount count;
+  std::int64_t base = at;  // the file offset of the block
+  while (base < limit) {
+    const TextView block = reader.Next();
+    if (block.empty()) break;
+    const auto size = static_cast<std::int64_t>(block.size());
+    const std::int64_t from = std::clamp<std::int64_t>(begin - base, 0, size);
+    const std::int64_t to = std::min(size, limit - base);
+    detector.Feed(block.substr(0, static_cast<std::size_t>(to)));
+    const TextView piece =
+        block.substr(static_cast<std::size_t>(from),
+                     static_cast<std::size_t>(std::max<std::int64_t>(to - from, 0)));
+    if (!piece.empty()) {
+      const LineRun run = SkipLines(piece, 0, SIZE_MAX, format);
+      const std::size_t breaks = run.lines - (run.ended_with_break ? 0 : 1);
+      if (breaks > 0) {
+        const std::size_t first_end = SkipLines(piece, 0, 1, format).end;
+        count.marks.push_back(
+            {count.breaks + 1, base + from + static_cast<std::int64_t>(first_end)});
+      }
+      count.breaks += breaks;
+      count.tail = !run.ended_with_break;
+    }
+    base += size;
+  }
+  count.ok = reader.ok();
+  count.end = std::max(std::min(base, limit), begin);
   return count;
 }
 
-// Writes the parts one after the other while the input's blocks stream by: the
-// bytes of each block go to the part that holds their lines, and a part is put
-// in place as soon as its last line is in. Memory stays at a block or two
-// however large the input is.
+// Finds where lines start by reading the file at offsets: from a line start
+// it knows, it walks on a number of lines through a window of the file that
+// later walks use again as long as they start inside it.
+class LineSeeker {
+ public:
+  LineSeeker(int fd, const TextFormat& format, std::int64_t text_end, std::size_t window)
+      : fd_(fd), format_(format), text_end_(text_end), window_(std::max<std::size_t>(window, 64)) {}
+
+  // Where the line count lines after the one starting at from starts; nothing
+  // when the file does not hold those lines (any more) or cannot be read.
+  std::optional<std::int64_t> Skip(std::int64_t from, std::size_t count) {
+    while (count > 0) {
+      const bool held = from >= at_ && from < at_ + static_cast<std::int64_t>(buffer_.size());
+      if (!held && !Fill(from)) return std::nullopt;
+      const TextView rest = TextView(buffer_).substr(static_cast<std::size_t>(from - at_));
+      const bool to_text_end = at_ + static_cast<std::int64_t>(buffer_.size()) == text_end_;
+      const LineRun run = SkipLines(rest, 0, count, format_);
+      if (run.lines == count && (run.ended_with_break || to_text_end)) {
+        return from + static_cast<std::int64_t>(run.end);
+      }
+      if (to_text_end) return std::nullopt;  // fewer lines than were counted
+      // The window ends inside a line: walk on from its start.
+      const std::size_t whole = run.lines - (run.ended_with_break ? 0 : 1);
+      if (whole == 0) {
+        if (from == at_) window_ *= 2;  // a line longer than the window
+        if (!Fill(from)) return std::nullopt;
+        continue;
+      }
+      const std::size_t end =
+          run.ended_with_break ? run.end : SkipLines(rest, 0, whole, format_).end;
+      from += static_cast<std::int64_t>(end);
+      count -= whole;
+    }
+    return from;
+  }
+
+  // A line start after offset at (past 0), found in the window that starts
+  // just before it; nothing when the window holds none.
+  std::optional<std::int64_t> LineStartAfter(std::int64_t at) {
+    if (!Fill(at - 1)) return std::nullopt;
+    const std::size_t start = LineStartAtOrAfter(buffer_, 1, format_);
+    if (start >= buffer_.size()) return std::nullopt;
+    return at_ + static_cast<std::int64_t>(start);
+  }
+
+ private:
+  // Reads the window that starts at offset at.
+  bool Fill(std::int64_t at) {
+    const std::int64_t size = std::min(static_cast<std::int64_t>(window_), text_end_ - at);
+    if (size <= 0) return false;
+    buffer_.resize(static_cast<std::size_t>(size));
+    at_ = at;
+    const SysCalls& sys = CurrentSysCalls();
+    for (std::size_t got = 0; got < buffer_.size();) {
+      const ssize_t r = sys.pread(fd_, buffer_.data() + got, buffer_.size() - got,
+                                  static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        buffer_.clear();
+        return false;
+      }
+      got += static_cast<std::size_t>(r);
+    }
+    return true;
+  }
+
+  int fd_;
+  TextFormat format_;
+  std::int64_t text_end_;
+  std::size_t window_;
+  std::string buffer_;
+  std::int64_t at_ = 0;  // the file offset of the window
+};
+
+// Counts the lines of the input reader has open (at path) in format, and
+// feeds detector the text. The text starts after the mark of the format, if
+// any. A large input is counted in two halves at once, cut at a line start
+// near its middle.
+std::optional<LineCount> CountLinesIn(const std::string& path, TextBlockReader& reader,
+                                      const TextFormat& format, const SplitTuning& tuning,
+                                      FormatDetector& detector, const FormatChoice& choice) {
+  const auto begin =
+      static_cast<std::int64_t>(format.byte_order_mark ? ByteOrderMark(format.encoding).size() : 0);
+  const std::int64_t size = reader.stamp().size;
+  std::optional<std::int64_t> cut;
+  if (size >= static_cast<std::int64_t>(tuning.parallel_from) && size / 2 > begin) {
+    cut = LineSeeker(reader.descriptor(), format, size, std::size_t{1} << 16)
+              .LineStartAfter(size / 2);
+  }
+  StretchCount first;
+  StretchCount second;
+  FormatDetector later(choice, false);
+  if (!cut) {
+    first = CountStretch(reader, 0, begin, INT64_MAX, format, detector);
+  } else {
+    detail::RunInParallel(2, [&](unsigned half) {
+      if (half == 0) {
+        first = CountStretch(reader, 0, begin, *cut, format, detector);
+        return;
+      }
+      TextBlockReader rest(path, tuning.block_bytes, format.encoding,
+                           static_cast<std::size_t>(*cut));
+      if (rest.stamp() == reader.stamp()) {
+        second = CountStretch(rest, *cut, *cut, INT64_MAX, format, later);
+      }
+    });
+  }
+  if (!first.ok) return std::nullopt;
+  LineCount count;
+  count.marks.push_back({0, begin});
+  count.marks.insert(count.marks.end(), first.marks.begin(), first.marks.end());
+  count.lines = first.breaks;
+  bool tail = first.tail;
+  count.text_end = first.end;
+  if (cut && first.end == *cut) {  // the text goes on past the cut
+    if (!second.ok) return std::nullopt;
+    detector.Join(later);
+    count.marks.push_back({first.breaks, *cut});
+    for (const LineMark& mark : second.marks) {
+      count.marks.push_back({first.breaks + mark.line, mark.offset});
+    }
+    count.lines += second.breaks;
+    tail = second.tail;
+    count.text_end = second.end;
+  }
+  count.ends_with_break = !tail;
+  count.lines += tail ? 1 : 0;
+  return count;
+}
+
+// Counts the lines of the input at path, opened into reader, in format: the
+// format of its first block, which the count checks against the whole text.
+// When the rest of the text shows another format (a UTF-8 file with a GBK
+// byte far on, say), format becomes the file's, found exactly, and the lines
+// are counted again in it.
+std::optional<LineCount> CountInputLines(const std::string& path,
+                                         std::optional<TextBlockReader>& reader, TextFormat& format,
+                                         const FormatChoice& choice, const SplitTuning& tuning) {
+  reader.emplace(path, tuning.block_bytes, format.encoding);
+  FormatDetector detector(choice);
+  std::optional<LineCount> count = CountLinesIn(path, *reader, format, tuning, detector, choice);
+  if (!count || detector.format() == format) return count;
+  const std::optional<TextFormat> exact = StreamableFormat(path, choice);
+  if (!exact) return std::nullopt;  // the file changed under the run
+  format = *exact;
+  reader.emplace(path, tuning.block_bytes, format.encoding);
+  FormatDetector again(choice);
+  return CountLinesIn(path, *reader, format, tuning, again, choice);
+}
+
+// Writes the parts one after the other, each from a byte range of the input
+// copied as it stands, and puts each in place before the next one. Two large
+// parts in a row are copied at the same time, each on a core of its own, and
+// still put in place (or told failed) in their order.
 class PartWriter {
  public:
-  PartWriter(Host& host, const LineCount& count, std::size_t parts, std::size_t written)
-      : host_(host), count_(count), parts_(parts), written_(written) {}
+  PartWriter(Host& host, const std::string& path, TextBlockReader& input, const LineCount& count,
+             const TextFormat& format, const SplitTuning& tuning)
+      : host_(host),
+        path_(path),
+        input_(input),
+        count_(count),
+        format_(format),
+        pair_from_(std::max<std::int64_t>(static_cast<std::int64_t>(tuning.parallel_from / 8), 1)),
+        seeker_(input.descriptor(), format, count.text_end, tuning.block_bytes) {}
 
-  bool Run() {
-    bool ok = Open();
-    if (!ok) return false;
-    std::size_t from = 0;  // where the current part's bytes start in the block
-    TextBlockReader reader(host_.InputPath());
-    // The file as it was counted, and still so when each part is put in place.
-    input_ = &reader;
-    bool read = reader.ok() && reader.stamp() == count_.stamp;
-    read = read && WalkInputBreaks(
-                       reader,
-                       [&](TextView block, std::size_t cr) {
-                         if (left_ > 1) {
-                           --left_;
-                           return true;
-                         }
-                         ok = out_->Append(block.substr(from, cr + 2 - from)) && Close(false) &&
-                              Open();
-                         from = cr + 2;
-                         return ok && part_ < written_;
-                       },
-                       [&](TextView block) {
-                         if (ok && part_ < written_ && from < block.size())
-                           ok = out_->Append(block.substr(from));
-                         from = 0;
-                         return ok;
-                       });
-    if (!ok) return false;
-    if (!read) {
-      ShowMessage(host_, texts::kCannotRead, host_.InputPath());
-      return false;
-    }
-    if (part_ < written_ && left_ > 0) {  // the text's last line, without CR LF
-      if (left_ != 1 || count_.ends_with_break) return InputChanged();
-      if (!Close(true) || !Open()) return false;
-    }
-    // Parts left over are those without lines.
-    while (part_ < written_) {
-      if (left_ > 0) return InputChanged();
-      if (!Close(false) || !Open()) return false;
+  bool Run(std::size_t parts, std::size_t written) {
+    base_ = count_.lines / parts;
+    larger_ = count_.lines % parts;
+    Part before;  // an empty part just before the first one
+    before.end = count_.marks.front().offset;
+    for (std::size_t i = 0; i < written;) {
+      Part a;
+      if (!Place(a, i, before)) return InputChanged();
+      Part b;
+      const bool pair = i + 1 < written && a.end - a.begin >= pair_from_ && Place(b, i + 1, a) &&
+                        b.end - b.begin >= pair_from_;
+      if (!pair) {
+        if (!Open(a, false) || !Copy(a) || !Finish(a)) return false;
+        before = std::move(a);
+        ++i;
+        continue;
+      }
+      if (!Open(a, false)) return false;
+      Open(b, true);  // a failure is told once part a is in place
+      bool copied[2] = {false, false};
+      detail::RunInParallel(2, [&](unsigned k) { copied[k] = CopyBytes(k == 0 ? a : b); });
+      if (!copied[0]) return Failed(a);
+      if (!Finish(a)) return false;
+      b.out->ReportHeld();
+      if (!b.out->ok() || !copied[1]) return b.out->ok() ? Failed(b) : false;
+      if (!Finish(b)) return false;
+      before = std::move(b);
+      i += 2;
     }
     return true;
   }
 
  private:
-  // Opens the next part, if any is left to write.
-  bool Open() {
-    out_.reset();
-    if (part_ == written_) return true;
-    const std::size_t base = count_.lines / parts_;
-    left_ = base + (part_ < count_.lines % parts_ ? 1 : 0);
-    out_.emplace(host_, PartFileName(host_.InputPath(), static_cast<std::int32_t>(part_ + 1)));
-    return out_->ok();
+  // A part: its lines [first, next), its bytes [begin, end), its file.
+  struct Part {
+    std::size_t index = 0;
+    std::size_t first = 0;
+    std::size_t next = 0;
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    std::unique_ptr<OutputFile> out;
+  };
+
+  // Finds the lines and bytes of part index, which follows part before; false
+  // when the input no longer holds the lines counted.
+  bool Place(Part& part, std::size_t index, const Part& before) {
+    part.index = index;
+    part.first = before.next;
+    part.next = part.first + base_ + (index < larger_ ? 1 : 0);
+    part.begin = before.end;
+    const std::optional<std::int64_t> end = StartOf(part.next, part.first, part.begin);
+    if (!end) return false;
+    part.end = *end;
+    return true;
   }
 
-  // Puts the current part in place, after a CR LF where its last line lacks
-  // one, while the input is as it was counted.
-  bool Close(bool add_break) {
-    if (add_break && !out_->Append(kLineBreak)) return false;
-    if (input_ != nullptr && !input_->StillAsOpened()) return InputChanged();
-    left_ = 0;
-    ++part_;
-    return out_->Commit();
+  // Opens the part's file (its name from the input path as it now stands).
+  bool Open(Part& part, bool hold_report) {
+    part.out = std::make_unique<OutputFile>(
+        host_, PartFileName(host_.InputPath(), static_cast<std::int32_t>(part.index + 1)), format_,
+        hold_report);
+    return part.out->ok();
+  }
+
+  bool CopyBytes(Part& part) {
+    return part.out->ok() &&
+           part.out->AppendFileRange(input_.descriptor(), part.begin, part.end - part.begin);
+  }
+
+  bool Copy(Part& part) { return CopyBytes(part) || Failed(part); }
+
+  // After a failed copy: the input's message when the input failed (the
+  // output's own was told by it).
+  bool Failed(const Part& part) { return part.out->input_failed() ? InputChanged() : false; }
+
+  // Ends the text's last line and puts the part in place, while the input is
+  // as it was counted.
+  bool Finish(Part& part) {
+    if (part.next > part.first && part.next == count_.lines && !count_.ends_with_break &&
+        !part.out->Append(LineBreakOf(format_.line_end))) {
+      return false;
+    }
+    if (!input_.StillAsOpened()) return InputChanged();
+    return part.out->Commit();
+  }
+
+  // Where line target starts, walked from the nearer known line start before
+  // it: a remembered one, or known, starting at offset known_at.
+  std::optional<std::int64_t> StartOf(std::size_t target, std::size_t known,
+                                      std::int64_t known_at) {
+    if (target >= count_.lines) return count_.text_end;
+    const auto after =
+        std::upper_bound(count_.marks.begin(), count_.marks.end(), target,
+                         [](std::size_t line, const LineMark& mark) { return line < mark.line; });
+    const LineMark& mark = *std::prev(after);  // marks start with line 0
+    if (mark.line > known) {
+      known = mark.line;
+      known_at = mark.offset;
+    }
+    return seeker_.Skip(known_at, target - known);
   }
 
   // The input gave other lines than when it was counted.
   bool InputChanged() {
-    ShowMessage(host_, texts::kCannotRead, host_.InputPath());
+    ShowMessage(host_, texts::kCannotRead, path_);
     return false;
   }
 
   Host& host_;
-  const LineCount count_;
-  const std::size_t parts_;
-  const std::size_t written_;
-  std::size_t part_ = 0;  // the part being written (0-based)
-  std::size_t left_ = 0;  // its lines not yet complete
-  std::optional<OutputFile> out_;
-  const TextBlockReader* input_ = nullptr;  // the input of the second pass
+  const std::string& path_;
+  TextBlockReader& input_;
+  const LineCount& count_;
+  const TextFormat& format_;
+  const std::int64_t pair_from_;  // parts of this many bytes or more go in pairs
+  LineSeeker seeker_;
+  std::size_t base_ = 0;    // lines of a part
+  std::size_t larger_ = 0;  // how many parts hold one line more
 };
 
-// Writes one part of a text in another format than GBK with CR LF: lines
-// [first, first + size) as they stand (plus a line end where the text's last
-// line lacks one), in the input's format.
+// Writes one part of a text held whole: lines [first, first + size) as they
+// stand (plus a line end where the text's last line lacks one), in the input's
+// format.
 bool WritePart(Host& host, const std::string& path, const DecodedText& input,
                const LineIndex& index, std::size_t first, std::size_t size) {
   OutputFile out(host, path, input.format);
@@ -196,15 +422,20 @@ std::optional<std::size_t> SplitHeldText(Host& host, const DecodedText& input, s
   return index.lines();
 }
 
-RunOutcome SplitIntoParts(Host& host) {
+RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
   const std::int64_t start = MonotonicMilliseconds();
   const std::optional<std::int32_t> parts = ReadPartCount(host);
   if (!parts) return RunOutcome::kStopped;
   const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kMaxParts));
-  // GBK with CR LF streams; the few other formats are split as a text held
-  // whole, in their own format.
-  if (!ReadsAsGbkWithCrLf(host.InputPath(), host.InputFormatChoice())) {
-    const std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
+  const std::string path = host.InputPath();
+  // GBK and UTF-8 stream from a regular file, in the format its first block
+  // shows (the count checks it against the rest); UTF-16 must be decoded, and
+  // a pipe or a device can be read only once: they are split as a text held
+  // whole, in its own format.
+  std::optional<TextFormat> format;
+  if (!NotRegularFile(path)) format = StreamableFormat(path, host.InputFormatChoice(), 1);
+  if (!format) {
+    const std::optional<DecodedText> input = ReadInputText(host, path);
     if (!input) return RunOutcome::kStopped;
     {
       host.SetStatus(texts::kReading);
@@ -219,17 +450,19 @@ RunOutcome SplitIntoParts(Host& host) {
       return RunOutcome::kDone;
     }
   }
-  host.ShowInputFormat(TextFormat{});
   // Only the line count and the part boundaries matter: one pass counts the
-  // lines, a second sends each part's bytes on as they are read.
-  const std::optional<LineCount> count = CountInputLines(host.InputPath());
+  // lines, then each part's bytes are copied from the same open file.
+  std::optional<TextBlockReader> reader;
+  const std::optional<LineCount> count =
+      CountInputLines(path, reader, *format, host.InputFormatChoice(), tuning);
+  host.ShowInputFormat(*format);
   if (!count) {
-    ShowMessage(host, texts::kCannotRead, host.InputPath());
+    ShowMessage(host, texts::kCannotRead, path);
     return RunOutcome::kStopped;
   }
   host.SetStatus(texts::kReading);
-  PartWriter writer(host, *count, static_cast<std::size_t>(*parts), written);
-  if (!writer.Run()) return RunOutcome::kStopped;
+  PartWriter writer(host, path, *reader, *count, *format, tuning);
+  if (!writer.Run(static_cast<std::size_t>(*parts), written)) return RunOutcome::kStopped;
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(count->lines);
   summary.parts = static_cast<std::int64_t>(written);
@@ -244,9 +477,13 @@ std::string PartFileName(const std::string& input_path, std::int32_t i) {
   return input_path + ".bak" + IntToText(i) + ".txt";
 }
 
-std::vector<Worker> PrepareSplit(Host& host) {
+std::vector<Worker> PrepareSplit(Host& host) { return PrepareSplit(host, SplitTuning{}); }
+
+std::vector<Worker> PrepareSplit(Host& host, const SplitTuning& tuning) {
   if (!CheckInputPath(host) || !ReadPartCount(host)) return {};
-  return {[&host] { return GuardMemory(host, [&host] { return SplitIntoParts(host); }); }};
+  return {[&host, tuning] {
+    return GuardMemory(host, [&host, &tuning] { return SplitIntoParts(host, tuning); });
+  }};
 }
 
 }  // namespace mirelant::ops

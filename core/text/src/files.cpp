@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -304,6 +305,47 @@ bool AtomicFileWriter::AppendLine(std::string_view line, std::string_view line_e
     return true;
   }
   return Append(line) && Append(line_end);
+}
+
+AtomicFileWriter::RangeCopy AtomicFileWriter::AppendFileRange(int fd, off_t offset,
+                                                              std::size_t size) {
+  if (!Flush()) return RangeCopy::kWriteFailed;  // what was appended before goes first
+  if (size == 0) return RangeCopy::kCopied;
+  if (!EnsureFile()) {
+    ok_ = false;
+    return RangeCopy::kWriteFailed;
+  }
+  const SysCalls& sys = CurrentSysCalls();
+  while (size > 0) {
+    const ssize_t copied = sys.copy_file_range(fd, &offset, file_.get(), nullptr, size, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    // Not between these files (another file system, a pipe, a kernel without
+    // the call), or a failure or early end that reads and writes then tell
+    // apart: the rest goes the plain way, from where the copy stopped.
+    if (copied <= 0) return ReadAndWriteRange(fd, offset, size);
+    size -= static_cast<std::size_t>(copied);
+  }
+  return RangeCopy::kCopied;
+}
+
+AtomicFileWriter::RangeCopy AtomicFileWriter::ReadAndWriteRange(int fd, off_t offset,
+                                                                std::size_t size) {
+  const SysCalls& sys = CurrentSysCalls();
+  while (size > 0) {
+    const ssize_t got = sys.pread(fd, buffer_.get(), std::min(size, kWriteBuffer), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok_ = false;
+      return RangeCopy::kReadFailed;
+    }
+    if (!WriteFully(sys, file_.get(), buffer_.get(), static_cast<std::size_t>(got))) {
+      ok_ = false;
+      return RangeCopy::kWriteFailed;
+    }
+    offset += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return RangeCopy::kCopied;
 }
 
 bool AtomicFileWriter::EnsureFile() {

@@ -93,30 +93,84 @@ DecodedText DecodeText(ByteBlock bytes, const FormatChoice& choice) {
   return decoded;
 }
 
-bool ReadsAsGbkWithCrLf(const std::string& path, const FormatChoice& choice) {
-  if (choice.encoding && *choice.encoding != Encoding::kGbk) return false;
-  if (choice.line_end == LineEnd::kLf) return false;
-  TextBlockReader reader(path);
-  Utf8Checker utf8;
-  bool gbk_settled = choice.encoding.has_value();
-  bool crlf = false;
-  bool lf = false;
-  bool first = true;
-  for (TextView block = reader.Next(); !block.empty(); block = reader.Next()) {
-    if (first && !gbk_settled && EncodingOfMark(block)) return false;
-    first = false;
-    if (!gbk_settled) {
-      utf8.Feed(block);
-      gbk_settled = !utf8.still_valid();
-    }
-    // Blocks start where characters start and never cut a CR LF.
-    crlf = crlf || choice.line_end.has_value() || FindText(block, "\r\n") != -1;
-    lf = lf || crlf || FindText(block, "\n") != -1;
-    if (gbk_settled && crlf) return true;
+FormatDetector::FormatDetector(const FormatChoice& choice, bool at_file_start)
+    : choice_(choice), at_start_(at_file_start), encoding_(choice.encoding) {}
+
+bool FormatDetector::Feed(TextView block) {
+  if (at_start_) {
+    at_start_ = false;
+    const std::optional<Encoding> marked = EncodingOfMark(block);
+    const bool decoded = marked == Encoding::kUtf16Le || marked == Encoding::kUtf16Be;
+    if (!encoding_ && decoded) return false;
+    if (!encoding_ && marked) encoding_ = marked;
+    mark_ = marked && marked == encoding_;
+    if (mark_) block.remove_prefix(ByteOrderMark(*encoding_).size());
   }
-  if (!reader.ok()) return true;
-  if (!gbk_settled && utf8.IsUtf8WithMultibyte()) return false;
-  return crlf || !lf;
+  if (block.empty() || settled()) return true;
+  if (!encoding_) {
+    utf8_.Feed(block);
+    if (!utf8_.still_valid()) encoding_ = Encoding::kGbk;
+  }
+  if (!choice_.line_end) {
+    if (encoding_ != Encoding::kUtf8) {
+      gbk_crlf_ = gbk_crlf_ || FindText(block, "\r\n") != -1;
+      gbk_lf_ = gbk_lf_ || gbk_crlf_ || FindText(block, "\n") != -1;
+    }
+    if (encoding_ != Encoding::kGbk) {
+      utf8_crlf_ = utf8_crlf_ || block.find("\r\n") != TextView::npos ||
+                   (after_cr_ && block.front() == '\n');
+      utf8_lf_ = utf8_lf_ || utf8_crlf_ || block.find('\n') != TextView::npos;
+      after_cr_ = block.back() == '\r';
+    }
+  }
+  return true;
+}
+
+bool FormatDetector::settled() const {
+  const bool crlf = choice_.line_end || (encoding_ == Encoding::kGbk ? gbk_crlf_ : utf8_crlf_);
+  return !at_start_ && encoding_ && crlf;
+}
+
+TextFormat FormatDetector::format(bool text_ended) const {
+  TextFormat format;
+  format.byte_order_mark = mark_;
+  const bool utf8 = text_ended ? utf8_.IsUtf8WithMultibyte() : utf8_.SoFarUtf8WithMultibyte();
+  format.encoding = encoding_.value_or(utf8 ? Encoding::kUtf8 : Encoding::kGbk);
+  const bool gbk = format.encoding == Encoding::kGbk;
+  const bool crlf = gbk ? gbk_crlf_ : utf8_crlf_;
+  const bool lf = gbk ? gbk_lf_ : utf8_lf_;
+  format.line_end = choice_.line_end.value_or(crlf || !lf ? LineEnd::kCrLf : LineEnd::kLf);
+  return format;
+}
+
+void FormatDetector::Join(const FormatDetector& later) {
+  if (!encoding_) {
+    utf8_.Join(later.utf8_);
+    if (later.encoding_ == Encoding::kGbk || !utf8_.still_valid()) encoding_ = Encoding::kGbk;
+  }
+  gbk_crlf_ = gbk_crlf_ || later.gbk_crlf_;
+  gbk_lf_ = gbk_lf_ || later.gbk_lf_;
+  utf8_crlf_ = utf8_crlf_ || later.utf8_crlf_;
+  utf8_lf_ = utf8_lf_ || later.utf8_lf_;
+  after_cr_ = later.after_cr_;
+}
+
+std::optional<TextFormat> StreamableFormat(const std::string& path, const FormatChoice& choice,
+                                           std::size_t most_blocks) {
+  if (choice.encoding == Encoding::kUtf16Le || choice.encoding == Encoding::kUtf16Be) {
+    return std::nullopt;
+  }
+  TextBlockReader reader(path);
+  FormatDetector detector(choice);
+  bool ended = false;
+  for (std::size_t n = 0; n < most_blocks && !detector.settled(); ++n) {
+    const TextView block = reader.Next();
+    ended = block.empty();
+    if (ended) break;
+    if (!detector.Feed(block)) return std::nullopt;
+  }
+  if (!reader.ok()) return TextFormat{};
+  return detector.format(ended);
 }
 
 void AppendEncoded(std::string& out, TextView working, Encoding encoding) {

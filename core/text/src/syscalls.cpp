@@ -19,6 +19,10 @@ ssize_t ReadFileAt(int fd, void* buffer, std::size_t size, off_t offset) {
 ssize_t WriteFile(int fd, const void* buffer, std::size_t size) {
   return ::write(fd, buffer, size);
 }
+ssize_t CopyFileRange(int fd_in, off_t* offset_in, int fd_out, off_t* offset_out, std::size_t size,
+                      unsigned flags) {
+  return ::copy_file_range(fd_in, offset_in, fd_out, offset_out, size, flags);
+}
 int CloseFile(int fd) { return ::close(fd); }
 int DuplicateFile(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 int StatFile(int fd, struct stat* info) { return ::fstat(fd, info); }
@@ -45,6 +49,7 @@ const SysCalls kPlatform{
     .read = ReadFile,
     .pread = ReadFileAt,
     .write = WriteFile,
+    .copy_file_range = CopyFileRange,
     .close = CloseFile,
     .dup = DuplicateFile,
     .fstat = StatFile,

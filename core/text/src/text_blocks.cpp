@@ -12,16 +12,22 @@
 
 namespace mirelant {
 
-std::size_t BytesToHoldBack(TextView block) {
+std::size_t BytesToHoldBack(TextView block, Encoding working) {
   if (block.empty()) return 0;
   const std::size_t last = block.size() - 1;
+  // In UTF-8 every CR starts a character.
+  if (working != Encoding::kGbk) return block[last] == '\r' ? 1 : 0;
   // A lead byte waiting for its second byte, or a CR that may be followed by an LF.
   const bool waits = Gbk::IsLeadByte(block[last]) || block[last] == '\r';
   return waits && Gbk::IsCharStart(block, 0, last) ? 1 : 0;
 }
 
-TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_bytes)
-    : block_bytes_(std::max<std::size_t>(block_bytes, 2)) {
+TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_bytes, Encoding working,
+                                 std::size_t start)
+    : read_(start),
+      at_offsets_(start > 0),
+      block_bytes_(std::max<std::size_t>(block_bytes, 2)),
+      working_(WorkingEncoding(working)) {
   if (path.empty()) return;
   const SysCalls& sys = CurrentSysCalls();
   file_.Reset(sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
@@ -47,7 +53,10 @@ TextView TextBlockReader::Next() {
   std::size_t size = held_;
   const SysCalls& sys = CurrentSysCalls();
   while (!ended_ && size < buffer_.size()) {
-    const ssize_t r = sys.read(file_.get(), buffer_.data() + size, buffer_.size() - size);
+    const ssize_t r = at_offsets_
+                          ? sys.pread(file_.get(), buffer_.data() + size, buffer_.size() - size,
+                                      static_cast<off_t>(read_))
+                          : sys.read(file_.get(), buffer_.data() + size, buffer_.size() - size);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       ok_ = false;
@@ -73,7 +82,7 @@ TextView TextBlockReader::Next() {
     ok_ = false;
     return {};
   }
-  held_ = ended_ ? 0 : BytesToHoldBack(TextView(buffer_.data(), size));
+  held_ = ended_ ? 0 : BytesToHoldBack(TextView(buffer_.data(), size), working_);
   return TextView(buffer_.data(), size - held_);
 }
 

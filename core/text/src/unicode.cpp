@@ -173,6 +173,12 @@ void Utf8Checker::Feed(TextView piece) {
   multibyte_ = multibyte_ || rest.multibyte;
 }
 
+void Utf8Checker::Join(const Utf8Checker& later) {
+  valid_ = valid_ && pending_.empty() && later.valid_;
+  multibyte_ = multibyte_ || later.multibyte_;
+  pending_ = later.pending_;
+}
+
 std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
   const std::size_t units = bytes.size() / 2;
   const auto unit_at = [&](std::size_t k) -> std::uint32_t {

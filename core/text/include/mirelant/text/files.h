@@ -4,6 +4,8 @@
 // Paths are file-system paths as the platform spells them (bytes, never
 // converted). Files are plain byte streams: no text-mode translation.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,6 +93,13 @@ class AtomicFileWriter {
   // Appends line and its line end.
   bool AppendLine(std::string_view line, std::string_view line_end = "\r\n");
 
+  // Appends size bytes of the open regular file fd from offset on: copied
+  // inside the kernel (copy_file_range) where the two files allow it, else
+  // read and written. kWriteFailed leaves ok() false like a failed Append;
+  // kReadFailed (fd failed or ended early) too, and the caller tells it.
+  enum class RangeCopy { kCopied, kReadFailed, kWriteFailed };
+  RangeCopy AppendFileRange(int fd, off_t offset, std::size_t size);
+
   // Writes what is buffered and puts the result in place.
   bool Commit();
 
@@ -100,6 +109,7 @@ class AtomicFileWriter {
  private:
   bool Flush();
   bool EnsureFile();
+  RangeCopy ReadAndWriteRange(int fd, off_t offset, std::size_t size);
   bool NameTemporary();
   bool ReplaceTarget();
   bool CopyIntoTarget();

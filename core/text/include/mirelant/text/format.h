@@ -12,12 +12,15 @@
 // - the line end is CR LF when the text holds a CR LF where a character
 //   starts, else LF when it holds an LF there, else CR LF.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "mirelant/text/encoding.h"
 #include "mirelant/text/text.h"
+#include "mirelant/text/unicode.h"
 
 namespace mirelant {
 
@@ -56,11 +59,49 @@ struct DecodedText {
 // encoding's own mark; forced GBK keeps every byte as it is.
 DecodedText DecodeText(ByteBlock bytes, const FormatChoice& choice = {});
 
-// Whether the file reads as GBK with CR LF by the rules above (what the choice
-// leaves open detected), found a block at a time so that memory stays at a
-// block; stops reading as soon as that is settled. A file that cannot be read
-// counts as GBK with CR LF (its reader tells the failure).
-bool ReadsAsGbkWithCrLf(const std::string& path, const FormatChoice& choice);
+// Detection by the rules above over a text that comes a block at a time, as
+// TextBlockReader hands it out (what the choice leaves open is detected). A
+// detector of a stretch further on, begun at a line start, may run beside the
+// one of the text before it and be joined to it after.
+class FormatDetector {
+ public:
+  // at_file_start: the first block fed starts the file (a mark may stand there).
+  explicit FormatDetector(const FormatChoice& choice, bool at_file_start = true);
+
+  // Takes in the next block; false when the file must be decoded (UTF-16).
+  bool Feed(TextView block);
+  // Whether nothing later can change the format (a GBK file with CR LF, say,
+  // after its first lines).
+  bool settled() const;
+  // The format the blocks fed so far show: the file's, once all were fed
+  // (text_ended); else a guess, in which a character cut at the end is no
+  // fault.
+  TextFormat format(bool text_ended = true) const;
+  // Takes in what the detector of the stretch right after this one saw.
+  void Join(const FormatDetector& later);
+
+ private:
+  FormatChoice choice_;
+  bool at_start_;
+  bool mark_ = false;
+  std::optional<Encoding> encoding_;  // once settled
+  Utf8Checker utf8_;
+  // Line ends where a character starts, as each encoding pairs the bytes. The
+  // blocks start where GBK characters start and keep GBK's CR LF whole; a CR
+  // LF of UTF-8 may stand across two of them.
+  bool gbk_crlf_ = false, gbk_lf_ = false, utf8_crlf_ = false, utf8_lf_ = false;
+  bool after_cr_ = false;  // the last block ended in a CR
+};
+
+// The format of a file by the rules above when its bytes are worked on as they
+// stand: GBK or UTF-8, the text after the mark of its encoding, if any.
+// Nothing when it must be decoded (UTF-16). Read a block at a time, so that
+// memory stays at a block, and no further than the format is settled, or than
+// most_blocks: then the format the blocks read show (the mark and UTF-16 are
+// seen in the first). A file that cannot be read counts as GBK with CR LF (its
+// next reader tells the failure).
+std::optional<TextFormat> StreamableFormat(const std::string& path, const FormatChoice& choice,
+                                           std::size_t most_blocks = SIZE_MAX);
 
 // Appends the bytes of a piece of working text in the given encoding (a copy,
 // or UTF-16 of it). Pieces must end where characters end.

@@ -1,7 +1,7 @@
 #pragma once
 // The one seam between the core and the operating system: every file, folder
 // and link call of core/text goes through it, so that tests can stand in a full
-// disk, a short write, a failed rename or close, an input that cannot be opened
+// disk, a short write or kernel copy, a failed rename or close, an input that cannot be opened
 // or a folder that cannot be listed. Production code never replaces it.
 
 #include <dirent.h>
@@ -17,6 +17,10 @@ struct SysCalls {
   ssize_t (*read)(int fd, void* buffer, std::size_t size);
   ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
   ssize_t (*write)(int fd, const void* buffer, std::size_t size);
+  // Copies up to size bytes from fd_in at *offset_in (which it advances) to
+  // fd_out at its position, inside the kernel; flags 0.
+  ssize_t (*copy_file_range)(int fd_in, off_t* offset_in, int fd_out, off_t* offset_out,
+                             std::size_t size, unsigned flags);
   int (*close)(int fd);
   // A new descriptor (close-on-exec) for the open file of fd.
   int (*dup)(int fd);

@@ -25,6 +25,11 @@ class Utf8Checker {
   // After the last piece.
   bool IsUtf8WithMultibyte() const { return valid_ && multibyte_ && pending_.empty(); }
   bool still_valid() const { return valid_; }
+  // Valid so far with a multi-byte sequence, a sequence cut at the end aside.
+  bool SoFarUtf8WithMultibyte() const { return valid_ && multibyte_; }
+  // Takes in the check of the text right after the pieces fed here (begun
+  // where a character starts).
+  void Join(const Utf8Checker& later);
 
  private:
   std::string pending_;  // the start of a sequence the last piece cut
