@@ -422,6 +422,17 @@ std::optional<std::size_t> SplitHeldText(Host& host, const DecodedText& input, s
   return index.lines();
 }
 
+// The end of a split whose parts are all in place: the summary and the
+// closing status.
+RunOutcome FinishSplit(Host& host, std::size_t lines, std::size_t parts, std::int64_t start_ms) {
+  RunSummary summary;
+  summary.lines_read = static_cast<std::int64_t>(lines);
+  summary.parts = static_cast<std::int64_t>(parts);
+  host.ReportSummary(summary);
+  host.SetStatus(ClosingStatus(texts::kProcessedIn, start_ms));
+  return RunOutcome::kDone;
+}
+
 RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
   const std::int64_t start = MonotonicMilliseconds();
   const std::optional<std::int32_t> parts = ReadPartCount(host);
@@ -442,12 +453,7 @@ RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
       const std::optional<std::size_t> lines =
           SplitHeldText(host, *input, static_cast<std::size_t>(*parts), written);
       if (!lines) return RunOutcome::kStopped;
-      RunSummary summary;
-      summary.lines_read = static_cast<std::int64_t>(*lines);
-      summary.parts = static_cast<std::int64_t>(written);
-      host.ReportSummary(summary);
-      host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-      return RunOutcome::kDone;
+      return FinishSplit(host, *lines, written, start);
     }
   }
   // Only the line count and the part boundaries matter: one pass counts the
@@ -463,12 +469,7 @@ RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
   host.SetStatus(texts::kReading);
   PartWriter writer(host, path, *reader, *count, *format, tuning);
   if (!writer.Run(static_cast<std::size_t>(*parts), written)) return RunOutcome::kStopped;
-  RunSummary summary;
-  summary.lines_read = static_cast<std::int64_t>(count->lines);
-  summary.parts = static_cast<std::int64_t>(written);
-  host.ReportSummary(summary);
-  host.SetStatus(ClosingStatus(texts::kProcessedIn, start));
-  return RunOutcome::kDone;
+  return FinishSplit(host, count->lines, written, start);
 }
 
 }  // namespace
