@@ -82,17 +82,19 @@ TIMES=$WORK/time.txt
 # measure OP TOOL OUTPUT COMMAND: runs COMMAND (bash) REPEAT times, removing
 # OUTPUT (a file, a folder or a glob) before each run; keeps the fastest.
 measure() {
-  local op=$1 tool=$2 output=$3 cmd=$4 best_s="" best_cpu="" best_mb="" s cpu kb i
+  local op=$1 tool=$2 output=$3 cmd=$4 best_s="" best_cpu="" best_mb="" s cpu kb i t0
   for ((i = 0; i < REPEAT; i++)); do
     # shellcheck disable=SC2086  # output may be a glob
     rm -rf $output
+    # The wall time to the millisecond (GNU time gives hundredths), with the
+    # start of time and bash in it, the same for every tool.
+    t0=$(date +%s%N)
     if ! /usr/bin/time -v -o "$TIMES" bash -c "$cmd" >/dev/null 2>"$WORK/stderr.txt"; then
       echo "   $op / $tool failed: $(tail -n 3 "$WORK/stderr.txt")" >&2
       NOTES+=("$op / $tool failed")
       return
     fi
-    s=$(awk -F': ' '/Elapsed \(wall clock\)/ {
-          n = split($2, p, ":"); t = 0; for (j = 1; j <= n; j++) t = t * 60 + p[j]; print t }' "$TIMES")
+    s=$(awk -v a="$t0" -v b="$(date +%s%N)" 'BEGIN {printf "%.3f", (b - a) / 1e9}')
     cpu=$(awk -F': ' '/(User|System) time \(seconds\)/ {t += $2} END {print t}' "$TIMES")
     kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$TIMES")
     if [ -z "$best_s" ] || awk -v a="$s" -v b="$best_s" 'BEGIN {exit !(a < b)}'; then
@@ -100,7 +102,7 @@ measure() {
     fi
     awk -v a="$s" 'BEGIN {exit !(a > 15)}' && break
   done
-  printf '   %-11s %-22s %8.2f s %8.2f s cpu %9s MB\n' "$op" "$tool" "$best_s" "$best_cpu" "$best_mb"
+  printf '   %-11s %-22s %8.3f s %8.2f s cpu %9s MB\n' "$op" "$tool" "$best_s" "$best_cpu" "$best_mb"
   ROW_OP+=("$op") ROW_TOOL+=("$tool") ROW_S+=("$best_s") ROW_CPU+=("$best_cpu") ROW_MB+=("$best_mb")
 }
 
@@ -189,7 +191,10 @@ rm -rf "$WORK"/split/corpus.txt.bak* "$OUT/split.gnu"
 
 measure merge mirelant-cli "$OUT/merge.mirelant" "'$CLI' merge '$WORK/tree' -o '$OUT/merge.mirelant'"
 peer merge "find -exec cat" find "$OUT/merge.find" "find '$WORK/tree' -type f -exec cat {} + >'$OUT/merge.find'"
-check "merge output has the size of find+cat's" "[ \$(stat -c %s '$OUT/merge.mirelant') = \$(stat -c %s '$OUT/merge.find') ]"
+# The merge mends a file's missing last line end (find+cat runs such a line
+# into the next file's first) and writes UTF-8 when the files' encodings
+# differ, so the lines are compared by count.
+check "merge output has every line of the files" "[ \$(awk 1 '$OUT/merge.mirelant' | wc -l) = \$(find '$WORK/tree' -type f -exec awk 1 {} + | wc -l) ]"
 rm -f "$OUT"/merge.*
 
 measure extract mirelant-cli "$OUT/extract.mirelant" "'$CLI' extract '$IN' -o '$OUT/extract.mirelant' --left ="
@@ -229,7 +234,7 @@ for i in "${!ROW_OP[@]}"; do
     ours=$(seconds_of "${ROW_OP[$i]}" mirelant-cli)
     [ -n "$ours" ] && ratio=$(awk -v a="$ours" -v b="${ROW_S[$i]}" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "n/a"}')
   fi
-  printf '| %-11s | %-22s | %8.2f | %8.2f | %8s | %-22s |\n' "${ROW_OP[$i]}" "${ROW_TOOL[$i]}" "${ROW_S[$i]}" \
+  printf '| %-11s | %-22s | %8.3f | %8.2f | %8s | %-22s |\n' "${ROW_OP[$i]}" "${ROW_TOOL[$i]}" "${ROW_S[$i]}" \
     "${ROW_CPU[$i]}" "${ROW_MB[$i]}" "$ratio"
 done
 
