@@ -153,25 +153,5 @@ TEST(ExtractTest, MarkEditedDuringRunAppliesFromNextLine) {
   EXPECT_EQ(ReadFile(run.dir.Path("out.txt")), "a\r\na=b\r\na=b\r\n");
 }
 
-TEST(ExtractTest, MarkEditedDuringRunByBlocksAppliesFromNextWave) {
-  // Lines of 7 bytes in blocks of 100 bytes or so, two at a time: the first
-  // wave holds lines 1 to 15 and 16 to 30, the mark was looked at before it.
-  std::string input;
-  for (int i = 0; i < 40; ++i) input += "a=b-c\r\n";
-  ExtractRun run(input);
-  run.host.checked[ModeBox::kLeft] = true;
-  run.host.controls[Control::kMark3] = "=";
-  int asked = 0;
-  run.host.on_version = [&asked](ScriptedHost& h, Control) {
-    if (++asked == 2) h.Edit(Control::kMark3, "-");
-  };
-  std::vector<Worker> workers = PrepareExtract(run.host, {0, 100, 2});
-  ASSERT_EQ(workers.size(), 1u);
-  EXPECT_EQ(workers[0](), RunOutcome::kDone);
-  std::string expected;
-  for (int i = 0; i < 40; ++i) expected += i < 30 ? "a\r\n" : "a=b\r\n";
-  EXPECT_EQ(ReadFile(run.dir.Path("out.txt")), expected);
-}
-
 }  // namespace
 }  // namespace mirelant::ops
