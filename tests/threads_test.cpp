@@ -18,11 +18,14 @@
 
 #include "collected.h"
 #include "mirelant/ops/dedup.h"
+#include "mirelant/ops/extract.h"
 #include "mirelant/ops/replace.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/ops/shuffle.h"
 #include "mirelant/ops/split.h"
+#include "mirelant/text/format.h"
+#include "mirelant/text/gbk.h"
 #include "mirelant/text/random.h"
 #include "run_inline.h"
 #include "scripted_host.h"
@@ -357,6 +360,147 @@ TEST_F(ThreadsTest, DedupAndShuffleGiveOneThreadsBytesOnSeveral) {
       EXPECT_EQ(shuffle(threads), one_shuffle) << threads << " threads";
     }
   }
+}
+
+// What one extract run left: its output file, its summary and its messages.
+struct Extracted {
+  std::string output;
+  RunSummary summary;
+  std::vector<std::string> messages;
+};
+
+// Writes the UTF-8 text in format as the input in dir, then extracts with the
+// marks (typed in UTF-8) in mode.
+Extracted Extract(const TempDir& dir, const std::string& utf8, const TextFormat& format,
+                  ModeBox mode, const std::map<Control, std::string>& marks,
+                  const ExtractTuning& tuning) {
+  std::string text = utf8;
+  if (format.encoding == Encoding::kGbk) text = Utf8ToGbk(text).value();
+  WriteFile(dir.Path("in.txt"), EncodeText(text, format));
+  ScriptedHost host;
+  host.input_path = dir.Path("in.txt");
+  host.save_path = dir.Path("out.txt");
+  host.checked[mode] = true;
+  host.utf8_controls = marks;
+  std::vector<Worker> workers = PrepareExtract(host, tuning);
+  EXPECT_EQ(workers.size() == 1 ? workers[0]() : RunOutcome::kStopped, RunOutcome::kDone);
+  EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{format});
+  return {ReadFile(dir.Path("out.txt")), host.summary.value_or(RunSummary{}), host.messages};
+}
+
+void ExpectSame(const Extracted& got, const Extracted& want) {
+  EXPECT_TRUE(got.output == want.output);
+  EXPECT_EQ(got.summary.lines_read, want.summary.lines_read);
+  EXPECT_EQ(got.summary.lines_written, want.summary.lines_written);
+  EXPECT_EQ(got.summary.bytes_written, want.summary.bytes_written);
+  EXPECT_EQ(got.summary.cut, want.summary.cut);
+  EXPECT_EQ(got.messages, want.messages);
+}
+
+// Lines of every kind, for blocks of 100 bytes: pieces, lines without a mark,
+// empty lines, a CR inside a line, Chinese characters.
+std::string ExtractLines(int count, const std::string& line_end) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 5) {
+      case 0:
+        text += "键" + n + "=值=中文" + n;
+        break;
+      case 1:
+        break;
+      case 2:
+        text += "no mark " + n;
+        break;
+      case 3:
+        text += "a\r" + n + "=文";
+        break;
+      default:
+        text += "中文中文中文中文=" + n;
+    }
+    text += line_end;
+  }
+  return text;
+}
+
+constexpr ExtractTuning kOneThread{0, 100, 1};
+
+TEST_F(ThreadsTest, ExtractGivesOneThreadsBytesOnSeveral) {
+  const TextFormat formats[] = {TextFormat{},
+                                {Encoding::kUtf8, false, LineEnd::kLf},
+                                {Encoding::kUtf8, true, LineEnd::kCrLf},
+                                {Encoding::kUtf16Le, true, LineEnd::kCrLf},
+                                {Encoding::kUtf16Be, true, LineEnd::kLf}};
+  struct ModeCase {
+    ModeBox mode;
+    std::map<Control, std::string> marks;
+  };
+  const ModeCase modes[] = {
+      {ModeBox::kLeft, {{Control::kMark3, "="}}},
+      {ModeBox::kRight, {{Control::kMark4, "="}}},
+      {ModeBox::kBetween, {{Control::kMark1, "="}, {Control::kMark2, "文"}}},
+      {ModeBox::kLeft, {{Control::kMark3, "#"}}},  // never occurs
+  };
+  // The cutting itself is the same code on every path: each format meets
+  // the modes in turn.
+  std::size_t next_mode = 0;
+  for (const TextFormat& format : formats) {
+    const std::string line_end(LineBreakOf(format.line_end));
+    const std::string many = ExtractLines(600, line_end);
+    // Below one block, many blocks, and many without the last line end.
+    for (const std::string& text : {"键=值" + line_end + "=", many, many + "x=y"}) {
+      const ModeCase& m = modes[next_mode++ % std::size(modes)];
+      const Extracted one = Extract(dir_, text, format, m.mode, m.marks, kOneThread);
+      for (unsigned threads : {2u, 3u}) {
+        SCOPED_TRACE(FormatName(format) + ", " + std::to_string(text.size()) + " bytes, mode " +
+                     std::to_string(static_cast<int>(m.mode)) + ", " + std::to_string(threads) +
+                     " threads");
+        ExpectSame(Extract(dir_, text, format, m.mode, m.marks, {0, 100, threads}), one);
+      }
+    }
+  }
+}
+
+TEST_F(ThreadsTest, ExtractCutAtTheLineLimitInsideTheThreadedStretch) {
+  // Blocks go on threads while a wave cannot reach the limit, the rest line by
+  // line: cut at the same line (read one past it), or not cut when the text
+  // holds exactly the limit.
+  const std::string text = ExtractLines(1000, "\r\n");
+  const std::map<Control, std::string> marks{{Control::kMark3, "="}};
+  for (const std::int64_t limit : {700, 1000}) {
+    SetOutputLineLimitForTests(limit);
+    const Extracted one = Extract(dir_, text, TextFormat{}, ModeBox::kLeft, marks, kOneThread);
+    const Extracted two = Extract(dir_, text, TextFormat{}, ModeBox::kLeft, marks, {0, 100, 2});
+    SetOutputLineLimitForTests(0);
+    SCOPED_TRACE(limit);
+    ExpectSame(two, one);
+    EXPECT_EQ(two.summary.cut, limit < 1000);
+    EXPECT_EQ(two.summary.lines_read, std::min<std::int64_t>(limit + 1, 1000));
+    EXPECT_EQ(two.summary.lines_written, limit);
+  }
+}
+
+TEST_F(ThreadsTest, ExtractMarkEditedDuringRunAppliesFromNextWave) {
+  // Lines of 7 bytes in blocks of 100 bytes or so, two at a time: the first
+  // wave holds lines 1 to 15 and 16 to 30, the mark was looked at before it.
+  std::string input;
+  for (int i = 0; i < 40; ++i) input += "a=b-c\r\n";
+  WriteFile(Path("in.txt"), input);
+  ScriptedHost host;
+  host.input_path = Path("in.txt");
+  host.save_path = Path("out.txt");
+  host.checked[ModeBox::kLeft] = true;
+  host.controls[Control::kMark3] = "=";
+  int asked = 0;
+  host.on_version = [&asked](ScriptedHost& h, Control) {
+    if (++asked == 2) h.Edit(Control::kMark3, "-");
+  };
+  std::vector<Worker> workers = PrepareExtract(host, {0, 100, 2});
+  ASSERT_EQ(workers.size(), 1u);
+  EXPECT_EQ(workers[0](), RunOutcome::kDone);
+  std::string expected;
+  for (int i = 0; i < 40; ++i) expected += i < 30 ? "a\r\n" : "a=b\r\n";
+  EXPECT_EQ(ReadFile(Path("out.txt")), expected);
 }
 
 TEST_F(ThreadsTest, SplitOnTwoCoresGivesOneThreadsParts) {

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "course.h"
 #include "line_walk.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/lines.h"
+#include "parallel.h"
 
 namespace mirelant::ops {
 
@@ -45,6 +51,13 @@ bool CheckMarks(Host& host, const ModeMarks& marks) {
   return true;
 }
 
+// The marks a line's piece is cut with, as they stand.
+struct Marks {
+  TextView first;
+  TextView second;
+  Encoding working;
+};
+
 // The marks re-read for every line: the host is asked again only after an edit.
 class LiveMarks {
  public:
@@ -61,9 +74,9 @@ class LiveMarks {
     ShowMessage(host_, texts::kNotGbk);
     return false;
   }
-  Encoding working() const { return working_; }
-  TextView first() const { return first_.text(); }
-  TextView second() const { return second_ ? TextView(second_->text()) : TextView(); }
+  Marks Current() const {
+    return {first_.text(), second_ ? TextView(second_->text()) : TextView(), working_};
+  }
 
  private:
   Host& host_;
@@ -72,43 +85,134 @@ class LiveMarks {
   std::optional<WatchedText> second_;
 };
 
-TextView PieceOf(ModeBox mode, TextView line, const LiveMarks& marks) {
+TextView PieceOf(ModeBox mode, TextView line, const Marks& marks) {
   switch (mode) {
     case ModeBox::kBetween:
-      return TextBetween(line, marks.first(), marks.second(), marks.working());
+      return TextBetween(line, marks.first, marks.second, marks.working);
     case ModeBox::kLeft:
-      return TextBeforeFirst(line, marks.first(), marks.working());
+      return TextBeforeFirst(line, marks.first, marks.working);
     case ModeBox::kRight:
-      return TextAfterLast(line, marks.first(), marks.working());
+      return TextAfterLast(line, marks.first, marks.working);
   }
   return {};
 }
 
-Worker ExtractWorker(Host& host, ModeBox mode) {
-  return [&host, mode] {
+// The pieces of a run of lines, each followed by the output's line end, in a
+// buffer of their own.
+class PieceBlock {
+ public:
+  // Replaces what the block held with the pieces of the lines of text that
+  // start in [from, to), from a line start to a line start or text.size().
+  void Fill(TextView text, std::size_t from, std::size_t to, ModeBox mode, const Marks& marks,
+            const TextFormat& format) {
+    const std::string_view line_end = LineBreakOf(format.line_end);
+    // A piece is never longer than its line, and only a last line without a
+    // line end gains one.
+    const std::size_t most = to - from + line_end.size();
+    if (bytes_.size() < most) bytes_.resize(most);
+    char* const start = bytes_.data();
+    char* at = start;
+    lines_ = 0;
+    detail::ForEachLineIn(
+        text, from, to,
+        [&](std::size_t begin, std::size_t end) {
+          const TextView piece = PieceOf(mode, text.substr(begin, end - begin), marks);
+          if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+          at += piece.size();
+          std::memcpy(at, line_end.data(), line_end.size());
+          at += line_end.size();
+          ++lines_;
+          return true;
+        },
+        format);
+    used_ = static_cast<std::size_t>(at - start);
+  }
+  std::string_view bytes() const { return {bytes_.data(), used_}; }
+  std::size_t lines() const { return lines_; }
+
+ private:
+  std::string bytes_;  // grows to the largest block and stays
+  std::size_t used_ = 0;
+  std::size_t lines_ = 0;
+};
+
+// Extracts the pieces of the lines of text from the line start begin on, one
+// line at a time: the marks are looked at before every line, and the walk ends
+// at the first line past the output line limit, which marks the output cut.
+bool ExtractLineByLine(TextView text, std::size_t begin, ModeBox mode, LiveMarks& live,
+                       OutputFile& out, LineCounts& counts) {
+  const auto limit = static_cast<std::size_t>(OutputLineLimit());
+  bool ok = true;
+  detail::ForEachLineIn(
+      text, begin, text.size(),
+      [&](std::size_t line_begin, std::size_t line_end) {
+        ++counts.read;
+        if (counts.written == limit) {
+          out.MarkCut();  // a line is left over
+          return false;
+        }
+        ok = live.Refresh() &&
+             out.AppendLine(
+                 PieceOf(mode, text.substr(line_begin, line_end - line_begin), live.Current()));
+        ++counts.written;
+        return ok;
+      },
+      out.format());
+  return ok;
+}
+
+// Extracts in waves of blocks of whole lines, one block a thread, written in
+// their order; the marks are looked at before every wave. The last stretch,
+// where a wave could pass the output line limit, goes line by line.
+bool ExtractByBlocks(TextView text, ModeBox mode, LiveMarks& live, OutputFile& out,
+                     std::size_t block_bytes, unsigned threads, LineCounts& counts) {
+  const auto limit = static_cast<std::size_t>(OutputLineLimit());
+  const TextFormat& format = out.format();
+  std::vector<PieceBlock> blocks(threads);
+  std::vector<std::size_t> cuts(threads + 1);
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    cuts[0] = begin;
+    unsigned count = 0;
+    while (count < threads && cuts[count] < text.size()) {
+      cuts[count + 1] = LineStartAtOrAfter(
+          text, std::min(text.size(), cuts[count] + std::max<std::size_t>(block_bytes, 1)), format);
+      ++count;
+    }
+    // Every line holds at least one byte, so a wave has no more lines than bytes.
+    if (counts.written + (cuts[count] - begin) > limit) break;
+    if (!live.Refresh()) return false;
+    // Only this thread refreshes the marks, and it is busy with a block of its
+    // own until the wave ends: the threads read the same mark texts.
+    const Marks marks = live.Current();
+    detail::RunInParallel(count, [&](unsigned b) {
+      blocks[b].Fill(text, cuts[b], cuts[b + 1], mode, marks, format);
+    });
+    for (unsigned b = 0; b < count; ++b) {
+      counts.read += blocks[b].lines();
+      counts.written += blocks[b].lines();
+      if (!out.Append(blocks[b].bytes())) return false;
+    }
+    begin = cuts[count];
+  }
+  return ExtractLineByLine(text, begin, mode, live, out, counts);
+}
+
+Worker ExtractWorker(Host& host, ModeBox mode, const ExtractTuning& tuning) {
+  return [&host, mode, tuning] {
     const ModeMarks marks = MarksOf(mode);
     // The lines are walked, never listed: the output is written as it grows.
     return RunTextCourse(
         host, [&marks](Host& h) { return CheckMarks(h, marks); },
-        [&host, mode, &marks](TextView text, OutputFile& out) {
+        [&host, mode, &marks, &tuning](TextView text, OutputFile& out) {
           LiveMarks live(host, marks, out.working());
-          const auto limit = static_cast<std::size_t>(OutputLineLimit());
+          const unsigned threads = text.size() < tuning.parallel_from ? 1
+                                   : tuning.threads != 0              ? tuning.threads
+                                                                      : detail::CoreCount();
           LineCounts counts;
-          bool ok = true;
-          detail::ForEachLineIn(
-              text, 0, text.size(),
-              [&](std::size_t begin, std::size_t end) {
-                ++counts.read;
-                if (counts.written == limit) {
-                  out.MarkCut();  // a line is left over
-                  return false;
-                }
-                ok = live.Refresh() &&
-                     out.AppendLine(PieceOf(mode, text.substr(begin, end - begin), live));
-                ++counts.written;
-                return ok;
-              },
-              out.format());
+          const bool ok = threads > 1 ? ExtractByBlocks(text, mode, live, out, tuning.block_bytes,
+                                                        threads, counts)
+                                      : ExtractLineByLine(text, 0, mode, live, out, counts);
           // The walk ends at the first line past the limit.
           out.TellLineCounts(counts);
           return ok;
@@ -139,11 +243,13 @@ TextView TextBetween(TextView line, TextView first, TextView second, Encoding wo
   return LeftText(rest, q - 1);
 }
 
-std::vector<Worker> PrepareExtract(Host& host) {
+std::vector<Worker> PrepareExtract(Host& host) { return PrepareExtract(host, ExtractTuning{}); }
+
+std::vector<Worker> PrepareExtract(Host& host, const ExtractTuning& tuning) {
   if (!CheckInputPath(host)) return {};
   std::vector<Worker> workers;
   for (ModeBox mode : {ModeBox::kBetween, ModeBox::kLeft, ModeBox::kRight}) {
-    if (host.IsChecked(mode)) workers.push_back(ExtractWorker(host, mode));
+    if (host.IsChecked(mode)) workers.push_back(ExtractWorker(host, mode, tuning));
   }
   if (workers.empty()) host.ShowMessage(texts::kNeedMode);
   return workers;

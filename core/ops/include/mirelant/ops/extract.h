@@ -7,6 +7,7 @@
 // exactly. They return a view into
 // line, the empty view when the piece is not found.
 
+#include <cstddef>
 #include <vector>
 
 #include "mirelant/ops/host.h"
@@ -32,6 +33,17 @@ TextView TextBetween(TextView line, TextView first, TextView second,
 // box ("选择提取方式"); one worker per checked box, in the order 1, 2, 3.
 // Each worker checks its marks after the save dialog ("请先填写参数") and
 // writes the piece of every line.
+//
+// A text of tuning.parallel_from bytes or more is cut into blocks of whole
+// lines of about tuning.block_bytes, worked on tuning.threads at a time (0:
+// one a core), the marks looked at once before every such wave; the lines
+// near the output line limit go one at a time. Tests make the sizes small.
+struct ExtractTuning {
+  std::size_t parallel_from = std::size_t{1} << 20;
+  std::size_t block_bytes = std::size_t{1} << 19;
+  unsigned threads = 0;
+};
 std::vector<Worker> PrepareExtract(Host& host);
+std::vector<Worker> PrepareExtract(Host& host, const ExtractTuning& tuning);
 
 }  // namespace mirelant::ops
