@@ -27,6 +27,7 @@
 #include "mirelant/text/format.h"
 #include "mirelant/text/gbk.h"
 #include "mirelant/text/random.h"
+#include "mirelant/text/unicode.h"
 #include "run_inline.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
@@ -320,6 +321,38 @@ class RulesOf : public RuleList {
  private:
   std::vector<std::pair<std::string, std::string>> rules_;
 };
+
+TEST_F(ThreadsTest, LargeTextsAreCheckedForUtf8InHalvesAsInOnePass) {
+  // 16 MB of ASCII with changes near the middle, where the halves meet, or at
+  // either end: the two-half check agrees with the one-pass check.
+  const std::size_t size = std::size_t{16} << 20;
+  const std::size_t mid = size / 2;
+  const std::string chinese = "\xE4\xB8\xAD";
+  const std::string gbk = "\xD6\xD0";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::string>> changes;
+  };
+  const Case cases[] = {
+      {"ASCII only", {}},
+      {"a Chinese character in the first half", {{10, chinese}}},
+      {"a Chinese character in the second half", {{size - 10, chinese}}},
+      {"a character across the middle", {{mid - 1, chinese}}},
+      {"a character just before the middle", {{mid - 3, chinese}}},
+      {"a lead without its tails before the middle", {{mid - 1, "\xE4"}}},
+      {"tails without a lead at the middle", {{mid, "\xB8\xAD"}}},
+      {"a GBK character in the first half", {{10, gbk}}},
+      {"a GBK character in the second half", {{size - 10, gbk}}},
+      {"a character first, a GBK one last", {{0, chinese}, {size - 10, gbk}}},
+  };
+  for (const Case& c : cases) {
+    std::string text(size, 'a');
+    for (const auto& [at, bytes] : c.changes) text.replace(at, bytes.size(), bytes);
+    Utf8Checker one_pass;
+    one_pass.Feed(text);
+    EXPECT_EQ(IsUtf8WithMultibyte(text), one_pass.IsUtf8WithMultibyte()) << c.name;
+  }
+}
 
 TEST_F(ThreadsTest, ReplaceByBlocksGivesOneThreadsBytesOnSeveral) {
   std::string text;

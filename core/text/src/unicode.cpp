@@ -1,9 +1,13 @@
 #include "mirelant/text/unicode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "cpu.h"
 
@@ -93,7 +97,9 @@ struct Utf8Check {
   bool multibyte;
 };
 
-Utf8Check CheckUtf8(TextView bytes) {
+// stop (when given) is looked at now and then: once it is set the check ends
+// early, as if the bytes were invalid.
+Utf8Check CheckUtf8(TextView bytes, const std::atomic<bool>* stop = nullptr) {
   bool multibyte = false;
   std::size_t i = 0;
   const std::size_t n = bytes.size();
@@ -104,6 +110,10 @@ Utf8Check CheckUtf8(TextView bytes) {
   // few leads whose second byte has a narrower range are looked at one by one.
   std::uint64_t carried = 0;  // tails the last block's leads require in this one
   for (; i + 65 <= n; i += 64) {
+    if (stop != nullptr && i % (std::size_t{1} << 18) == 0 &&
+        stop->load(std::memory_order_relaxed)) {
+      return {false, multibyte};
+    }
     const detail::Utf8Masks m = detail::Utf8MasksOf(bytes.data() + i);
     if (m.invalid != 0) return {false, multibyte};
     const std::uint64_t required = (m.lead << 1) | (m.lead3 << 2) | (m.lead4 << 3) | carried;
@@ -136,6 +146,35 @@ Utf8Check CheckUtf8(TextView bytes) {
 }  // namespace
 
 bool IsUtf8WithMultibyte(TextView bytes) {
+  // A large text is checked in two halves at once, cut before a byte that is
+  // no tail: a sequence the first half leaves open is then open in the whole
+  // text too, so the whole is valid exactly when both halves are. The half
+  // that finds an invalid byte ends the other's check.
+  constexpr std::size_t kHalvesFrom = std::size_t{8} << 20;
+  if (bytes.size() >= kHalvesFrom && std::thread::hardware_concurrency() > 1) {
+    std::size_t cut = bytes.size() / 2;
+    while (cut < bytes.size() && IsTail(Byte(bytes, cut))) ++cut;
+    std::atomic<bool> failed{false};
+    const auto check = [&failed](TextView half) {
+      const Utf8Check result = CheckUtf8(half, &failed);
+      if (!result.valid) failed.store(true, std::memory_order_relaxed);
+      return result;
+    };
+    Utf8Check second{};
+    std::optional<std::thread> other;
+    try {
+      other.emplace([&] { second = check(bytes.substr(cut)); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the second half after the first.
+    }
+    const Utf8Check first = check(bytes.substr(0, cut));
+    if (other) {
+      other->join();
+    } else if (first.valid) {
+      second = check(bytes.substr(cut));
+    }
+    return first.valid && second.valid && (first.multibyte || second.multibyte);
+  }
   const Utf8Check check = CheckUtf8(bytes);
   return check.valid && check.multibyte;
 }
