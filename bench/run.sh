@@ -291,11 +291,24 @@ done
 
 # ---- growth ------------------------------------------------------------------
 # The same three operations on corpora of growing size: the time per line and
-# the peak memory per input byte should stay flat.
+# the peak memory per input byte should stay flat. The time of a run on one
+# line (starting the program, its threads, the output file) is a fixed cost,
+# told apart in the last time column.
+growth_command() {  # growth_command OP INPUT OUTPUT
+  case $1 in
+    dedup) echo "'$CLI' dedup '$2' -o '$3'" ;;
+    shuffle) echo "'$CLI' shuffle '$2' -o '$3' --seed 1" ;;
+    extract) echo "'$CLI' extract '$2' -o '$3' --left =" ;;
+  esac
+}
 if [ -n "${GROWTH:-}" ]; then
+  printf 'a=1\r\n' >"$WORK/one-line.txt"
+  for op in dedup shuffle extract; do
+    measure "$op-start" mirelant-cli "$WORK/one-line.out" "$(growth_command $op "$WORK/one-line.txt" "$WORK/one-line.out")" >/dev/null
+  done
   echo
-  printf '| %-10s | %-8s | %8s | %8s | %8s | %8s | %10s |\n' lines operation seconds "ns/line" "input MB" "peak MB" "peak/input"
-  printf '|%s|%s|%s|%s|%s|%s|%s|\n' "-----------:" "----------" "---------:" "---------:" "---------:" "---------:" "-----------:"
+  printf '| %-10s | %-8s | %8s | %8s | %15s | %8s | %8s | %10s |\n' lines operation seconds "ns/line" "ns/line - start" "input MB" "peak MB" "peak/input"
+  printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' "-----------:" "----------" "---------:" "---------:" "---------------:" "---------:" "---------:" "-----------:"
   for n in $GROWTH; do
     dir=$WORK/growth-$n
     mkdir -p "$dir"
@@ -305,15 +318,11 @@ if [ -n "${GROWTH:-}" ]; then
     g_mb=$(awk -v b="$(stat -c %s "$g_in")" 'BEGIN {printf "%.1f", b / 1048576}')
     cat "$g_in" >/dev/null
     for op in dedup shuffle extract; do
-      case $op in
-        dedup) cmd="'$CLI' dedup '$g_in' -o '$dir/out'" ;;
-        shuffle) cmd="'$CLI' shuffle '$g_in' -o '$dir/out' --seed 1" ;;
-        extract) cmd="'$CLI' extract '$g_in' -o '$dir/out' --left =" ;;
-      esac
-      measure "$op-$n" mirelant-cli "$dir/out" "$cmd" >/dev/null
-      s=$(seconds_of "$op-$n" mirelant-cli) mb=$(mb_of "$op-$n")
-      printf '| %10s | %-8s | %8.2f | %8.1f | %8s | %8s | %10.2f |\n' "$n" "$op" "$s" \
-        "$(awk -v s="$s" -v n="$n" 'BEGIN {print s * 1e9 / n}')" "$g_mb" "$mb" \
+      measure "$op-$n" mirelant-cli "$dir/out" "$(growth_command $op "$g_in" "$dir/out")" >/dev/null
+      s=$(seconds_of "$op-$n" mirelant-cli) mb=$(mb_of "$op-$n") start=$(seconds_of "$op-start" mirelant-cli)
+      printf '| %10s | %-8s | %8.3f | %8.1f | %15.1f | %8s | %8s | %10.2f |\n' "$n" "$op" "$s" \
+        "$(awk -v s="$s" -v n="$n" 'BEGIN {print s * 1e9 / n}')" \
+        "$(awk -v s="$s" -v f="$start" -v n="$n" 'BEGIN {print (s - f) * 1e9 / n}')" "$g_mb" "$mb" \
         "$(awk -v a="$mb" -v b="$g_mb" 'BEGIN {print a / b}')"
     done
     rm -f "$dir/out"
