@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include "gui_scripted_dialogs.h"
+#include "mirelant/app/file_details.h"
 #include "mirelant/app/main_window.h"
 #include "mirelant/app/window_texts.h"
 #include "mirelant/ops/settings.h"
@@ -351,7 +354,27 @@ TEST(Chinese, SaveDialogListsSizesAndDatesInChinese) {
   EXPECT_EQ(cell(1).toStdString(), "5 字节");
   const QDateTime modified = QFileInfo(U(dir.Path("five.txt"))).lastModified();
   EXPECT_EQ(cell(3).toStdString(), chinese.toString(modified, QLocale::ShortFormat).toStdString());
+  // The date fits its column, as does the widest one of the year.
+  const QString widest =
+      chinese.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+  EXPECT_GT(view->header()->sectionSize(3), view->fontMetrics().horizontalAdvance(widest));
   dialogs.CloseAll();
+}
+
+TEST(Chinese, DateColumnIsWidenedToTheLongestDate) {
+  // A list whose date column was made for a shorter form of date.
+  QStandardItemModel model(1, 4);
+  QTreeView view;
+  view.setModel(&model);
+  view.header()->resizeSection(3, 20);
+  FitDateColumn(view);
+  const QString widest =
+      QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+  EXPECT_GT(view.header()->sectionSize(3), view.fontMetrics().horizontalAdvance(widest));
+  // A column the user made wider stays so.
+  view.header()->resizeSection(3, 2000);
+  FitDateColumn(view);
+  EXPECT_EQ(view.header()->sectionSize(3), 2000);
 }
 
 // The program itself, started without any display: it says so and points to

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTreeView>
 #include <memory>
 
 #include "mirelant/app/file_details.h"
@@ -44,6 +45,7 @@ void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_pat
   });
   Remember(dialog);
   dialog->show();
+  if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) FitDateColumn(*list);
 }
 
 void QtDialogProvider::OpenMessage(QWidget* owner, const QString& message, bool block_window,

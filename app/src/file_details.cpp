@@ -1,7 +1,11 @@
 #include "mirelant/app/file_details.h"
 
+#include <QDateTime>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLocale>
+#include <QTreeView>
+#include <algorithm>
 
 namespace mirelant::app {
 
@@ -27,6 +31,17 @@ QVariant FileDetailsInDefaultLocale::data(const QModelIndex& index, int role) co
     default:
       return shown;
   }
+}
+
+void FitDateColumn(QTreeView& view) {
+  view.ensurePolished();  // the font the list is drawn in
+  // Two-digit month, day and hour give the widest date.
+  const QDateTime widest(QDate(2000, 12, 28), QTime(23, 58));
+  const QFontMetrics metrics = view.fontMetrics();
+  const int needed = metrics.horizontalAdvance(QLocale().toString(widest, QLocale::ShortFormat)) +
+                     3 * metrics.averageCharWidth();  // the cell's margins
+  QHeaderView& header = *view.header();
+  header.resizeSection(kDateColumn, std::max(header.sectionSize(kDateColumn), needed));
 }
 
 }  // namespace mirelant::app

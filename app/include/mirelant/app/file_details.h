@@ -5,6 +5,8 @@
 
 #include <QIdentityProxyModel>
 
+class QTreeView;
+
 namespace mirelant::app {
 
 // Put over a QFileSystemModel (through QFileDialog::setProxyModel): the size
@@ -18,5 +20,10 @@ class FileDetailsInDefaultLocale final : public QIdentityProxyModel {
 
   QVariant data(const QModelIndex& index, int role) const override;
 };
+
+// Widens the date column of a file list showing these details (when it is
+// narrower) so that the longest date the default locale writes fits in its
+// font, where the dialog's own width was made for another date form.
+void FitDateColumn(QTreeView& view);
 
 }  // namespace mirelant::app
