@@ -169,18 +169,13 @@ bool ExtractByBlocks(TextView text, ModeBox mode, LiveMarks& live, OutputFile& o
   const auto limit = static_cast<std::size_t>(OutputLineLimit());
   const TextFormat& format = out.format();
   std::vector<PieceBlock> blocks(threads);
-  std::vector<std::size_t> cuts(threads + 1);
   std::size_t begin = 0;
   while (begin < text.size()) {
-    cuts[0] = begin;
-    unsigned count = 0;
-    while (count < threads && cuts[count] < text.size()) {
-      cuts[count + 1] = LineStartAtOrAfter(
-          text, std::min(text.size(), cuts[count] + std::max<std::size_t>(block_bytes, 1)), format);
-      ++count;
-    }
+    const std::vector<std::size_t> cuts =
+        detail::CutWave(text, begin, block_bytes, threads, format);
+    const auto count = static_cast<unsigned>(cuts.size() - 1);
     // Every line holds at least one byte, so a wave has no more lines than bytes.
-    if (counts.written + (cuts[count] - begin) > limit) break;
+    if (counts.written + (cuts.back() - begin) > limit) break;
     if (!live.Refresh()) return false;
     // Only this thread refreshes the marks, and it is busy with a block of its
     // own until the wave ends: the threads read the same mark texts.
@@ -193,7 +188,7 @@ bool ExtractByBlocks(TextView text, ModeBox mode, LiveMarks& live, OutputFile& o
       counts.written += blocks[b].lines();
       if (!out.Append(blocks[b].bytes())) return false;
     }
-    begin = cuts[count];
+    begin = cuts.back();
   }
   return ExtractLineByLine(text, begin, mode, live, out, counts);
 }

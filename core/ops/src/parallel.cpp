@@ -45,4 +45,14 @@ std::vector<std::size_t> CutAtLines(TextView text, unsigned parts, const TextFor
   return cuts;
 }
 
+std::vector<std::size_t> CutWave(TextView text, std::size_t begin, std::size_t block_bytes,
+                                 unsigned blocks, const TextFormat& format) {
+  std::vector<std::size_t> cuts{begin};
+  const std::size_t step = std::max<std::size_t>(block_bytes, 1);
+  while (cuts.size() <= blocks && cuts.back() < text.size()) {
+    cuts.push_back(LineStartAtOrAfter(text, std::min(text.size(), cuts.back() + step), format));
+  }
+  return cuts;
+}
+
 }  // namespace mirelant::ops::detail

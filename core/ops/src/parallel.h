@@ -23,4 +23,12 @@ void RunInParallel(unsigned count, const std::function<void(unsigned)>& body);
 // working text in format. Parts may be empty.
 std::vector<std::size_t> CutAtLines(TextView text, unsigned parts, const TextFormat& format = {});
 
+// The next wave of blocks of whole lines from the line start begin on: at most
+// blocks + 1 ascending offsets, from begin to where the wave ends, each block
+// about block_bytes long (at least one byte) and ending where a line of the
+// working text in format starts or at text.size(). Only begin when it is
+// text.size().
+std::vector<std::size_t> CutWave(TextView text, std::size_t begin, std::size_t block_bytes,
+                                 unsigned blocks, const TextFormat& format);
+
 }  // namespace mirelant::ops::detail

@@ -228,13 +228,12 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
                write_whole(whole);
       }
     }
-    unsigned blocks = 0;
-    for (; blocks < wave.size() && begin < text.size(); ++blocks) {
-      const std::size_t end =
-          LineStartAtOrAfter(text, std::min(text.size(), begin + block_bytes), format);
-      wave[blocks].assign(text.substr(begin, end - begin));
-      begin = end;
-    }
+    const std::vector<std::size_t> cuts =
+        detail::CutWave(text, begin, block_bytes, static_cast<unsigned>(wave.size()), format);
+    const auto blocks = static_cast<unsigned>(cuts.size() - 1);
+    for (unsigned b = 0; b < blocks; ++b)
+      wave[b].assign(text.substr(cuts[b], cuts[b + 1] - cuts[b]));
+    begin = cuts.back();
     // Each block holds whole lines, so their counts add up to the text's.
     detail::RunInParallel(blocks, [&](unsigned b) {
       wave_lines[b].read = CountLines(wave[b], format);
