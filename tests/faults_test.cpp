@@ -121,8 +121,8 @@ ssize_t FaultyWrite(int fd, const void* buffer, std::size_t size) {
 
 // A kernel copy lands on the same faulty disk: its bytes are read and then
 // written through FaultyWrite.
-ssize_t FaultyCopyFileRange(int fd_in, off_t* offset_in, int fd_out, off_t* offset_out,
-                            std::size_t size, unsigned flags) {
+ssize_t FaultyCopyFileRange(int fd_in, std::int64_t* offset_in, int fd_out,
+                            std::int64_t* offset_out, std::size_t size, unsigned flags) {
   if (offset_out != nullptr || flags != 0) return errno = EINVAL, -1;
   char buffer[4096];
   const ssize_t got = Real().pread(fd_in, buffer, std::min(size, sizeof buffer), *offset_in);
@@ -143,20 +143,21 @@ int FaultyRename(const char* from, const char* to) {
   return Real().rename(from, to);
 }
 
-int FaultyLinkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) {
+int FaultyLinkOpenFile(int fd, const char* path) {
   if (g_faults.link_fails) return errno = EMLINK, -1;
-  return Real().linkat(olddirfd, oldpath, newdirfd, newpath, flags);
+  return Real().link_open_file(fd, path);
 }
 
-int FaultyStat(int fd, struct stat* info) {
+int FaultyStat(int fd, FileStatus* info) {
   const int result = Real().fstat(fd, info);
-  if (result == 0 && g_faults.input_changes && S_ISREG(info->st_mode) && g_faults.calls++ > 0) {
-    ++info->st_size;  // a writer appended while the file was read
+  if (result == 0 && g_faults.input_changes && info->type == FileType::kRegular &&
+      g_faults.calls++ > 0) {
+    ++info->size;  // a writer appended while the file was read
   }
   return result;
 }
 
-DIR* FaultyOpendir(const char* path) {
+FolderStream* FaultyOpendir(const char* path) {
   if (!g_faults.unlistable.empty() &&
       std::string_view(path).find(g_faults.unlistable) != std::string_view::npos) {
     return errno = EACCES, nullptr;
@@ -173,7 +174,7 @@ const SysCalls kFaulty = [] {
   calls.close = FaultyClose;
   calls.fstat = FaultyStat;
   calls.rename = FaultyRename;
-  calls.linkat = FaultyLinkat;
+  calls.link_open_file = FaultyLinkOpenFile;
   calls.opendir = FaultyOpendir;
   return calls;
 }();

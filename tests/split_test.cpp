@@ -325,7 +325,8 @@ struct CopyFaults {
 };
 CopyFaults g_copy;
 
-ssize_t FaultyCopy(int in, off_t* in_at, int out, off_t* out_at, std::size_t size, unsigned flags) {
+ssize_t FaultyCopy(int in, std::int64_t* in_at, int out, std::int64_t* out_at, std::size_t size,
+                   unsigned flags) {
   ++g_copy.copies;
   if (g_copy.copy_error != 0) return errno = g_copy.copy_error, -1;
   return PlatformSysCalls().copy_file_range(in, in_at, out, out_at,
@@ -335,13 +336,13 @@ ssize_t FaultyWrite(int fd, const void* buffer, std::size_t size) {
   if (g_copy.writes_fail) return errno = ENOSPC, -1;
   return PlatformSysCalls().write(fd, buffer, size);
 }
-ssize_t FaultyPread(int fd, void* buffer, std::size_t size, off_t at) {
+ssize_t FaultyPread(int fd, void* buffer, std::size_t size, std::int64_t at) {
   if (g_copy.reads_fail && g_copy.copies > 0) return errno = EIO, -1;
   return PlatformSysCalls().pread(fd, buffer, size, at);
 }
-int FaultyStat(int fd, struct stat* info) {
+int FaultyStat(int fd, FileStatus* info) {
   const int result = PlatformSysCalls().fstat(fd, info);
-  if (result == 0 && g_copy.changes_after_copy && g_copy.copies > 0) ++info->st_size;
+  if (result == 0 && g_copy.changes_after_copy && g_copy.copies > 0) ++info->size;
   return result;
 }
 

@@ -92,8 +92,8 @@ bool OutputFile::AppendFileRange(int fd, std::int64_t offset, std::int64_t size)
     bytes_ += step;
     if (bytes_ >= next_stop_check_ && !GoOn()) return false;
     using RangeCopy = AtomicFileWriter::RangeCopy;
-    const RangeCopy copy = writer_.AppendFileRange(fd, static_cast<off_t>(offset + done),
-                                                   static_cast<std::size_t>(step));
+    const RangeCopy copy =
+        writer_.AppendFileRange(fd, offset + done, static_cast<std::size_t>(step));
     if (copy == RangeCopy::kReadFailed) {
       input_failed_ = true;
       return false;

@@ -1,9 +1,5 @@
 #include "mirelant/ops/split.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -35,8 +31,8 @@ std::optional<std::int32_t> ReadPartCount(Host& host) {
 // Whether path names something other than a regular file (links followed):
 // a pipe, a device, a folder.
 bool NotRegularFile(const std::string& path) {
-  struct stat info {};
-  return CurrentSysCalls().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && !S_ISREG(info.st_mode);
+  FileStatus info;
+  return CurrentSysCalls().stat(path.c_str(), &info) == 0 && info.type != FileType::kRegular;
 }
 
 // A line start whose line number is known.
@@ -155,7 +151,7 @@ class LineSeeker {
     const SysCalls& sys = CurrentSysCalls();
     for (std::size_t got = 0; got < buffer_.size();) {
       const ssize_t r = sys.pread(fd_, buffer_.data() + got, buffer_.size() - got,
-                                  static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+                                  at + static_cast<std::int64_t>(got));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) {
         buffer_.clear();

@@ -1,8 +1,5 @@
 #include "mirelant/text/text_blocks.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -32,17 +29,17 @@ TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_byte
   const SysCalls& sys = CurrentSysCalls();
   file_.Reset(sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
   if (!file_) return;
-  struct stat info {};
-  ok_ = sys.fstat(file_.get(), &info) == 0 && !S_ISDIR(info.st_mode);
-  stamp_ = {info.st_size, info.st_mtim};
-  regular_ = S_ISREG(info.st_mode);
+  FileStatus info;
+  ok_ = sys.fstat(file_.get(), &info) == 0 && info.type != FileType::kFolder;
+  stamp_ = {info.size, info.modified_ns};
+  regular_ = info.type == FileType::kRegular;
 }
 
 bool TextBlockReader::StillAsOpened() const {
   if (!regular_) return true;
-  struct stat info {};
+  FileStatus info;
   return CurrentSysCalls().fstat(file_.get(), &info) == 0 &&
-         Stamp{info.st_size, info.st_mtim} == stamp_;
+         Stamp{info.size, info.modified_ns} == stamp_;
 }
 
 TextView TextBlockReader::Next() {
@@ -55,7 +52,7 @@ TextView TextBlockReader::Next() {
   while (!ended_ && size < buffer_.size()) {
     const ssize_t r = at_offsets_
                           ? sys.pread(file_.get(), buffer_.data() + size, buffer_.size() - size,
-                                      static_cast<off_t>(read_))
+                                      static_cast<std::int64_t>(read_))
                           : sys.read(file_.get(), buffer_.data() + size, buffer_.size() - size);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {

@@ -4,8 +4,6 @@
 // Paths are file-system paths as the platform spells them (bytes, never
 // converted). Files are plain byte streams: no text-mode translation.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -98,7 +96,7 @@ class AtomicFileWriter {
   // read and written. kWriteFailed leaves ok() false like a failed Append;
   // kReadFailed (fd failed or ended early) too, and the caller tells it.
   enum class RangeCopy { kCopied, kReadFailed, kWriteFailed };
-  RangeCopy AppendFileRange(int fd, off_t offset, std::size_t size);
+  RangeCopy AppendFileRange(int fd, std::int64_t offset, std::size_t size);
 
   // Writes what is buffered and puts the result in place.
   bool Commit();
@@ -109,7 +107,7 @@ class AtomicFileWriter {
  private:
   bool Flush();
   bool EnsureFile();
-  RangeCopy ReadAndWriteRange(int fd, off_t offset, std::size_t size);
+  RangeCopy ReadAndWriteRange(int fd, std::int64_t offset, std::size_t size);
   bool NameTemporary();
   bool ReplaceTarget();
   bool CopyIntoTarget();
