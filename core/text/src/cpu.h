@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -20,6 +21,13 @@ inline void Prefetch(const void* p) {
 #else
   (void)p;
 #endif
+}
+
+// Whether none of the eight bytes at p has its high bit set.
+inline bool EightAscii(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return (v & 0x8080808080808080ull) == 0;
 }
 
 // Bits of one 64-byte block at p: bytes of 0x80 and above, CRs, LFs, and LFs
