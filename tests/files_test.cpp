@@ -189,6 +189,15 @@ TEST(AtomicFileWriterTest, NamedTemporaryFileOnlyOnceBytesAreWritten) {
   EXPECT_TRUE(writer.Commit());
   EXPECT_EQ(test::ReadFile(target), "a\r\n");
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
+
+  // A first piece larger than the write buffer goes to the named file too
+  // (as it always does on Windows, which has no unnamed files).
+  AtomicFileWriter large(target);
+  const std::string big(3 << 20, 'z');
+  EXPECT_TRUE(large.Append(big));
+  EXPECT_TRUE(large.Commit());
+  EXPECT_TRUE(test::ReadFile(target) == big);
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 TEST(GbkTest, ConvertsTypedTextAndRefusesWhatGbkCannotHold) {

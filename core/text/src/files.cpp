@@ -276,7 +276,9 @@ bool AtomicFileWriter::Append(std::string_view bytes) {
   }
   if (!Flush()) return false;
   if (bytes.size() >= kWriteBuffer) {
-    ok_ = WriteFully(CurrentSysCalls(), file_.get(), bytes.data(), bytes.size());
+    // The first bytes may come this way: the named temporary file, where the
+    // system has no unnamed one, is made for them.
+    ok_ = EnsureFile() && WriteFully(CurrentSysCalls(), file_.get(), bytes.data(), bytes.size());
     return ok_;
   }
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
