@@ -39,9 +39,80 @@ std::size_t CountCrLfPairs(std::string_view text) {
 
 namespace {
 
-std::size_t OffsetOf(const void* hit, const char* base) {
-  return hit == nullptr ? std::string_view::npos
-                        : static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+constexpr std::size_t kNone = std::string_view::npos;
+
+#if defined(__SSE2__)
+inline __m128i Load16(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+inline std::uint64_t Bits16(__m128i v) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+}
+
+std::size_t FindByteSse2(std::string_view text, char byte) {
+  const char* const s = text.data();
+  const std::size_t n = text.size();
+  const __m128i wanted = _mm_set1_epi8(byte);
+  std::size_t i = 0;
+  // A short text, or the start of a long one (a line's end is often near),
+  // 16 bytes at a time.
+  for (; i + 16 <= n && i < 64; i += 16) {
+    const std::uint64_t mask = Bits16(_mm_cmpeq_epi8(wanted, Load16(s + i)));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  for (; i + 64 <= n; i += 64) {
+    const __m128i a = _mm_cmpeq_epi8(wanted, Load16(s + i));
+    const __m128i b = _mm_cmpeq_epi8(wanted, Load16(s + i + 16));
+    const __m128i c = _mm_cmpeq_epi8(wanted, Load16(s + i + 32));
+    const __m128i d = _mm_cmpeq_epi8(wanted, Load16(s + i + 48));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
+    const std::uint64_t mask = Bits16(a) | Bits16(b) << 16 | Bits16(c) << 32 | Bits16(d) << 48;
+    return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  for (; i + 16 <= n; i += 16) {
+    const std::uint64_t mask = Bits16(_mm_cmpeq_epi8(wanted, Load16(s + i)));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  for (; i < n; ++i) {
+    if (s[i] == byte) return i;
+  }
+  return kNone;
+}
+
+// A target of at least two bytes by the first-and-last-byte filter, 16
+// candidate positions per step.
+std::size_t FindBytesSse2(std::string_view text, std::string_view target) {
+  const char* const s = text.data();
+  const std::size_t m = target.size();
+  const std::size_t end = text.size() - m + 1;  // candidate starts are [0, end)
+  const __m128i first = _mm_set1_epi8(target.front());
+  const __m128i last = _mm_set1_epi8(target.back());
+  std::size_t i = 0;
+  for (; i + 16 <= end; i += 16) {
+    std::uint64_t mask = Bits16(_mm_and_si128(_mm_cmpeq_epi8(first, Load16(s + i)),
+                                              _mm_cmpeq_epi8(last, Load16(s + i + m - 1))));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (SameBytes(s + p + 1, target.data() + 1, m - 2)) return p;
+    }
+  }
+  for (; i < end; ++i) {
+    if (s[i] == target.front() && s[i + m - 1] == target.back() &&
+        SameBytes(s + i + 1, target.data() + 1, m - 2)) {
+      return i;
+    }
+  }
+  return kNone;
+}
+#endif
+
+// Without SSE2: the standard library's searches.
+[[maybe_unused]] std::size_t FindByteAnyCpu(std::string_view text, char byte) {
+  return text.find(byte);
+}
+[[maybe_unused]] std::size_t FindBytesAnyCpu(std::string_view text, std::string_view target) {
+  return text.find(target);
 }
 
 #if defined(MIRELANT_AVX2_SEARCH)
@@ -49,10 +120,30 @@ __attribute__((target("avx2"))) inline __m256i Load32(const char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(at));
 }
 
+__attribute__((target("avx2"))) std::size_t FindByteAvx2(std::string_view text, char byte) {
+  const char* const s = text.data();
+  const std::size_t n = text.size();
+  if (n < 128) return FindByteSse2(text, byte);
+  const __m256i wanted = _mm256_set1_epi8(byte);
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m256i a = _mm256_cmpeq_epi8(wanted, Load32(s + i));
+    const __m256i b = _mm256_cmpeq_epi8(wanted, Load32(s + i + 32));
+    const __m256i any = _mm256_or_si256(a, b);
+    if (_mm256_testz_si256(any, any)) continue;
+    const std::uint64_t mask =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32;
+    return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  const std::size_t tail = FindByteSse2(text.substr(i), byte);
+  return tail == kNone ? tail : i + tail;
+}
+
 // A target of at least two bytes by the first-and-last-byte filter: 64
 // candidate positions per step, and only those whose first and last bytes
 // both fit are compared in full. On large texts this runs 3 to 10 times as
-// fast as the C library's memmem, which is left the last few bytes.
+// fast as the C library's memmem; the last few bytes go the SSE2 way.
 __attribute__((target("avx2"))) std::size_t FindBytesAvx2(std::string_view text,
                                                           std::string_view target) {
   const char* const s = text.data();
@@ -73,11 +164,11 @@ __attribute__((target("avx2"))) std::size_t FindBytesAvx2(std::string_view text,
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(hit1))) << 32;
     for (; mask != 0; mask &= mask - 1) {
       const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(mask));
-      if (std::memcmp(s + p + 1, target.data() + 1, m - 2) == 0) return p;
+      if (SameBytes(s + p + 1, target.data() + 1, m - 2)) return p;
     }
   }
-  const std::size_t tail = OffsetOf(memmem(s + i, text.size() - i, target.data(), m), s + i);
-  return tail == std::string_view::npos ? tail : i + tail;
+  const std::size_t tail = FindBytesSse2(text.substr(i), target);
+  return tail == kNone ? tail : i + tail;
 }
 
 bool HasAvx2() {
@@ -89,14 +180,27 @@ bool HasAvx2() {
 }  // namespace
 
 std::size_t FindBytes(std::string_view text, std::string_view target) {
-  if (target.size() > text.size()) return std::string_view::npos;
-  if (target.size() == 1) {
-    return OffsetOf(std::memchr(text.data(), target.front(), text.size()), text.data());
-  }
+  if (target.size() > text.size()) return kNone;
+  if (target.size() == 1) return FindByte(text, target.front());
 #if defined(MIRELANT_AVX2_SEARCH)
   if (HasAvx2()) return FindBytesAvx2(text, target);
 #endif
-  return OffsetOf(memmem(text.data(), text.size(), target.data(), target.size()), text.data());
+#if defined(__SSE2__)
+  return FindBytesSse2(text, target);
+#else
+  return FindBytesAnyCpu(text, target);
+#endif
+}
+
+std::size_t FindByte(std::string_view text, char byte) {
+#if defined(MIRELANT_AVX2_SEARCH)
+  if (HasAvx2()) return FindByteAvx2(text, byte);
+#endif
+#if defined(__SSE2__)
+  return FindByteSse2(text, byte);
+#else
+  return FindByteAnyCpu(text, byte);
+#endif
 }
 
 }  // namespace mirelant::detail

@@ -123,4 +123,35 @@ std::size_t CountCrLfPairs(std::string_view text);
 // characters or not, or npos: close to the speed of reading the text.
 std::size_t FindBytes(std::string_view text, std::string_view target);
 
+// The first occurrence of byte in text, or npos. The core's byte searches go
+// through these two rather than the C library's memchr and memmem: not every
+// system has memmem, and some C libraries look at one byte at a time.
+std::size_t FindByte(std::string_view text, char byte);
+
+// Whether the n bytes at a and at b are the same, for the short compares of
+// lines and marks: words at a time, whatever the C library's memcmp does.
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+  const auto load8 = [](const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  const auto load4 = [](const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      if (load8(a + i) != load8(b + i)) return false;
+    }
+    return load8(a + n - 8) == load8(b + n - 8);  // the last eight, overlapping
+  }
+  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace mirelant::detail

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cpu.h"
 #include "mirelant/text/text_blocks.h"
 #include "mirelant/text/unicode.h"
 
@@ -22,7 +23,7 @@ std::optional<Encoding> EncodingOfMark(std::string_view bytes) {
 
 bool HoldsAligned(TextView text, TextView target, Encoding working) {
   // In UTF-8 CR and LF never occur inside a character: the byte search is exact.
-  if (working == Encoding::kUtf8) return text.find(target) != TextView::npos;
+  if (working == Encoding::kUtf8) return detail::FindBytes(text, target) != TextView::npos;
   return FindText(text, target) != -1;
 }
 
@@ -117,9 +118,9 @@ bool FormatDetector::Feed(TextView block) {
       gbk_lf_ = gbk_lf_ || gbk_crlf_ || FindText(block, "\n") != -1;
     }
     if (encoding_ != Encoding::kGbk) {
-      utf8_crlf_ = utf8_crlf_ || block.find("\r\n") != TextView::npos ||
+      utf8_crlf_ = utf8_crlf_ || detail::FindBytes(block, "\r\n") != TextView::npos ||
                    (after_cr_ && block.front() == '\n');
-      utf8_lf_ = utf8_lf_ || utf8_crlf_ || block.find('\n') != TextView::npos;
+      utf8_lf_ = utf8_lf_ || utf8_crlf_ || detail::FindByte(block, '\n') != TextView::npos;
       after_cr_ = block.back() == '\r';
     }
   }

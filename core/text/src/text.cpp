@@ -12,9 +12,8 @@ namespace mirelant {
 using detail::FindBytes;
 
 Text BytesToText(ByteBlock block) {
-  const void* nul = std::memchr(block.data(), 0, block.size());
-  if (nul != nullptr)
-    block.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - block.data()));
+  const std::size_t nul = detail::FindByte(block, '\0');
+  if (nul != std::string_view::npos) block.resize(nul);
   return block;
 }
 

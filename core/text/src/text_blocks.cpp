@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cpu.h"
 #include "mirelant/text/encoding.h"
 #include "mirelant/text/syscalls.h"
 
@@ -62,8 +63,9 @@ TextView TextBlockReader::Next() {
     if (r == 0) ended_ = true;
     const auto got = static_cast<std::size_t>(r);
     read_ += got;
-    if (const void* nul = std::memchr(buffer_.data() + size, '\0', got)) {
-      size = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data());
+    if (const std::size_t nul = detail::FindByte(TextView(buffer_.data() + size, got), '\0');
+        nul != TextView::npos) {
+      size += nul;
       ended_ = true;                                  // the text ends at its first NUL
       read_ = static_cast<std::size_t>(stamp_.size);  // the rest need not be read
       break;
