@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console.h"
 #include "mirelant/text/gbk.h"
 
 namespace mirelant::cli {
@@ -23,8 +24,7 @@ TextFormat ConsoleHost::GeneratedFormat() {
 void ConsoleHost::ShowMessage(std::string_view message) {
   std::lock_guard lock(mutex_);
   ++messages_;
-  std::fwrite(message.data(), 1, message.size(), stderr);
-  std::fputc('\n', stderr);
+  WriteText(stderr, std::string(message) + "\n");
   std::fflush(stderr);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli_texts.h"
+#include "console.h"
 #include "console_host.h"
 #include "mirelant/text/random.h"
 
@@ -29,8 +30,7 @@ RunOutcome RunGuarded(const ops::Worker& worker, ConsoleHost& host) {
 }
 
 void PrintLine(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fputc('\n', stream);
+  WriteText(stream, std::string(text) + "\n");
 }
 
 }  // namespace

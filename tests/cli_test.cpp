@@ -421,7 +421,7 @@ TEST_F(CliTest, VersionGoesToStdout) {
   for (const char* option : {"--version", "-V"}) {
     const Result r = Run({option});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, std::string("mirelant-cli ") + MIRELANT_VERSION + "\n");
+    EXPECT_EQ(r.out, std::string("mirelant-cli ") + MIRELANT_VERSION + " (" MIRELANT_SYSTEM ")\n");
     EXPECT_EQ(r.err, "");
   }
 }
