@@ -3,7 +3,9 @@
 // leaves behind.
 #include "mirelant/ops/split.h"
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "mirelant/text/format.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/syscalls.h"
+#include "platform.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -233,6 +236,8 @@ TEST(SplitTest, AFormatTheFirstBlockHidesIsFoundByTheCount) {
 }
 
 TEST(SplitTest, APipeIsReadOnceWhole) {
+  SKIP_ON_WINDOWS("a named pipe in a folder");
+#if !defined(_WIN32)
   SplitRun run("", "2");
   std::filesystem::remove(run.input);
   ASSERT_EQ(mkfifo(run.input.c_str(), 0600), 0);
@@ -242,6 +247,7 @@ TEST(SplitTest, APipeIsReadOnceWhole) {
   EXPECT_EQ(ReadFile(run.Part(1)), "a\r\nb\r\n");
   EXPECT_EQ(ReadFile(run.Part(2)), "c\r\n");
   EXPECT_TRUE(run.host.messages.empty());
+#endif
 }
 
 TEST(SplitTest, PartNamesHaveNoLeadingZeros) {
