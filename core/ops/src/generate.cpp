@@ -124,7 +124,11 @@ class LineBlock {
   // letters, then the Chinese characters, each drawn on its own.
   void FillNext() {
     char* const line = block_.data() + used_ * line_size_;
-    for (std::size_t at : digits_) line[at] = RandomDigit();
+    {
+      // Each digit is the one byte of IntToText(RandomInt(0, 9)).
+      RandomDraws random;
+      for (std::size_t at : digits_) line[at] = static_cast<char>('0' + random.Int(0, 9));
+    }
     for (std::size_t at : letters_) line[at] = RandomLetter().front();
     for (std::size_t at : chinese_) {
       const Text gbk = RandomChineseCharacter();
@@ -143,9 +147,6 @@ class LineBlock {
   static constexpr std::size_t kBlockBytes = 1 << 16;
 
   std::size_t ChineseSize() const { return working_ == Encoding::kGbk ? 2 : 3; }
-
-  // The one byte of IntToText(RandomInt(0, 9)).
-  static char RandomDigit() { return static_cast<char>('0' + RandomInt(0, 9)); }
 
   Encoding working_;
   TextView line_end_;

@@ -101,9 +101,10 @@ class PickDrawer {
   // Up to max next picks into out; how many there were (0 once all are taken).
   std::size_t Draw(std::uint32_t* out, std::size_t max) {
     std::size_t drawn = 0;
+    RandomDraws random;
     for (; drawn < max && left_ > 0; ++drawn, --left_) {
       const auto bound = static_cast<std::int32_t>(std::min<std::size_t>(left_, INT32_MAX));
-      out[drawn] = window_.Take(static_cast<std::size_t>(RandomInt(1, bound)));
+      out[drawn] = window_.Take(static_cast<std::size_t>(random.Int(1, bound)));
     }
     return drawn;
   }
