@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <vector>
 
 #include "course.h"
 #include "line_hash.h"
 #include "line_walk.h"
+#include "mirelant/text/bytes.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/memory.h"
 #include "parallel.h"
@@ -96,9 +96,7 @@ class SeenLineTable {
     const std::size_t b = break_.size();
     if (member + n + b > text_.size()) return false;
     const char* p = text_.data() + member;
-    if (std::memcmp(p, line.data(), n) != 0 || std::memcmp(p + n, break_.data(), b) != 0) {
-      return false;
-    }
+    if (!SameBytes(p, line.data(), n) || !SameBytes(p + n, break_.data(), b)) return false;
     if (line.data() + n != text_.data() + text_.size()) return true;
     return SkipLines(text_, member, 1, format_).end == member + n + b;
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "course.h"
 #include "line_walk.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/bytes.h"
 #include "mirelant/text/lines.h"
 #include "parallel.h"
 
@@ -112,19 +112,22 @@ class PieceBlock {
     if (bytes_.size() < most) bytes_.resize(most);
     char* const start = bytes_.data();
     char* at = start;
-    lines_ = 0;
+    // Counted here, not in the block: the blocks of a wave lie side by side,
+    // and a count in memory that two threads write would pass between cores.
+    std::size_t lines = 0;
     detail::ForEachLineIn(
         text, from, to,
         [&](std::size_t begin, std::size_t end) {
           const TextView piece = PieceOf(mode, text.substr(begin, end - begin), marks);
-          if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+          CopyBytes(at, piece.data(), piece.size());
           at += piece.size();
-          std::memcpy(at, line_end.data(), line_end.size());
+          CopyBytes(at, line_end.data(), line_end.size());
           at += line_end.size();
-          ++lines_;
+          ++lines;
           return true;
         },
         format);
+    lines_ = lines;
     used_ = static_cast<std::size_t>(at - start);
   }
   std::string_view bytes() const { return {bytes_.data(), used_}; }

@@ -8,6 +8,7 @@
 
 #include "course.h"
 #include "line_walk.h"
+#include "mirelant/text/bytes.h"
 #include "mirelant/text/memory.h"
 #include "mirelant/text/random.h"
 #include "parallel.h"
@@ -170,16 +171,31 @@ class LineStarts {
 
 // Appends the picked lines, each with line_break, to out, fetching each line's
 // start and then its bytes ahead of use, so that the cache misses overlap.
+// The bytes of one share of a stretch, in a buffer that grows to the largest
+// share and stays.
+struct Share {
+  std::string buffer;
+  std::size_t used = 0;
+  TextView bytes() const { return {buffer.data(), used}; }
+};
+
 template <typename Offset>
 void GatherLines(const LineStarts<Offset>& lines, const std::uint32_t* picks, std::size_t n,
-                 TextView line_break, std::string& out) {
+                 TextView line_break, Share& out) {
   constexpr std::size_t kStartsAhead = 16;
   constexpr std::size_t kBytesAhead = 8;
+  out.used = 0;
   for (std::size_t j = 0; j < n; ++j) {
     if (j + kStartsAhead < n) lines.Prefetch(picks[j + kStartsAhead]);
     if (j + kBytesAhead < n) lines.PrefetchBytes(picks[j + kBytesAhead]);
-    out.append(lines[picks[j]]);
-    out.append(line_break);
+    const TextView line = lines[picks[j]];
+    const std::size_t used = out.used + line.size() + line_break.size();
+    if (used > out.buffer.size()) out.buffer.resize(std::max(used, out.buffer.size() * 2));
+    // Lines are short: copied here, not by a call into the C library.
+    char* const at = out.buffer.data() + out.used;
+    CopyBytes(at, line.data(), line.size());
+    CopyBytes(at + line.size(), line_break.data(), line_break.size());
+    out.used = used;
   }
 }
 
@@ -200,11 +216,10 @@ bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const 
   std::vector<std::uint32_t> gathering(kStretch);
   std::size_t gathering_count = 0;
   const unsigned gatherers = std::max(1u, threads - 1);
-  std::vector<std::string> shares(gatherers);
+  std::vector<Share> shares(gatherers);
   const auto gather_share = [&](unsigned g) {
     const std::size_t from = gathering_count * g / gatherers;
     const std::size_t to = gathering_count * (g + 1) / gatherers;
-    shares[g].clear();
     GatherLines(lines, gathering.data() + from, to - from, LineBreakOf(format.line_end), shares[g]);
   };
   std::size_t drawn = 0;
@@ -223,8 +238,8 @@ bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const 
       });
     }
     to_draw -= drawn;
-    for (const std::string& share : shares) {
-      if (!share.empty() && !write(share)) return false;
+    for (const Share& share : shares) {
+      if (share.used > 0 && !write(share.bytes())) return false;
     }
     std::swap(drawing, gathering);
     gathering_count = drawn;

@@ -1,6 +1,6 @@
 #include "text_set_finder.h"
 
-#include <cstring>
+#include "mirelant/text/bytes.h"
 
 namespace mirelant::ops::detail {
 
@@ -58,8 +58,7 @@ std::vector<bool> TextSetFinder::Occurring(TextView text) const {
     for (std::uint32_t m = pair_first_[pair]; m < pair_first_[pair + 1]; ++m) {
       const std::uint32_t k = pair_members_[m];
       const TextView t = texts_[k];
-      if (occurs[k] || t.size() > n - i ||
-          std::memcmp(p + i + 2, t.data() + 2, t.size() - 2) != 0) {
+      if (occurs[k] || t.size() > n - i || !SameBytes(p + i + 2, t.data() + 2, t.size() - 2)) {
         continue;
       }
       occurs[k] = true;

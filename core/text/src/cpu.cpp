@@ -50,17 +50,13 @@ inline std::uint64_t Bits16(__m128i v) {
   return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
 }
 
+// byte in a text of at least 16 bytes: 64 bytes a step, then 16, and the last
+// 16 bytes looked at once more, overlapping, for what is left.
 std::size_t FindByteSse2(std::string_view text, char byte) {
   const char* const s = text.data();
   const std::size_t n = text.size();
   const __m128i wanted = _mm_set1_epi8(byte);
   std::size_t i = 0;
-  // A short text, or the start of a long one (a line's end is often near),
-  // 16 bytes at a time.
-  for (; i + 16 <= n && i < 64; i += 16) {
-    const std::uint64_t mask = Bits16(_mm_cmpeq_epi8(wanted, Load16(s + i)));
-    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
-  }
   for (; i + 64 <= n; i += 64) {
     const __m128i a = _mm_cmpeq_epi8(wanted, Load16(s + i));
     const __m128i b = _mm_cmpeq_epi8(wanted, Load16(s + i + 16));
@@ -74,10 +70,9 @@ std::size_t FindByteSse2(std::string_view text, char byte) {
     const std::uint64_t mask = Bits16(_mm_cmpeq_epi8(wanted, Load16(s + i)));
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
-  for (; i < n; ++i) {
-    if (s[i] == byte) return i;
-  }
-  return kNone;
+  if (i == n) return kNone;
+  const std::uint64_t mask = Bits16(_mm_cmpeq_epi8(wanted, Load16(s + n - 16))) >> (i - (n - 16));
+  return mask != 0 ? i + static_cast<std::size_t>(std::countr_zero(mask)) : kNone;
 }
 
 // A target of at least two bytes by the first-and-last-byte filter, 16
@@ -120,24 +115,29 @@ __attribute__((target("avx2"))) inline __m256i Load32(const char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(at));
 }
 
+// byte in a text of at least 32 bytes, as FindByteSse2 does with 32-byte steps.
 __attribute__((target("avx2"))) std::size_t FindByteAvx2(std::string_view text, char byte) {
   const char* const s = text.data();
   const std::size_t n = text.size();
-  if (n < 128) return FindByteSse2(text, byte);
   const __m256i wanted = _mm256_set1_epi8(byte);
+  const auto bits = [](__m256i v) __attribute__((target("avx2"))) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)));
+  };
   std::size_t i = 0;
   for (; i + 64 <= n; i += 64) {
     const __m256i a = _mm256_cmpeq_epi8(wanted, Load32(s + i));
     const __m256i b = _mm256_cmpeq_epi8(wanted, Load32(s + i + 32));
     const __m256i any = _mm256_or_si256(a, b);
     if (_mm256_testz_si256(any, any)) continue;
-    const std::uint64_t mask =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32;
-    return i + static_cast<std::size_t>(std::countr_zero(mask));
+    return i + static_cast<std::size_t>(std::countr_zero(bits(a) | bits(b) << 32));
   }
-  const std::size_t tail = FindByteSse2(text.substr(i), byte);
-  return tail == kNone ? tail : i + tail;
+  for (; i + 32 <= n; i += 32) {
+    const std::uint64_t mask = bits(_mm256_cmpeq_epi8(wanted, Load32(s + i)));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  if (i == n) return kNone;
+  const std::uint64_t mask = bits(_mm256_cmpeq_epi8(wanted, Load32(s + n - 32))) >> (i - (n - 32));
+  return mask != 0 ? i + static_cast<std::size_t>(std::countr_zero(mask)) : kNone;
 }
 
 // A target of at least two bytes by the first-and-last-byte filter: 64
@@ -179,9 +179,7 @@ bool HasAvx2() {
 
 }  // namespace
 
-std::size_t FindBytes(std::string_view text, std::string_view target) {
-  if (target.size() > text.size()) return kNone;
-  if (target.size() == 1) return FindByte(text, target.front());
+std::size_t FindLongTarget(std::string_view text, std::string_view target) {
 #if defined(MIRELANT_AVX2_SEARCH)
   if (HasAvx2()) return FindBytesAvx2(text, target);
 #endif
@@ -192,7 +190,7 @@ std::size_t FindBytes(std::string_view text, std::string_view target) {
 #endif
 }
 
-std::size_t FindByte(std::string_view text, char byte) {
+std::size_t FindByteInLongText(std::string_view text, char byte) {
 #if defined(MIRELANT_AVX2_SEARCH)
   if (HasAvx2()) return FindByteAvx2(text, byte);
 #endif

@@ -3,10 +3,13 @@
 // and the byte-search engine. Every routine here has a portable path; builds
 // stay portable (no -march), and wider instructions are picked at run time.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "mirelant/text/bytes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,39 +122,44 @@ inline Utf8Masks Utf8MasksOf(const char* p) {
 // Every CR LF byte pair in text, aligned to characters or not.
 std::size_t CountCrLfPairs(std::string_view text);
 
-// The first byte-wise occurrence of a non-empty target in text, aligned to
-// characters or not, or npos: close to the speed of reading the text.
-std::size_t FindBytes(std::string_view text, std::string_view target);
+// The scans behind FindByte and FindBytes: byte in a text of at least 16
+// bytes, and a target of at least two bytes, no longer than the text.
+std::size_t FindByteInLongText(std::string_view text, char byte);
+std::size_t FindLongTarget(std::string_view text, std::string_view target);
 
 // The first occurrence of byte in text, or npos. The core's byte searches go
-// through these two rather than the C library's memchr and memmem: not every
-// system has memmem, and some C libraries look at one byte at a time.
-std::size_t FindByte(std::string_view text, char byte);
-
-// Whether the n bytes at a and at b are the same, for the short compares of
-// lines and marks: words at a time, whatever the C library's memcmp does.
-inline bool SameBytes(const char* a, const char* b, std::size_t n) {
-  const auto load8 = [](const char* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-  };
-  const auto load4 = [](const char* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  };
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8) {
-      if (load8(a + i) != load8(b + i)) return false;
-    }
-    return load8(a + n - 8) == load8(b + n - 8);  // the last eight, overlapping
+// through this and FindBytes rather than the C library's memchr and memmem:
+// not every system has memmem, and some C libraries look at one byte at a
+// time. Inline for the short texts of single lines: their first 16 bytes, or
+// the whole of up to 32, are looked at here.
+inline std::size_t FindByte(std::string_view text, char byte) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const auto first = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(wanted, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))));
+    if (first != 0) return static_cast<std::size_t>(std::countr_zero(first));
+    if (n > 32) return FindByteInLongText(text, byte);
+    const auto last = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(wanted, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)))));
+    return last != 0 ? n - 16 + static_cast<std::size_t>(std::countr_zero(last))
+                     : std::string_view::npos;
   }
-  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+#endif
   for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
+    if (p[i] == byte) return i;
   }
-  return true;
+  return std::string_view::npos;
+}
+
+// The first byte-wise occurrence of a non-empty target in text, aligned to
+// characters or not, or npos: close to the speed of reading the text.
+inline std::size_t FindBytes(std::string_view text, std::string_view target) {
+  if (target.size() > text.size()) return std::string_view::npos;
+  if (target.size() == 1) return FindByte(text, target.front());
+  return FindLongTarget(text, target);
 }
 
 }  // namespace mirelant::detail
