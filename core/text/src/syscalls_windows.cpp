@@ -283,51 +283,12 @@ bool IsLink(DWORD attributes, DWORD tag) {
   return tag == 0 || IsReparseTagNameSurrogate(tag);
 }
 
-// The facts of a file on disk as GetFileInformationByHandle tells them, in
-// one call.
-struct DiskFacts {
-  DWORD attributes = 0;
-  std::int64_t size = 0;
-  std::int64_t modified_ns = 0;
-  std::uint64_t links = 1;
-  std::uint64_t device = 0;
-  std::uint64_t id = 0;
-};
-
-std::int64_t Ticks(FILETIME time) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(time.dwHighDateTime) << 32 |
-                                   time.dwLowDateTime);
-}
-
-std::optional<DiskFacts> FactsOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION facts{};
-  if (GetFileInformationByHandle(handle, &facts)) {
-    return DiskFacts{
-        facts.dwFileAttributes,
-        static_cast<std::int64_t>(static_cast<std::uint64_t>(facts.nFileSizeHigh) << 32 |
-                                  facts.nFileSizeLow),
-        Ticks(facts.ftLastWriteTime) * 100,
-        facts.nNumberOfLinks,
-        facts.dwVolumeSerialNumber,
-        static_cast<std::uint64_t>(facts.nFileIndexHigh) << 32 | facts.nFileIndexLow};
-  }
-  // Under Wine that call fails on a redirected standard input; these two do
-  // not (they tell no identity).
-  FILE_BASIC_INFO basic{};
-  FILE_STANDARD_INFO standard{};
-  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
-      !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
-    return std::nullopt;
-  }
-  return DiskFacts{basic.FileAttributes,
-                   standard.EndOfFile.QuadPart,
-                   basic.LastWriteTime.QuadPart * 100,
-                   standard.NumberOfLinks,
-                   0,
-                   0};
-}
-
-int StatHandle(HANDLE handle, FileStatus* info, bool link_itself) {
+// What a handle is, from the two cheap calls. GetFileInformationByHandle
+// would tell it in one, with the file's identity, but asks for the volume's
+// facts too: under Wine that takes 100 us a call against 0.5 us for these
+// (and fails on a redirected standard input), which a merge of many small
+// files pays twice a file. The identity is asked for only where it is used.
+int StatHandle(HANDLE handle, FileStatus* info, bool link_itself, bool identity) {
   *info = FileStatus{};
   const DWORD type = GetFileType(handle);
   if (type != FILE_TYPE_DISK) {
@@ -335,23 +296,29 @@ int StatHandle(HANDLE handle, FileStatus* info, bool link_itself) {
     info->type = FileType::kOther;
     return 0;
   }
-  const std::optional<DiskFacts> facts = FactsOf(handle);
-  if (!facts) return FailWithLastError();
-  info->type =
-      (facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileType::kFolder : FileType::kRegular;
-  if (link_itself && (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+      !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+    return FailWithLastError();
+  }
+  info->type = standard.Directory ? FileType::kFolder : FileType::kRegular;
+  if (link_itself && (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     FILE_ATTRIBUTE_TAG_INFO tag{};
     if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) {
       tag.ReparseTag = 0;
     }
-    if (IsLink(facts->attributes, tag.ReparseTag)) info->type = FileType::kLink;
+    if (IsLink(basic.FileAttributes, tag.ReparseTag)) info->type = FileType::kLink;
   }
-  info->size = facts->size;
-  info->modified_ns = facts->modified_ns;
-  info->links = facts->links;
-  info->permissions = (facts->attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
-  info->device = facts->device;
-  info->id = facts->id;
+  info->size = standard.EndOfFile.QuadPart;
+  info->modified_ns = basic.LastWriteTime.QuadPart * 100;
+  info->links = standard.NumberOfLinks;
+  info->permissions = (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+  BY_HANDLE_FILE_INFORMATION facts{};
+  if (identity && GetFileInformationByHandle(handle, &facts)) {
+    info->device = facts.dwVolumeSerialNumber;
+    info->id = static_cast<std::uint64_t>(facts.nFileIndexHigh) << 32 | facts.nFileIndexLow;
+  }
   return 0;
 }
 
@@ -370,7 +337,7 @@ int StatPath(const char* utf8, FileStatus* info, bool link_itself) {
   }
   const HANDLE handle = OpenToLook(path, link_itself);
   if (handle == INVALID_HANDLE_VALUE) return FailWithLastError();
-  const int result = StatHandle(handle, info, link_itself);
+  const int result = StatHandle(handle, info, link_itself, true);
   const int error = errno;
   CloseHandle(handle);
   errno = error;
@@ -484,7 +451,7 @@ int Duplicate(int fd) {
 int StatFile(int fd, FileStatus* info) {
   const std::optional<Open> file = Lookup(fd);
   if (!file) return Fail(EBADF);
-  return StatHandle(file->handle, info, false);
+  return StatHandle(file->handle, info, false, false);
 }
 
 int StatFollowing(const char* path, FileStatus* info) { return StatPath(path, info, false); }

@@ -35,7 +35,9 @@ struct FileStatus {
   std::uint64_t links = 1;        // the file's names (hard links)
   std::uint32_t permissions = 0;  // POSIX bits (07777); Windows: 0444 read-only, else 0666
   bool foreign_owner = false;     // owned by another user than this process runs as
-  // The same pair means the same file (0 and 0 where the system does not tell).
+  // The same pair means the same file (0 and 0 where the system does not tell;
+  // Windows tells them for stat and lstat, not for fstat, where asking costs
+  // far more than reading a small file).
   std::uint64_t device = 0;
   std::uint64_t id = 0;
 };
