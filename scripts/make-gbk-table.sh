@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck disable=SC2046
-g++ -std=c++20 -O2 -o "$work/make_gbk_table" core/text/tools/make_gbk_table.cpp \
-  $(pkg-config --cflags --libs icu-uc)
+g++ -std=c++20 -O2 -Icore/text/include -Icore/text/src -o "$work/make_gbk_table" \
+  core/text/tools/make_gbk_table.cpp core/text/src/unicode.cpp $(pkg-config --cflags --libs icu-uc)
 "$work/make_gbk_table" core/text/src/gbk_table.cpp
 clang-format -i core/text/src/gbk_table.cpp

@@ -54,12 +54,8 @@ class CliTest : public testing::Test {
   Result Run(const std::vector<std::string>& args) const {
     std::vector<std::string> full = {Cli()};
     for (const std::string& a : args) full.push_back(At(a));
-    const std::string out_path = io_.Path("stdout"), err_path = io_.Path("stderr");
-    Result r;
-    r.exit_code = RunProgram(full, out_path, err_path);
-    r.out = ReadFile(out_path);
-    r.err = ReadFile(err_path);
-    return r;
+    return Captured(
+        [&](const std::string& out, const std::string& err) { return RunProgram(full, out, err); });
   }
 
   // Runs a command line of the system's shell, given for sh and for cmd;
@@ -68,9 +64,18 @@ class CliTest : public testing::Test {
     std::string line = At(kWindows ? cmd : sh);
     const std::string cli = kWindows ? "\"" + Cli() + "\"" : Cli();
     for (std::size_t at; (at = line.find("CLI")) != std::string::npos;) line.replace(at, 3, cli);
+    return Captured([&](const std::string& out, const std::string& err) {
+      return RunShellLine(line, out, err);
+    });
+  }
+
+  // What start printed into the files it was given for stdout and stderr,
+  // and the exit status it gave back.
+  template <typename Start>
+  Result Captured(const Start& start) const {
     const std::string out_path = io_.Path("stdout"), err_path = io_.Path("stderr");
     Result r;
-    r.exit_code = RunShellLine(line, out_path, err_path);
+    r.exit_code = start(out_path, err_path);
     r.out = ReadFile(out_path);
     r.err = ReadFile(err_path);
     return r;

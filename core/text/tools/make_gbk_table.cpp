@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "mirelant/text/unicode.h"
+
 namespace {
 
 constexpr unsigned kFirstLead = 0x81, kLastLead = 0xFE;
@@ -63,24 +65,6 @@ std::optional<std::string> IcuBytes(UConverter* c, std::uint32_t cp) {
   const int n = ucnv_fromUChars(c, out, sizeof out, units, count, &status);
   if (U_FAILURE(status)) return std::nullopt;
   return std::string(out, static_cast<std::size_t>(n));
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // FNV-1a, 64 bits, as the test computes it.
@@ -133,7 +117,7 @@ int main(int argc, char** argv) {
   Digest digest;
   for (const std::uint16_t cp : table) {
     std::string utf8;
-    AppendUtf8(utf8, cp);
+    mirelant::AppendUtf8(utf8, cp);
     digest.Add(utf8 + '\xFF');
   }
   int written_as_nothing = 0;
