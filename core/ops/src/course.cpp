@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/gbk.h"
 
 namespace mirelant::ops {
 
@@ -15,49 +16,63 @@ constexpr std::int64_t kStopCheckBytes = std::int64_t{8} << 20;
 
 }  // namespace
 
-void ShowMessage(Host& host, std::string_view msg, std::string_view detail) {
-  std::string text(msg);
-  text.append(detail);
-  host.ShowMessage(text);
+std::string Run::Current(Field field) const {
+  if (request_.live) {
+    if (std::optional<FieldText> now = request_.live(field, 0)) return std::move(now->text);
+  }
+  return FieldOf(request_, field);
 }
 
-std::optional<DecodedText> ReadInputText(Host& host, const std::string& path) {
+std::optional<FieldText> Run::Read(Field field, std::uint64_t seen) const {
+  if (request_.live) return request_.live(field, seen);
+  if (seen == 1) return std::nullopt;
+  return FieldText{FieldOf(request_, field), 1};
+}
+
+void ShowMessage(const Run& run, std::string_view msg, std::string_view detail) {
+  std::string text(msg);
+  text.append(detail);
+  run.ShowMessage(text);
+}
+
+std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path) {
   std::optional<ProgressMeter> meter;  // once the file's size is known
   ReadResult read = ReadWholeFile(path, [&](std::size_t done, std::size_t total) {
     if (total == 0) return;
-    if (!meter) meter.emplace(host, static_cast<std::int64_t>(total));
+    if (!meter) meter.emplace(run, static_cast<std::int64_t>(total));
     meter->Advance(static_cast<std::int64_t>(done));
   });
-  host.ReportProgress(0, 0);  // how long the next step takes is not known
+  run.ReportProgress(0, 0);  // how long the next step takes is not known
   switch (read.status) {
     case ReadStatus::kOk: {
-      DecodedText decoded = DecodeText(std::move(read.bytes), host.InputFormatChoice());
-      host.ShowInputFormat(decoded.format);
+      DecodedText decoded = DecodeText(std::move(read.bytes), run.InputFormatChoice());
+      run.ShowInputFormat(decoded.format);
       return decoded;
     }
     case ReadStatus::kCannotRead:
-      ShowMessage(host, texts::kCannotRead, path);
+      ShowMessage(run, texts::kCannotRead, path);
       return std::nullopt;
     case ReadStatus::kOutOfMemory:
-      ShowMessage(host, texts::kOutOfMemory);
+      ShowMessage(run, texts::kOutOfMemory);
       return std::nullopt;
   }
   return std::nullopt;
 }
 
-ProgressMeter::ProgressMeter(Host& host, std::int64_t total) : host_(host), total_(total) {
+ProgressMeter::ProgressMeter(const Run& run, std::int64_t total) : run_(run), total_(total) {
   Report(0);
 }
 
 bool ProgressMeter::Report(std::int64_t done) {
-  host_.ReportProgress(std::min(done, total_), total_);
+  run_.ReportProgress(std::min(done, total_), total_);
   // The next report once another hundredth is done, and the last at the total.
   next_ = std::min(done + std::max<std::int64_t>(1, total_ / 100), std::max(total_, done + 1));
-  return !host_.StopRequested();
+  return !run_.StopRequested();
 }
 
-OutputFile::OutputFile(Host& host, std::string path, const TextFormat& format, bool hold_report)
-    : host_(host),
+OutputFile::OutputFile(const Run& run, std::string path, const TextFormat& format,
+                       bool hold_report)
+    : run_(run),
       writer_(std::move(path)),
       format_(format),
       utf16_(format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be),
@@ -105,11 +120,11 @@ bool OutputFile::AppendFileRange(int fd, std::int64_t offset, std::int64_t size)
 
 bool OutputFile::GoOn() {
   next_stop_check_ = bytes_ + kStopCheckBytes;
-  return !host_.StopRequested();
+  return !run_.StopRequested();
 }
 
 bool OutputFile::Commit() {
-  if (host_.StopRequested()) return false;
+  if (run_.StopRequested()) return false;
   return Check(writer_.Commit());
 }
 
@@ -129,84 +144,84 @@ bool OutputFile::Check(bool ok) {
     if (!writer_.kept_path().empty()) {
       detail.append("\n").append(texts::kResultKeptIn).append(writer_.kept_path());
     }
-    ShowMessage(host_, texts::kCannotWrite, detail);
+    ShowMessage(run_, texts::kCannotWrite, detail);
   }
   return ok;
 }
 
 bool WatchedText::Refresh() {
-  const std::uint64_t version = host_.ControlVersion(control_);
-  if (read_ && version == version_) return false;
+  std::optional<FieldText> now = run_.Read(field_, read_ ? version_ : 0);
+  if (!now) return false;
   read_ = true;
-  version_ = version;
-  std::optional<Text> text = ControlTextIn(host_, control_, working_);
+  version_ = now->version;
+  std::optional<Text> text = TextIn(now->text, working_);
   ok_ = text.has_value();
   text_ = std::move(text).value_or(Text());
   return true;
 }
 
-std::optional<Text> ControlTextIn(Host& host, Control control, Encoding working) {
-  if (working == Encoding::kGbk) return host.ControlText(control);
-  return host.ControlUtf8(control);
+std::optional<Text> TextIn(std::string_view typed, Encoding working) {
+  if (working == Encoding::kGbk) return Utf8ToGbk(typed);
+  return Text(typed);
 }
 
-std::optional<Text> ReadControl(Host& host, Control control, Encoding working) {
-  std::optional<Text> text = ControlTextIn(host, control, working);
-  if (!text) ShowMessage(host, texts::kNotGbk);
-  return text;
-}
-
-bool ControlFilled(Host& host, Control control) { return !host.ControlUtf8(control).empty(); }
-
-std::optional<std::int32_t> ReadPositiveCount(Host& host, Control control,
+std::optional<std::int32_t> ReadPositiveCount(const Run& run, Field field,
                                               std::string_view below_one) {
-  const std::optional<Text> text = ReadControl(host, control);
-  if (!text) return std::nullopt;
+  const std::optional<Text> text = Utf8ToGbk(run.Current(field));
+  if (!text) {
+    ShowMessage(run, texts::kNotGbk);
+    return std::nullopt;
+  }
   const std::int32_t count = TextToInt(*text);
   if (count < 1) {
-    host.ShowMessage(below_one);
+    run.ShowMessage(below_one);
     return std::nullopt;
   }
   return count;
 }
 
-RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body) {
+RunOutcome GuardMemory(const Run& run, const std::function<RunOutcome()>& body) {
   try {
     return body();
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  ShowMessage(host, texts::kOutOfMemory);
+  ShowMessage(run, texts::kOutOfMemory);
   return RunOutcome::kStopped;
 }
 
-RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
-                        const RunSummary& summary) {
+RunOutcome FinishOutput(const Run& run, OutputFile& out, std::string_view prefix,
+                        std::int64_t start_ms, const RunSummary& summary) {
   if (!out.Commit()) return RunOutcome::kStopped;
   RunSummary told = summary;
   told.cut = out.cut();
-  host.ReportSummary(told);
-  host.SetStatus(ClosingStatus(prefix, start_ms));
-  if (out.cut()) host.ShowMessage(texts::kLinesCut);
+  run.ReportSummary(told);
+  run.SetStatus(ClosingStatus(prefix, start_ms));
+  if (out.cut()) run.ShowMessage(texts::LinesCutMessage());
   return RunOutcome::kDone;
 }
 
-RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body) {
-  const std::optional<std::string> output_path = host.AskSavePath();
-  if (!output_path) return RunOutcome::kCancelled;
-  if (check && !check(host)) return RunOutcome::kStopped;
-  return GuardMemory(host, [&] { return body(*output_path); });
+RunOutcome RunAfterSaveDialog(const Run& run, const RunCheck& check, const RunBody& body) {
+  std::optional<SaveAnswer> output;
+  if (run.request().output_path) {
+    output = SaveAnswer{*run.request().output_path, std::nullopt};
+  } else {
+    output = run.observer().AskSavePath();
+  }
+  if (!output) return RunOutcome::kCancelled;
+  if (check && !check(run)) return RunOutcome::kStopped;
+  return GuardMemory(run, [&] { return body(*output); });
 }
 
-RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process) {
-  return RunAfterSaveDialog(host, check, [&](const std::string& output_path) {
+RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProcess& process) {
+  return RunAfterSaveDialog(run, check, [&](const SaveAnswer& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
-    if (host.StopRequested()) return RunOutcome::kStopped;
-    const std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
-    if (!input || host.StopRequested()) return RunOutcome::kStopped;
-    host.SetStatus(texts::kReading);
+    if (run.StopRequested()) return RunOutcome::kStopped;
+    const std::optional<DecodedText> input = ReadInputText(run, run.InputPath());
+    if (!input || run.StopRequested()) return RunOutcome::kStopped;
+    run.SetStatus(texts::kReading);
     if (input->text.empty()) return RunOutcome::kNoLines;  // no lines in any format
-    OutputFile output(host, output_path, input->format);
+    OutputFile output(run, output_path.path, input->format);
     if (!output.ok()) return RunOutcome::kStopped;
     if (!process(input->text, output)) return RunOutcome::kStopped;
     RunSummary summary;
@@ -214,7 +229,7 @@ RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& p
     summary.bytes_written = output.bytes();
     summary.lines_read = output.lines_read();
     if (output.lines() > 0 || summary.lines_read) summary.lines_written = output.lines();
-    return FinishOutput(host, output, texts::kProcessedIn, start, summary);
+    return FinishOutput(run, output, texts::kProcessedIn, start, summary);
   });
 }
 

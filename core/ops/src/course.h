@@ -9,29 +9,64 @@
 #include <vector>
 
 #include "mirelant/ops/byte_sink.h"
-#include "mirelant/ops/host.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/request.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/text/files.h"
 #include "mirelant/text/lines.h"
 
 namespace mirelant::ops {
 
-// Shows msg followed by detail (a path, say) as one message.
-void ShowMessage(Host& host, std::string_view msg, std::string_view detail = {});
+// One run as the course sees it: the request it was handed and the observer
+// it reports to, with the fields it reads again while it goes.
+class Run {
+ public:
+  Run(const RunRequest& request, RunObserver& observer) : request_(request), observer_(observer) {}
 
-// Reads path whole and turns it into the working text in the format the host
+  const RunRequest& request() const { return request_; }
+  RunObserver& observer() const { return observer_; }
+
+  // A field as it stands now: through the request's live form when it has
+  // one, else the request's own value.
+  std::string Current(Field field) const;
+  // The field when its version is not seen (the request's own values have
+  // version 1 throughout), nothing when it still is.
+  std::optional<FieldText> Read(Field field, std::uint64_t seen) const;
+  // The input path as it stands now.
+  std::string InputPath() const { return Current(Field::kInputPath); }
+  const FormatChoice& InputFormatChoice() const { return request_.format; }
+
+  // The observer's calls.
+  void ShowMessage(std::string_view message) const { observer_.ShowMessage(message); }
+  void SetStatus(std::string_view status) const { observer_.SetStatus(status); }
+  void ShowInputFormat(const TextFormat& format) const { observer_.ShowInputFormat(format); }
+  void ReportProgress(std::int64_t done, std::int64_t total) const {
+    observer_.ReportProgress(done, total);
+  }
+  bool StopRequested() const { return observer_.StopRequested(); }
+  void ReportSummary(const RunSummary& summary) const { observer_.ReportSummary(summary); }
+
+ private:
+  const RunRequest& request_;
+  RunObserver& observer_;
+};
+
+// Shows msg followed by detail (a path, say) as one message.
+void ShowMessage(const Run& run, std::string_view msg, std::string_view detail = {});
+
+// Reads path whole and turns it into the working text in the format the request
 // chose or the bytes show (mark off, UTF-16 as UTF-8, cut at its first NUL),
-// and tells the host that format, and how many of the file's bytes are read
+// and tells the observer that format, and how many of the file's bytes are read
 // (then that the next step's progress is not known). On failure shows "无法读取文件：" and the
 // path, or the out-of-memory message, and gives nothing.
-std::optional<DecodedText> ReadInputText(Host& host, const std::string& path);
+std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path);
 
-// Tells the host how far one step of a run is, at most once per hundredth of
+// Tells the observer how far one step of a run is, at most once per hundredth of
 // its total, and whether the run is to go on.
 class ProgressMeter {
  public:
   // Reports 0 out of total at once.
-  ProgressMeter(Host& host, std::int64_t total);
+  ProgressMeter(const Run& run, std::int64_t total);
 
   // done out of total so far; false once the user asked the run to stop.
   bool Advance(std::int64_t done) { return done < next_ || Report(done); }
@@ -39,7 +74,7 @@ class ProgressMeter {
  private:
   bool Report(std::int64_t done);
 
-  Host& host_;
+  const Run& run_;
   std::int64_t total_;
   std::int64_t next_ = 0;
 };
@@ -56,7 +91,8 @@ class OutputFile {
   // With hold_report, the message of a failure waits for ReportHeld() (and
   // goes with the file when that never comes): for a file written beside
   // another whose failure is to be told first.
-  OutputFile(Host& host, std::string path, const TextFormat& format = {}, bool hold_report = false);
+  OutputFile(const Run& run, std::string path, const TextFormat& format = {},
+             bool hold_report = false);
 
   bool ok() const { return writer_.ok(); }
   const TextFormat& format() const { return format_; }
@@ -95,7 +131,7 @@ class OutputFile {
   // False once the run is to stop; sets when to ask next.
   bool GoOn();
 
-  Host& host_;
+  const Run& run_;
   AtomicFileWriter writer_;
   TextFormat format_;
   bool utf16_;           // pieces are converted; otherwise they go out as they are
@@ -111,34 +147,34 @@ class OutputFile {
   bool cut_ = false;
 };
 
-// Commits out, tells the host summary and shows the closing status (prefix and
+// Commits out, tells the observer the summary and shows the closing status (prefix and
 // the seconds since start_ms); then, when the result was cut at the line
 // limit, says so. A stop asked for ends the run before the commit, as
 // kStopped, with no output.
-RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
+RunOutcome FinishOutput(const Run& run, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
                         const RunSummary& summary);
 
-// A control's text in a working encoding: as GBK (nothing when GBK cannot
-// hold it) or as typed (UTF-8).
-std::optional<Text> ControlTextIn(Host& host, Control control, Encoding working);
+// A typed text in a working encoding: as GBK (nothing when GBK cannot hold
+// it) or as typed (UTF-8).
+std::optional<Text> TextIn(std::string_view typed, Encoding working);
 
-// A control's text in a working encoding, re-read from the host only after
-// the control changed. Edits made during a run take effect from the next read on.
+// A field's text in a working encoding, read again only after the field
+// changed. Edits made during a run take effect from the next read on.
 class WatchedText {
  public:
-  WatchedText(Host& host, Control control, Encoding working = Encoding::kGbk)
-      : host_(host), control_(control), working_(working) {}
+  WatchedText(const Run& run, Field field, Encoding working = Encoding::kGbk)
+      : run_(run), field_(field), working_(working) {}
 
-  // Refreshes from the host when the control changed; true when the text is
-  // new since the last call (always on the first). False from ok() when the
-  // text could not be converted to GBK.
+  // Reads the field again when it changed; true when the text is new since
+  // the last call (always on the first). False from ok() when the text could
+  // not be converted to GBK.
   bool Refresh();
   bool ok() const { return ok_; }
   const Text& text() const { return text_; }
 
  private:
-  Host& host_;
-  Control control_;
+  const Run& run_;
+  Field field_;
   Encoding working_;
   std::uint64_t version_ = 0;
   bool read_ = false;
@@ -146,27 +182,22 @@ class WatchedText {
   Text text_;
 };
 
-// Reads a control once; on a text GBK cannot hold shows the message and gives nothing.
-std::optional<Text> ReadControl(Host& host, Control control, Encoding working = Encoding::kGbk);
-
-// Whether a control holds any text, whatever the encoding of the input.
-bool ControlFilled(Host& host, Control control);
-
-// TextToInt of a count box, or nothing when it is below 1 (after showing
-// below_one) or not a text GBK can hold (after its message).
-std::optional<std::int32_t> ReadPositiveCount(Host& host, Control control,
+// A count field as it stands: TextToInt of its GBK form, or nothing when it is
+// below 1 (after showing below_one) or not a text GBK can hold (after its
+// message).
+std::optional<std::int32_t> ReadPositiveCount(const Run& run, Field field,
                                               std::string_view below_one);
 
 // Runs body, turning an exhausted memory into the out-of-memory message.
-RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body);
+RunOutcome GuardMemory(const Run& run, const std::function<RunOutcome()>& body);
 
-// The start of every run that asks where to save: the save dialog (a cancel
-// ends the run), then check, the worker-side tests (may be empty; false when it
-// stopped the run after its message), then body with the chosen path under
-// GuardMemory.
-using RunCheck = std::function<bool(Host&)>;
-using RunBody = std::function<RunOutcome(const std::string& output_path)>;
-RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body);
+// The start of every run that writes one output: the request's output path,
+// or else the save dialog (a cancel ends the run), then check, the tests made
+// once the output is known (may be empty; false when it stopped the run after
+// its message), then body with the output under GuardMemory.
+using RunCheck = std::function<bool(const Run&)>;
+using RunBody = std::function<RunOutcome(const SaveAnswer& output)>;
+RunOutcome RunAfterSaveDialog(const Run& run, const RunCheck& check, const RunBody& body);
 
 // The course of an operation over the lines of its input file: the start
 // above, reading, the reading status, then process with the working text (in
@@ -177,6 +208,6 @@ RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& 
 // asked for ends the run, as kStopped, before reading, after it, while
 // writing and before the commit; the summary tells the bytes read and written.
 using TextProcess = std::function<bool(TextView, OutputFile&)>;
-RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process);
+RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProcess& process);
 
 }  // namespace mirelant::ops

@@ -277,10 +277,8 @@ bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, co
   return WriteMarkedLines(text, format, first_seen, limit, write, cut, counts);
 }
 
-std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
-  if (!CheckInputPath(host)) return {};
-  return {[&host] {
-    return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
+RunOutcome RunRemoveDuplicates(const RunRequest& request, RunObserver& observer) {
+  return RunTextCourse(Run(request, observer), nullptr, [](TextView text, OutputFile& out) {
       const auto limit = static_cast<std::size_t>(OutputLineLimit());
       const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
       bool cut = false;
@@ -291,8 +289,7 @@ std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
       if (cut) out.MarkCut();
       out.TellLineCounts(counts);
       return ok;
-    });
-  }};
+  });
 }
 
 }  // namespace mirelant::ops

@@ -75,17 +75,17 @@ void ConvertTo(const TextFormat& output, DecodedText& file) {
   }
 }
 
-RunOutcome MergeFiles(Host& host, const std::string& output_path) {
+RunOutcome MergeFiles(const Run& run, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
-  const std::string root = host.InputPath();
+  const std::string root = run.InputPath();
   std::optional<Listing> listing = ListFolderPaths(AsFolderPath(root));
   if (!listing) {
-    ShowMessage(host, texts::kCannotReadFolder, root);
+    ShowMessage(run, texts::kCannotReadFolder, root);
     return RunOutcome::kStopped;
   }
-  host.SetStatus(texts::kReading);
-  host.ReportProgress(0, 0);  // how many files there are is known only at the end
-  const FormatChoice choice = host.InputFormatChoice();
+  run.SetStatus(texts::kReading);
+  run.ReportProgress(0, 0);  // how many files there are is known only at the end
+  const FormatChoice choice = run.InputFormatChoice();
   std::vector<DecodedText> files;
   std::deque<std::string> pending;
   for (;;) {
@@ -93,7 +93,7 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
       // Subfolders are queued before the folder's files are read.
       for (std::string& folder : listing->subfolders) pending.push_back(std::move(folder));
       for (const std::string& file : listing->files) {
-        if (host.StopRequested()) return RunOutcome::kStopped;
+        if (run.StopRequested()) return RunOutcome::kStopped;
         AddFileText(file, choice, files);
       }
     }
@@ -103,13 +103,13 @@ RunOutcome MergeFiles(Host& host, const std::string& output_path) {
   }
   const auto file_count = static_cast<std::int64_t>(files.size());
   MergedText merged = JoinMergedTexts(std::move(files));
-  host.ShowInputFormat(merged.format);
-  OutputFile out(host, output_path, merged.format);
+  run.ShowInputFormat(merged.format);
+  OutputFile out(run, output_path, merged.format);
   if (!out.ok() || !out.Append(merged.text)) return RunOutcome::kStopped;
   RunSummary summary;
   summary.bytes_written = static_cast<std::int64_t>(merged.text.size());
   summary.files = file_count;
-  return FinishOutput(host, out, texts::kProcessedIn, start, summary);
+  return FinishOutput(run, out, texts::kProcessedIn, start, summary);
 }
 
 }  // namespace
@@ -142,12 +142,10 @@ MergedText JoinMergedTexts(std::vector<DecodedText> files) {
   return merged;
 }
 
-std::vector<Worker> PrepareMerge(Host& host) {
-  if (!CheckInputPath(host)) return {};
-  return {[&host] {
-    return RunAfterSaveDialog(host, nullptr,
-                              [&host](const std::string& path) { return MergeFiles(host, path); });
-  }};
+RunOutcome RunMerge(const RunRequest& request, RunObserver& observer) {
+  const Run run(request, observer);
+  return RunAfterSaveDialog(run, nullptr,
+                            [&run](const SaveAnswer& output) { return MergeFiles(run, output.path); });
 }
 
 }  // namespace mirelant::ops

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "course.h"
-#include "mirelant/ops/extract.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
+#include "mirelant/text/pieces.h"
 #include "parallel.h"
 #include "text_set_finder.h"
 
@@ -22,11 +22,11 @@ namespace {
 class LiveRules : public RuleList {
  public:
   // The rules in the working encoding of the input; their lines end in CR LF.
-  LiveRules(Host& host, Encoding working)
-      : host_(host),
-        text_(host, Control::kRules, working),
+  LiveRules(const Run& run, Encoding working)
+      : run_(run),
+        text_(run, Field::kRules, working),
         format_{working, false, LineEnd::kCrLf},
-        separator_(LineOfText(kOperationSettings, 3)) {}
+        separator_(kRuleSeparator) {}
 
   // False (after the message) when an edited rules text cannot be held in GBK.
   bool Refresh() override {
@@ -35,7 +35,7 @@ class LiveRules : public RuleList {
       ++version_;
     }
     if (text_.ok()) return true;
-    ShowMessage(host_, texts::kNotGbk);
+    ShowMessage(run_, texts::kNotGbk);
     return false;
   }
   std::uint64_t version() const override { return version_; }
@@ -50,7 +50,7 @@ class LiveRules : public RuleList {
   Encoding working() const override { return format_.encoding; }
 
  private:
-  Host& host_;
+  const Run& run_;
   WatchedText text_;
   TextFormat format_;
   const Text separator_;
@@ -120,21 +120,21 @@ bool ApplyRulesFrom(Text& text, std::size_t first, std::size_t count, RuleList& 
   return true;
 }
 
-RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
+RunOutcome ReplaceAll(const Run& run, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
-  std::optional<DecodedText> input = ReadInputText(host, host.InputPath());
-  if (!input || host.StopRequested()) return RunOutcome::kStopped;
+  std::optional<DecodedText> input = ReadInputText(run, run.InputPath());
+  if (!input || run.StopRequested()) return RunOutcome::kStopped;
   Text* const text = &input->text;
   const auto bytes_read = static_cast<std::int64_t>(text->size());
-  host.SetStatus(texts::kReading);
+  run.SetStatus(texts::kReading);
   // Opened before the work so that an output that cannot be written is told at once.
-  std::optional<OutputFile> out(std::in_place, host, output_path, input->format);
+  std::optional<OutputFile> out(std::in_place, run, output_path, input->format);
   if (!out->ok()) return RunOutcome::kStopped;
-  LiveRules rules(host, out->working());
+  LiveRules rules(run, out->working());
   if (!rules.Refresh()) return RunOutcome::kStopped;
   const auto write = [&out](TextView bytes) { return out->Append(bytes); };
   const auto restart = [&] {  // what was written goes, with its temporary file
-    out.emplace(host, output_path, input->format);
+    out.emplace(run, output_path, input->format);
     return out->ok();
   };
   const unsigned threads = text->size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
@@ -148,14 +148,14 @@ RunOutcome ReplaceAll(Host& host, const std::string& output_path) {
   if (lines.written) summary.lines_written = static_cast<std::int64_t>(*lines.written);
   summary.bytes_read = bytes_read;
   summary.bytes_written = out->bytes();
-  return FinishOutput(host, *out, texts::kProcessedIn, start, summary);
+  return FinishOutput(run, *out, texts::kProcessedIn, start, summary);
 }
 
 // After the save dialog: the rules box must hold a rule. Whether GBK can hold
 // the rules is told once the input's encoding is known.
-bool CheckRules(Host& host) {
-  if (!ControlFilled(host, Control::kRules)) {
-    host.ShowMessage(texts::kNeedParameters);
+bool CheckRules(const Run& run) {
+  if (run.Current(Field::kRules).empty()) {
+    run.ShowMessage(texts::kNeedParameters);
     return false;
   }
   return true;
@@ -261,12 +261,10 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
   return ApplyRulesFrom(whole, 0, count, rules) && write_whole(whole);
 }
 
-std::vector<Worker> PrepareReplace(Host& host) {
-  if (!CheckInputPath(host)) return {};
-  return {[&host] {
-    return RunAfterSaveDialog(host, CheckRules,
-                              [&host](const std::string& path) { return ReplaceAll(host, path); });
-  }};
+RunOutcome RunReplace(const RunRequest& request, RunObserver& observer) {
+  const Run run(request, observer);
+  return RunAfterSaveDialog(run, CheckRules,
+                            [&run](const SaveAnswer& output) { return ReplaceAll(run, output.path); });
 }
 
 }  // namespace mirelant::ops

@@ -249,10 +249,8 @@ bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, cons
   return WriteInPickOrder<std::uint64_t>(text, limit, threads, write, cut, format, counts);
 }
 
-std::vector<Worker> PrepareShuffle(Host& host) {
-  if (!CheckInputPath(host)) return {};
-  return {[&host] {
-    return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
+RunOutcome RunShuffle(const RunRequest& request, RunObserver& observer) {
+  return RunTextCourse(Run(request, observer), nullptr, [](TextView text, OutputFile& out) {
       SeedRandom();
       const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
       bool cut = false;
@@ -263,8 +261,7 @@ std::vector<Worker> PrepareShuffle(Host& host) {
       if (cut) out.MarkCut();
       out.TellLineCounts(counts);
       return ok;
-    });
-  }};
+  });
 }
 
 }  // namespace mirelant::ops

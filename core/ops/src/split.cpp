@@ -26,11 +26,17 @@ namespace mirelant::ops {
 
 namespace {
 
-// The part count from 编辑框_分割份数, or nothing (after the message) when it
-// is below 1 or not a text GBK can hold.
-std::optional<std::int32_t> ReadPartCount(Host& host) {
-  return ReadPositiveCount(host, Control::kPartCount, texts::kNeedPartCount);
+// The part count as it stands, or nothing (after the message) when it is
+// below 1 or not a text GBK can hold.
+std::optional<std::int32_t> ReadPartCount(const Run& run) {
+  return ReadPositiveCount(run, Field::kPartCount, texts::kNeedPartCount);
 }
+
+// The sizes of the block-wise course (tests make them small).
+struct SplitTuning {
+  std::size_t block_bytes;
+  std::size_t parallel_from;
+};
 
 // Whether path names something other than a regular file (links followed):
 // a pipe, a device, a folder.
@@ -256,9 +262,9 @@ std::optional<LineCount> CountInputLines(const std::string& path,
 // still put in place (or told failed) in their order.
 class PartWriter {
  public:
-  PartWriter(Host& host, const std::string& path, TextBlockReader& input, const LineCount& count,
+  PartWriter(const Run& run, const std::string& path, TextBlockReader& input, const LineCount& count,
              const TextFormat& format, const SplitTuning& tuning)
-      : host_(host),
+      : run_(run),
         path_(path),
         input_(input),
         count_(count),
@@ -266,7 +272,7 @@ class PartWriter {
         pair_from_(std::max<std::int64_t>(static_cast<std::int64_t>(tuning.parallel_from / 8), 1)),
         seeker_(input.descriptor(), format, count.text_end, tuning.block_bytes) {}
 
-  bool Run(std::size_t parts, std::size_t written) {
+  bool WriteParts(std::size_t parts, std::size_t written) {
     base_ = count_.lines / parts;
     larger_ = count_.lines % parts;
     Part before;  // an empty part just before the first one
@@ -325,7 +331,7 @@ class PartWriter {
   // Opens the part's file (its name from the input path as it now stands).
   bool Open(Part& part, bool hold_report) {
     part.out = std::make_unique<OutputFile>(
-        host_, PartFileName(host_.InputPath(), static_cast<std::int32_t>(part.index + 1)), format_,
+        run_, PartFileName(run_.InputPath(), static_cast<std::int32_t>(part.index + 1)), format_,
         hold_report);
     return part.out->ok();
   }
@@ -370,11 +376,11 @@ class PartWriter {
 
   // The input gave other lines than when it was counted.
   bool InputChanged() {
-    ShowMessage(host_, texts::kCannotRead, path_);
+    ShowMessage(run_, texts::kCannotRead, path_);
     return false;
   }
 
-  Host& host_;
+  const Run& run_;
   const std::string& path_;
   TextBlockReader& input_;
   const LineCount& count_;
@@ -388,9 +394,9 @@ class PartWriter {
 // Writes one part of a text held whole: lines [first, first + size) as they
 // stand (plus a line end where the text's last line lacks one), in the input's
 // format.
-bool WritePart(Host& host, const std::string& path, const DecodedText& input,
+bool WritePart(const Run& run, const std::string& path, const DecodedText& input,
                const LineIndex& index, std::size_t first, std::size_t size) {
-  OutputFile out(host, path, input.format);
+  OutputFile out(run, path, input.format);
   if (!out.ok()) return false;
   if (size > 0) {
     const std::size_t begin = index.StartOf(first);
@@ -407,7 +413,7 @@ bool WritePart(Host& host, const std::string& path, const DecodedText& input,
 // The parts of a text held whole, in its own format: the lines are counted in
 // one pass that marks every 65536th line start, never listed. The text's lines,
 // or nothing when a part could not be written.
-std::optional<std::size_t> SplitHeldText(Host& host, const DecodedText& input, std::size_t parts,
+std::optional<std::size_t> SplitHeldText(const Run& run, const DecodedText& input, std::size_t parts,
                                          std::size_t written) {
   const LineIndex index(input.text, 65536, input.format);
   const std::size_t base = index.lines() / parts;
@@ -415,8 +421,8 @@ std::optional<std::size_t> SplitHeldText(Host& host, const DecodedText& input, s
   std::size_t next = 0;
   for (std::size_t i = 0; i < written; ++i) {
     const std::size_t size = base + (i < larger ? 1 : 0);
-    const std::string path = PartFileName(host.InputPath(), static_cast<std::int32_t>(i + 1));
-    if (!WritePart(host, path, input, index, next, size)) return std::nullopt;
+    const std::string path = PartFileName(run.InputPath(), static_cast<std::int32_t>(i + 1));
+    if (!WritePart(run, path, input, index, next, size)) return std::nullopt;
     next += size;
   }
   return index.lines();
@@ -424,52 +430,52 @@ std::optional<std::size_t> SplitHeldText(Host& host, const DecodedText& input, s
 
 // The end of a split whose parts are all in place: the summary and the
 // closing status.
-RunOutcome FinishSplit(Host& host, std::size_t lines, std::size_t parts, std::int64_t start_ms) {
+RunOutcome FinishSplit(const Run& run, std::size_t lines, std::size_t parts, std::int64_t start_ms) {
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(lines);
   summary.parts = static_cast<std::int64_t>(parts);
-  host.ReportSummary(summary);
-  host.SetStatus(ClosingStatus(texts::kProcessedIn, start_ms));
+  run.ReportSummary(summary);
+  run.SetStatus(ClosingStatus(texts::kProcessedIn, start_ms));
   return RunOutcome::kDone;
 }
 
-RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
+RunOutcome SplitIntoParts(const Run& run, const SplitTuning& tuning) {
   const std::int64_t start = MonotonicMilliseconds();
-  const std::optional<std::int32_t> parts = ReadPartCount(host);
+  const std::optional<std::int32_t> parts = ReadPartCount(run);
   if (!parts) return RunOutcome::kStopped;
-  const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kMaxParts));
-  const std::string path = host.InputPath();
+  const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kOutputLineLimit));
+  const std::string path = run.InputPath();
   // GBK and UTF-8 stream from a regular file, in the format its first block
   // shows (the count checks it against the rest); UTF-16 must be decoded, and
   // a pipe or a device can be read only once: they are split as a text held
   // whole, in its own format.
   std::optional<TextFormat> format;
-  if (!NotRegularFile(path)) format = StreamableFormat(path, host.InputFormatChoice(), 1);
+  if (!NotRegularFile(path)) format = StreamableFormat(path, run.InputFormatChoice(), 1);
   if (!format) {
-    const std::optional<DecodedText> input = ReadInputText(host, path);
+    const std::optional<DecodedText> input = ReadInputText(run, path);
     if (!input) return RunOutcome::kStopped;
     {
-      host.SetStatus(texts::kReading);
+      run.SetStatus(texts::kReading);
       const std::optional<std::size_t> lines =
-          SplitHeldText(host, *input, static_cast<std::size_t>(*parts), written);
+          SplitHeldText(run, *input, static_cast<std::size_t>(*parts), written);
       if (!lines) return RunOutcome::kStopped;
-      return FinishSplit(host, *lines, written, start);
+      return FinishSplit(run, *lines, written, start);
     }
   }
   // Only the line count and the part boundaries matter: one pass counts the
   // lines, then each part's bytes are copied from the same open file.
   std::optional<TextBlockReader> reader;
   const std::optional<LineCount> count =
-      CountInputLines(path, reader, *format, host.InputFormatChoice(), tuning);
-  host.ShowInputFormat(*format);
+      CountInputLines(path, reader, *format, run.InputFormatChoice(), tuning);
+  run.ShowInputFormat(*format);
   if (!count) {
-    ShowMessage(host, texts::kCannotRead, path);
+    ShowMessage(run, texts::kCannotRead, path);
     return RunOutcome::kStopped;
   }
-  host.SetStatus(texts::kReading);
-  PartWriter writer(host, path, *reader, *count, *format, tuning);
-  if (!writer.Run(static_cast<std::size_t>(*parts), written)) return RunOutcome::kStopped;
-  return FinishSplit(host, count->lines, written, start);
+  run.SetStatus(texts::kReading);
+  PartWriter writer(run, path, *reader, *count, *format, tuning);
+  if (!writer.WriteParts(static_cast<std::size_t>(*parts), written)) return RunOutcome::kStopped;
+  return FinishSplit(run, count->lines, written, start);
 }
 
 }  // namespace
@@ -478,13 +484,15 @@ std::string PartFileName(const std::string& input_path, std::int32_t i) {
   return input_path + ".bak" + IntToText(i) + ".txt";
 }
 
-std::vector<Worker> PrepareSplit(Host& host) { return PrepareSplit(host, SplitTuning{}); }
+std::optional<std::string_view> SplitRefusal(const RunRequest& request) {
+  if (request.part_count < 1) return texts::kNeedPartCount;
+  return std::nullopt;
+}
 
-std::vector<Worker> PrepareSplit(Host& host, const SplitTuning& tuning) {
-  if (!CheckInputPath(host) || !ReadPartCount(host)) return {};
-  return {[&host, tuning] {
-    return GuardMemory(host, [&host, &tuning] { return SplitIntoParts(host, tuning); });
-  }};
+RunOutcome RunSplit(const RunRequest& request, RunObserver& observer) {
+  const Run run(request, observer);
+  const SplitTuning tuning{request.tuning.split_block_bytes, request.tuning.split_parallel_from};
+  return GuardMemory(run, [&] { return SplitIntoParts(run, tuning); });
 }
 
 }  // namespace mirelant::ops

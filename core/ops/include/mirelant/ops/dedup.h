@@ -2,11 +2,10 @@
 // Remove duplicate lines: every distinct line once, in first-seen order.
 
 #include <cstddef>
-#include <vector>
 
 #include "mirelant/ops/byte_sink.h"
-#include "mirelant/ops/host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/request.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
@@ -23,7 +22,7 @@ bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, co
                           bool* cut = nullptr, const TextFormat& format = {},
                           LineCounts* counts = nullptr);
 
-// Click side of 按钮_去除重复; the worker follows the line course exactly.
-std::vector<Worker> PrepareRemoveDuplicates(Host& host);
+// A run of 去除重复: the line course exactly.
+RunOutcome RunRemoveDuplicates(const RunRequest& request, RunObserver& observer);
 
 }  // namespace mirelant::ops

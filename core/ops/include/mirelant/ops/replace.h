@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "mirelant/ops/byte_sink.h"
-#include "mirelant/ops/host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/request.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
@@ -70,14 +70,13 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
                      std::size_t block_bytes = kReplaceBlockBytes, unsigned threads = 1,
                      const TextFormat& format = {}, ReplacedLines* counts = nullptr);
 
-// Click side of 按钮_替换文本: the input path only. The worker asks for the
-// output file, then needs a non-empty rules text ("请先填写参数"). For rule i
-// (the number of rules is counted once, after reading the input) the rules
-// text is looked at again, so edits made during a run apply to the rules not
+// A run of 替换文本: it asks for the output file, then needs a non-empty rules
+// text ("请先填写参数"). For rule i (the number of rules is counted once, after
+// reading the input) the rules text is looked at again, so edits made during a run apply to the rules not
 // yet applied; a missing line is an empty rule. The find text is what stands
 // before the rule's first "|", the replacement what stands after its last
 // one; every character-aligned occurrence in the whole text is replaced in one
 // left-to-right pass. A rule with an empty find text changes nothing.
-std::vector<Worker> PrepareReplace(Host& host);
+RunOutcome RunReplace(const RunRequest& request, RunObserver& observer);
 
 }  // namespace mirelant::ops

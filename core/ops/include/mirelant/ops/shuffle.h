@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "mirelant/ops/byte_sink.h"
-#include "mirelant/ops/host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/request.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
@@ -30,8 +30,8 @@ bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, cons
                         bool* cut = nullptr, const TextFormat& format = {},
                         LineCounts* counts = nullptr);
 
-// Click side of 按钮_打乱顺序; the worker follows the line course exactly and
-// seeds the generator once before the draw.
-std::vector<Worker> PrepareShuffle(Host& host);
+// A run of 打乱顺序: the line course exactly, the generator seeded once before
+// the draw.
+RunOutcome RunShuffle(const RunRequest& request, RunObserver& observer);
 
 }  // namespace mirelant::ops
