@@ -52,7 +52,8 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
   setFixedSize(kOuterSize);
 
   for (OperationPage* page : run_page_->pages()) {
-    connect(page, &OperationPage::StartRequested, runs_, &RunLauncher::Start);
+    connect(page, &OperationPage::StartRequested, runs_,
+            [this](ops::Operation op) { runs_->Start(run_page_->RequestsOf(op)); });
   }
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::OnTopTabChanged);
   connect(host_.get(), &WindowHost::StatusRequested, status_, &StatusArea::SetPaneText,
@@ -67,22 +68,11 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
   connect(runs_, &RunLauncher::RunFinished, this, &MainWindow::OnRunFinished);
   connect(status_, &StatusArea::StopClicked, this, &MainWindow::OnStopClicked);
   connect(drop_target_, &DropTarget::FilesDropped, this, &MainWindow::OnFilesDropped);
-  BindControls();
 }
 
 MainWindow::~MainWindow() {
   host_->Shutdown();
   dialogs_.CloseAll();
-}
-
-void MainWindow::BindControls() {
-  ControlState& state = host_->controls();
-  QPlainTextEdit* path_box = run_page_->path_box();
-  state.SetInputPath(TextBoxText(*path_box));
-  connect(path_box, &QPlainTextEdit::textChanged, this,
-          [this, path_box] { host_->controls().SetInputPath(TextBoxText(*path_box)); });
-
-  for (OperationPage* page : run_page_->pages()) page->BindControls(state);
 }
 
 void MainWindow::OnMainWindowCreated() {

@@ -24,7 +24,11 @@ std::string Run::Current(Field field) const {
 }
 
 std::optional<FieldText> Run::Read(Field field, std::uint64_t seen) const {
-  if (request_.live) return request_.live(field, seen);
+  if (request_.live) {
+    std::optional<FieldText> now = request_.live(field, seen);
+    // A form without the field leaves the request's own value.
+    if (now || seen != 0) return now;
+  }
   if (seen == 1) return std::nullopt;
   return FieldText{FieldOf(request_, field), 1};
 }
@@ -70,8 +74,7 @@ bool ProgressMeter::Report(std::int64_t done) {
   return !run_.StopRequested();
 }
 
-OutputFile::OutputFile(const Run& run, std::string path, const TextFormat& format,
-                       bool hold_report)
+OutputFile::OutputFile(const Run& run, std::string path, const TextFormat& format, bool hold_report)
     : run_(run),
       writer_(std::move(path)),
       format_(format),

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "mirelant/ops/host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/operation.h"
 
 namespace mirelant::app {
 

@@ -19,7 +19,8 @@ namespace mirelant::ops {
 // What a command-line option's arguments could not be turned into.
 struct OptionFailure {
   std::string message;  // UTF-8, naming the option
-  bool usage = true;    // a usage error; otherwise the run could not start (a rules file that cannot be read)
+  bool usage =
+      true;  // a usage error; otherwise the run could not start (a rules file that cannot be read)
 };
 
 // Where an option is described in the help.
@@ -31,10 +32,10 @@ enum class OptionHelp {
 // A command-line option: its name, the arguments that follow it, how it is
 // described, and how it sets the request.
 struct OptionInfo {
-  std::string_view name;      // "--parts"
-  std::string_view argument;  // as the usage shows it ("N", "FIRST SECOND"); empty for none
+  std::string_view name{};      // "--parts"
+  std::string_view argument{};  // as the usage shows it ("N", "FIRST SECOND"); empty for none
   // How the usage shows a second occurrence of a repeatable option ("'C|D'").
-  std::string_view repeated_argument;
+  std::string_view repeated_argument{};
   int values = 0;  // how many arguments follow the name
   bool required = false;
   bool repeatable = false;
@@ -44,7 +45,7 @@ struct OptionInfo {
   OptionHelp help_place = OptionHelp::kCommon;
   // Its description: lines joined by "\n", without indentation; empty: none
   // of its own (the subcommand's description tells of it).
-  std::string_view help;
+  std::string_view help{};
   // Sets the request from the option's arguments: a repeatable option's
   // occurrences all at once, one after another.
   std::optional<OptionFailure> (*apply)(RunRequest& request,

@@ -43,8 +43,9 @@ struct FieldText {
 
 // Reads a field of the live form: its text and version when the version is not
 // seen, nothing when it still is (so a run that asks often copies nothing).
-// Versions are never 0, so seen 0 always gives the text. Called from the run's
-// threads.
+// Versions are never 0, so seen 0 always gives the text of a field the form
+// has; for one it has not (nothing even for seen 0) the request's own value
+// holds. Called from the run's threads.
 using LiveForm = std::function<std::optional<FieldText>(Field field, std::uint64_t seen)>;
 
 // Sizes that tests make small to reach the parallel and block-wise paths on
