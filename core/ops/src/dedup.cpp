@@ -9,6 +9,7 @@
 #include "course.h"
 #include "line_hash.h"
 #include "line_walk.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/memory.h"
 #include "parallel.h"
@@ -52,7 +53,9 @@ class SeenLineTable {
     Resize(capacity);
   }
 
-  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[Home(TagOf(hash))]); }
+  void Prefetch(std::uint64_t hash) const {
+    mirelant::detail::Prefetch(&slots_[Home(TagOf(hash))]);
+  }
 
   // The start of the line in hash's home slot when its tag matches (a likely
   // repeat), or kNone. Reads only the slot Prefetch fetched.
@@ -171,7 +174,7 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
     const Batch& probed = ring[(step + kDepth - 1) % kDepth];
     for (std::size_t j = 0; j < probed.count; ++j) {
       const std::size_t member = table.Candidate(probed.hash[j]);
-      if (member != SeenLineTable::kNone) __builtin_prefetch(text.data() + member);
+      if (member != SeenLineTable::kNone) mirelant::detail::Prefetch(text.data() + member);
     }
     Batch& inserted = ring[(step + 1) % kDepth];
     for (std::size_t j = 0; j < inserted.count; ++j) {
@@ -279,16 +282,16 @@ bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, co
 
 RunOutcome RunRemoveDuplicates(const RunRequest& request, RunObserver& observer) {
   return RunTextCourse(Run(request, observer), nullptr, [](TextView text, OutputFile& out) {
-      const auto limit = static_cast<std::size_t>(OutputLineLimit());
-      const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-      bool cut = false;
-      LineCounts counts;
-      const bool ok = RemoveDuplicateLines(
-          text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut,
-          out.format(), &counts);
-      if (cut) out.MarkCut();
-      out.TellLineCounts(counts);
-      return ok;
+    const auto limit = static_cast<std::size_t>(OutputLineLimit());
+    const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+    bool cut = false;
+    LineCounts counts;
+    const bool ok = RemoveDuplicateLines(
+        text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut,
+        out.format(), &counts);
+    if (cut) out.MarkCut();
+    out.TellLineCounts(counts);
+    return ok;
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "course.h"
 #include "line_walk.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/memory.h"
 #include "mirelant/text/random.h"
 #include "parallel.h"
@@ -157,8 +158,8 @@ class LineStarts {
     const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - break_size_ : last_end_;
     return text_.substr(begin, end - begin);
   }
-  void Prefetch(std::size_t i) const { __builtin_prefetch(&starts_[i]); }
-  void PrefetchBytes(std::size_t i) const { __builtin_prefetch(text_.data() + starts_[i]); }
+  void Prefetch(std::size_t i) const { mirelant::detail::Prefetch(&starts_[i]); }
+  void PrefetchBytes(std::size_t i) const { mirelant::detail::Prefetch(text_.data() + starts_[i]); }
 
  private:
   TextView text_;
@@ -251,16 +252,16 @@ bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, cons
 
 RunOutcome RunShuffle(const RunRequest& request, RunObserver& observer) {
   return RunTextCourse(Run(request, observer), nullptr, [](TextView text, OutputFile& out) {
-      SeedRandom();
-      const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-      bool cut = false;
-      LineCounts counts;
-      const bool ok = WriteShuffledLines(
-          text, static_cast<std::size_t>(OutputLineLimit()), threads,
-          [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format(), &counts);
-      if (cut) out.MarkCut();
-      out.TellLineCounts(counts);
-      return ok;
+    SeedRandom();
+    const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+    bool cut = false;
+    LineCounts counts;
+    const bool ok = WriteShuffledLines(
+        text, static_cast<std::size_t>(OutputLineLimit()), threads,
+        [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format(), &counts);
+    if (cut) out.MarkCut();
+    out.TellLineCounts(counts);
+    return ok;
   });
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "aligned_search.h"
-#include "cpu.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/encoding.h"
 
 namespace mirelant {
