@@ -371,9 +371,13 @@ TEST_F(WindowTest, InsertButtonsPutPlaceholdersAtTheCaretAndLeaveTheClipboardAlo
 
 TEST_F(WindowTest, TutorialLoadsEachTimeItsPageIsSelected) {
   VideoPage* video = window_->video_page();
-  EXPECT_EQ(video->browser(), nullptr);  // made on first selection only
   QSignalSpy loads(video, &VideoPage::TutorialLoading);
   QTabWidget* top = window_->pages();
+  // The view is there, hidden, from the start; nothing is loaded until the page is selected.
+  auto* view = Find<QTextBrowser>("超文本浏览框1");
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_TRUE(view->source().isEmpty());
 
   top->setCurrentIndex(1);  // "软件说明"
   EXPECT_EQ(loads.count(), 0);
@@ -384,8 +388,7 @@ TEST_F(WindowTest, TutorialLoadsEachTimeItsPageIsSelected) {
   EXPECT_EQ(loads.count(), 2);
   EXPECT_EQ(video->loads(), 2);
 
-  auto* view = Find<QTextBrowser>("超文本浏览框1");
-  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(QRect(view->mapTo(top, QPoint(0, 0)), view->size()), QRect(5, 26, 619, 360));
   EXPECT_EQ(view->source(), VideoPageAddress());
   EXPECT_TRUE(view->toPlainText().contains(U("使用教程")));  // shipped inside the program
