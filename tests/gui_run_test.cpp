@@ -211,6 +211,58 @@ TEST_F(RunTest, PathBoxEmptyOrHintStopsTheClickWithAMessage) {
   }
 }
 
+// A path followed by Enter, or pasted with line breaks around it, names the
+// file all the same: the line breaks at the ends of the box's text are not part
+// of the path. A split names its parts after the path, beside the input.
+TEST_F(RunTest, LineBreaksAroundThePathAreNotPartOfIt) {
+  const std::string input = dir_.Path("名单 1.txt");
+  test::WriteFile(input, "b\r\na\r\nb\r\n");
+  auto* path_box = window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_文件名"));
+  struct Case {
+    const char* how;
+    std::string before;
+    std::string after;
+    bool enter = false;  // Enter pressed at the end of the box
+  };
+  const Case cases[] = {{"LF after", "", "\n"},
+                        {"CR LF after", "", "\r\n"},
+                        {"pasted between line breaks", "\r\n", "\n\r\n"},
+                        {"Enter pressed", "", "", true}};
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetPath(c.before + input + c.after);
+    if (c.enter) {
+      path_box->moveCursor(QTextCursor::End);
+      QTest::keyClick(path_box, Qt::Key_Return);
+      ASSERT_TRUE(path_box->toPlainText().endsWith(QLatin1Char('\n')));
+    }
+    std::filesystem::remove(dir_.Path("out.txt"));
+    dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+    Click("按钮_去除重复");
+    EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+    EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "b\r\na\r\n");
+    EXPECT_TRUE(dialogs_.messages.empty());
+  }
+
+  window_->findChild<QLineEdit*>(QStringLiteral("编辑框_分割份数"))->setText(QStringLiteral("2"));
+  SetPath(input + "\r\n");
+  Click("按钮_分割文本");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+  EXPECT_EQ(test::ReadFile(input + ".bak1.txt"), "b\r\na\r\n");
+  EXPECT_EQ(test::ReadFile(input + ".bak2.txt"), "b\r\n");
+  EXPECT_TRUE(dialogs_.messages.empty());
+
+  // The hint with a line break added is, as before, no hint: it passes the
+  // hint test and then reads as a missing file.
+  SetPath(std::string(ops::texts::kPathHint) + "\n");
+  dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+  Click("按钮_去除重复");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kStopped);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].startsWith(U(ops::texts::kCannotRead)));
+}
+
 TEST_F(RunTest, WorkerMessagesArriveWithoutBlockingTheWindow) {
   SetPath(dir_.Path("missing.txt"));
   dialogs_.save_answers = {U(dir_.Path("out.txt"))};

@@ -20,6 +20,8 @@
 #include "gui_scripted_dialogs.h"
 #include "mirelant/app/integer_edit.h"
 #include "mirelant/app/main_window.h"
+#include "mirelant/app/path_box_path.h"
+#include "mirelant/app/qt_text.h"
 #include "mirelant/app/run_summary.h"
 #include "mirelant/app/skin.h"
 #include "mirelant/app/window_texts.h"
@@ -410,6 +412,37 @@ TEST_F(WindowTest, ControlTextsReachTheOperationsAsGbkAfterEachEdit) {
 
   Find<QPlainTextEdit>("编辑框_文件名")->setPlainText(U("/数据/list.txt"));
   EXPECT_EQ(state.InputPath(), "/数据/list.txt");
+  Find<QPlainTextEdit>("编辑框_文件名")->setPlainText(U("/数据/list.txt\n"));
+  EXPECT_EQ(state.InputPath(), "/数据/list.txt");
+}
+
+// The path in the path box: without the line breaks at the ends of its text,
+// except where that would leave the hint or nothing, which are kept as typed
+// so that the hint test sees the text as typed.
+TEST(PathBox, PathIsTheTextWithoutLineBreaksAtItsEnds) {
+  const QString hint = ToQString(ops::texts::kPathHint);
+  struct Case {
+    QString text;
+    QString path;
+  };
+  const Case cases[] = {
+      {U("/数据/list.txt"), U("/数据/list.txt")},
+      {U("/数据/list.txt\r\n"), U("/数据/list.txt")},
+      {U("/数据/list.txt\n"), U("/数据/list.txt")},
+      {U("\r\n\n/数据/list.txt\r\r\n"), U("/数据/list.txt")},
+      {U("/数据/a\r\nb.txt"), U("/数据/a\r\nb.txt")},      // inside the path: kept
+      {U(" /数据/list.txt \t"), U(" /数据/list.txt \t")},  // other blanks: kept
+      {U(""), U("")},
+      {U("\r\n"), U("\r\n")},
+      {hint, hint},
+      {hint + U("x"), hint + U("x")},
+      {hint + U("\r\n"), hint + U("\r\n")},
+      {U("\n") + hint, U("\n") + hint},
+      {U("\n") + hint + U("x\n"), hint + U("x")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathInPathBox(c.text).toStdString(), c.path.toStdString()) << c.text.toStdString();
+  }
 }
 
 // The summary shows what the run knew; duplicates only where every line was seen.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "mirelant/app/path_box_path.h"
 #include "mirelant/text/gbk.h"
 
 namespace mirelant::app {
@@ -27,7 +28,7 @@ void ControlState::SetText(ops::Control control, const QString& text) {
 }
 
 void ControlState::SetInputPath(const QString& text) {
-  std::string path = QFile::encodeName(text).toStdString();
+  std::string path = QFile::encodeName(PathInPathBox(text)).toStdString();
   std::lock_guard lock(path_mutex_);
   path_ = std::move(path);
 }

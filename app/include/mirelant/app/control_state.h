@@ -28,7 +28,7 @@ class ControlState {
   // GBK form is made here, once; a text GBK cannot hold is kept as nothing
   // (its typed form stays, for inputs that are not GBK).
   void SetText(ops::Control control, const QString& text);
-  // Window thread: the new text of the path box.
+  // Window thread: the new text of the path box; the path is PathInPathBox of it.
   void SetInputPath(const QString& text);
   void SetChecked(ops::ModeBox box, bool checked);
 
@@ -37,7 +37,7 @@ class ControlState {
   // The text as typed (UTF-8).
   std::string ControlUtf8(ops::Control control) const;
   std::uint64_t ControlVersion(ops::Control control) const;
-  // The path box as a native file-system path.
+  // The path the path box names, as a native file-system path.
   std::string InputPath() const;
   bool IsChecked(ops::ModeBox box) const;
 
