@@ -211,6 +211,58 @@ TEST_F(RunTest, PathBoxEmptyOrHintStopsTheClickWithAMessage) {
   }
 }
 
+// A path followed by Enter, or pasted with line breaks around it, names the
+// file all the same: the line breaks at the ends of the box's text are not part
+// of the path. A split names its parts after the path, beside the input.
+TEST_F(RunTest, LineBreaksAroundThePathAreNotPartOfIt) {
+  const std::string input = dir_.Path("名单 1.txt");
+  test::WriteFile(input, "b\r\na\r\nb\r\n");
+  auto* path_box = window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_文件名"));
+  struct Case {
+    const char* how;
+    std::string before;
+    std::string after;
+    bool enter = false;  // Enter pressed at the end of the box
+  };
+  const Case cases[] = {{"LF after", "", "\n"},
+                        {"CR LF after", "", "\r\n"},
+                        {"pasted between line breaks", "\r\n", "\n\r\n"},
+                        {"Enter pressed", "", "", true}};
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetPath(c.before + input + c.after);
+    if (c.enter) {
+      path_box->moveCursor(QTextCursor::End);
+      QTest::keyClick(path_box, Qt::Key_Return);
+      ASSERT_TRUE(path_box->toPlainText().endsWith(QLatin1Char('\n')));
+    }
+    std::filesystem::remove(dir_.Path("out.txt"));
+    dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+    Click("按钮_去除重复");
+    EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+    EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "b\r\na\r\n");
+    EXPECT_TRUE(dialogs_.messages.empty());
+  }
+
+  window_->findChild<QLineEdit*>(QStringLiteral("编辑框_分割份数"))->setText(QStringLiteral("2"));
+  SetPath(input + "\r\n");
+  Click("按钮_分割文本");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+  EXPECT_EQ(test::ReadFile(input + ".bak1.txt"), "b\r\na\r\n");
+  EXPECT_EQ(test::ReadFile(input + ".bak2.txt"), "b\r\n");
+  EXPECT_TRUE(dialogs_.messages.empty());
+
+  // The hint with a line break added is, as before, no hint: it passes the
+  // hint test and then reads as a missing file.
+  SetPath(std::string(ops::texts::kPathHint) + "\n");
+  dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+  Click("按钮_去除重复");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kStopped);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].startsWith(U(ops::texts::kCannotRead)));
+}
+
 TEST_F(RunTest, WorkerMessagesArriveWithoutBlockingTheWindow) {
   SetPath(dir_.Path("missing.txt"));
   dialogs_.save_answers = {U(dir_.Path("out.txt"))};
@@ -324,12 +376,20 @@ TEST(Chinese, StandardDialogsSpeakChinese) {
   }
 }
 
-// The save dialog's file list gives sizes and dates as Chinese writes them,
-// whatever the system's language ("5 字节", the year first; not "5 bytes" and
-// "12 Dec").
-TEST(Chinese, SaveDialogListsSizesAndDatesInChinese) {
+// The save dialog's file list gives sizes, types and dates as Chinese writes
+// them, whatever the system's language ("5 字节", "文件夹", the year first; not
+// "5 bytes", "Folder" and "12 Dec"), in columns wide enough for them.
+TEST(Chinese, SaveDialogListsSizesTypesAndDatesInChinese) {
   test::TempDir dir;
   test::WriteFile(dir.Path("five.txt"), "12345");
+  {
+    // 217 MiB without the disk space: a file with a hole.
+    const int big = open(dir.Path("big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(big, 0);
+    ASSERT_EQ(ftruncate(big, off_t{217} << 20), 0);
+    close(big);
+  }
+  std::filesystem::create_directory(dir.Path("文件夹 1"));
   QtDialogProvider dialogs;
   dialogs.OpenSaveDialog(nullptr, U(dir.path().string()), [](std::optional<SaveChoice>) {});
   QTreeView* view = nullptr;
@@ -339,42 +399,68 @@ TEST(Chinese, SaveDialogListsSizesAndDatesInChinese) {
     }
   }
   ASSERT_NE(view, nullptr);
-  const auto cell = [view](int column) {
+  const auto cell = [view](const char* name, int column) {
     const QModelIndex root = view->rootIndex();
     for (int row = 0; row < view->model()->rowCount(root); ++row) {
-      if (view->model()->index(row, 0, root).data() == QStringLiteral("five.txt")) {
+      if (view->model()->index(row, 0, root).data() == U(name)) {
         return view->model()->index(row, column, root).data().toString();
       }
     }
     return QString();
   };
-  // The file's details are gathered on another thread.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !cell(3).isEmpty(); }));
+  // The entries' details are gathered on another thread.
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return !cell("five.txt", 3).isEmpty() && !cell("big.txt", 3).isEmpty() &&
+           !cell("文件夹 1", 3).isEmpty();
+  }));
   const QLocale chinese(QLocale::Chinese, QLocale::China);
-  EXPECT_EQ(cell(1).toStdString(), "5 字节");
+  EXPECT_EQ(cell("five.txt", 1).toStdString(), "5 字节");
+  EXPECT_EQ(cell("big.txt", 1).toStdString(), "217.00 MiB");
+  EXPECT_EQ(cell("文件夹 1", 1).toStdString(), "");
+  EXPECT_EQ(cell("文件夹 1", 2).toStdString(), "文件夹");
+  EXPECT_EQ(cell("five.txt", 2).toStdString(), "纯文本文档");
   const QDateTime modified = QFileInfo(U(dir.Path("five.txt"))).lastModified();
-  EXPECT_EQ(cell(3).toStdString(), chinese.toString(modified, QLocale::ShortFormat).toStdString());
-  // The date fits its column, as does the widest one of the year.
+  EXPECT_EQ(cell("five.txt", 3).toStdString(),
+            chinese.toString(modified, QLocale::ShortFormat).toStdString());
+  // Each detail fits its column, as does the widest date of the year.
+  const QAbstractItemView& cells = *view;  // what the list's cells need
+  for (const int column : {1, 2, 3}) {
+    EXPECT_GE(view->header()->sectionSize(column), cells.sizeHintForColumn(column)) << column;
+  }
   const QString widest =
       chinese.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
   EXPECT_GT(view->header()->sectionSize(3), view->fontMetrics().horizontalAdvance(widest));
   dialogs.CloseAll();
 }
 
-TEST(Chinese, DateColumnIsWidenedToTheLongestDate) {
-  // A list whose date column was made for a shorter form of date.
+// A list whose columns were made for shorter texts is widened to the longest
+// size, type and date; a column the user made wider stays so.
+TEST(Chinese, DetailColumnsAreWidenedToTheirLongestTexts) {
+  struct Case {
+    int column;
+    QString longest;
+  };
+  const Case cases[] = {
+      {1, QLocale().formattedDataSize(1023)},              // "1,023 字节"
+      {1, QLocale().formattedDataSize((1 << 20) - 1000)},  // "1,023.02 KiB"
+      {2, U("纯文本文档")},
+      {2, U("文件夹")},
+      {3, QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)},
+  };
   QStandardItemModel model(1, 4);
   QTreeView view;
   view.setModel(&model);
-  view.header()->resizeSection(3, 20);
-  FitDateColumn(view);
-  const QString widest =
-      QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
-  EXPECT_GT(view.header()->sectionSize(3), view.fontMetrics().horizontalAdvance(widest));
-  // A column the user made wider stays so.
-  view.header()->resizeSection(3, 2000);
-  FitDateColumn(view);
-  EXPECT_EQ(view.header()->sectionSize(3), 2000);
+  for (const int column : {1, 2, 3}) view.header()->resizeSection(column, 20);
+  FitDetailColumns(view);
+  for (const Case& c : cases) {
+    EXPECT_GT(view.header()->sectionSize(c.column), view.fontMetrics().horizontalAdvance(c.longest))
+        << c.longest.toStdString();
+  }
+  for (const int column : {1, 2, 3}) {
+    view.header()->resizeSection(column, 2000);
+    FitDetailColumns(view);
+    EXPECT_EQ(view.header()->sectionSize(column), 2000) << column;
+  }
 }
 
 // The program itself, started without any display: it says so and points to

@@ -21,6 +21,7 @@
 #include "mirelant/app/integer_edit.h"
 #include "mirelant/app/main_window.h"
 #include "mirelant/app/pages/extract_page.h"
+#include "mirelant/app/path_box_path.h"
 #include "mirelant/app/qt_text.h"
 #include "mirelant/app/run_summary.h"
 #include "mirelant/app/skin.h"
@@ -394,9 +395,13 @@ TEST_F(WindowTest, InsertButtonsPutPlaceholdersAtTheCaretAndLeaveTheClipboardAlo
 
 TEST_F(WindowTest, TutorialLoadsEachTimeItsPageIsSelected) {
   VideoPage* video = window_->video_page();
-  EXPECT_EQ(video->browser(), nullptr);  // made on first selection only
   QSignalSpy loads(video, &VideoPage::TutorialLoading);
   QTabWidget* top = window_->pages();
+  // The view is there, hidden, from the start; nothing is loaded until the page is selected.
+  auto* view = Find<QTextBrowser>("超文本浏览框1");
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_TRUE(view->source().isEmpty());
 
   top->setCurrentIndex(1);  // "软件说明"
   EXPECT_EQ(loads.count(), 0);
@@ -407,8 +412,7 @@ TEST_F(WindowTest, TutorialLoadsEachTimeItsPageIsSelected) {
   EXPECT_EQ(loads.count(), 2);
   EXPECT_EQ(video->loads(), 2);
 
-  auto* view = Find<QTextBrowser>("超文本浏览框1");
-  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(QRect(view->mapTo(top, QPoint(0, 0)), view->size()), QRect(5, 26, 619, 360));
   EXPECT_EQ(view->source(), VideoPageAddress());
   EXPECT_TRUE(view->toPlainText().contains(U("使用教程")));  // shipped inside the program
@@ -441,6 +445,8 @@ TEST_F(WindowTest, RunsReadTheirFieldsAsTheyStandAfterEachEdit) {
   Find<QPlainTextEdit>("编辑框_文件名")->setPlainText(U("/数据/list.txt"));
   EXPECT_EQ(replace.live(ops::Field::kInputPath, 0)->text, "/数据/list.txt");
   EXPECT_EQ(run->RequestsOf(ops::Operation::kReplace).at(0).input_path, "/数据/list.txt");
+  Find<QPlainTextEdit>("编辑框_文件名")->setPlainText(U("/数据/list.txt\n"));
+  EXPECT_EQ(replace.live(ops::Field::kInputPath, 0)->text, "/数据/list.txt");
 
   // "left of" reads 编辑框3, "right of" 编辑框4, "between" 编辑框1 and 编辑框2.
   auto* extract = run->page_as<ExtractPage>(ops::Operation::kExtract);
@@ -459,6 +465,35 @@ TEST_F(WindowTest, RunsReadTheirFieldsAsTheyStandAfterEachEdit) {
   }
   extract->mark(2)->setText(U("二"));
   EXPECT_EQ(modes[0].live(ops::Field::kSecondMark, 0)->text, "二");
+}
+
+// The path in the path box: without the line breaks at the ends of its text,
+// except where that would leave the hint or nothing, which are kept as typed
+// so that the hint test sees the text as typed.
+TEST(PathBox, PathIsTheTextWithoutLineBreaksAtItsEnds) {
+  const QString hint = ToQString(ops::texts::kPathHint);
+  struct Case {
+    QString text;
+    QString path;
+  };
+  const Case cases[] = {
+      {U("/数据/list.txt"), U("/数据/list.txt")},
+      {U("/数据/list.txt\r\n"), U("/数据/list.txt")},
+      {U("/数据/list.txt\n"), U("/数据/list.txt")},
+      {U("\r\n\n/数据/list.txt\r\r\n"), U("/数据/list.txt")},
+      {U("/数据/a\r\nb.txt"), U("/数据/a\r\nb.txt")},      // inside the path: kept
+      {U(" /数据/list.txt \t"), U(" /数据/list.txt \t")},  // other blanks: kept
+      {U(""), U("")},
+      {U("\r\n"), U("\r\n")},
+      {hint, hint},
+      {hint + U("x"), hint + U("x")},
+      {hint + U("\r\n"), hint + U("\r\n")},
+      {U("\n") + hint, U("\n") + hint},
+      {U("\n") + hint + U("x\n"), hint + U("x")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathInPathBox(c.text).toStdString(), c.path.toStdString()) << c.text.toStdString();
+  }
 }
 
 // The summary shows what the run knew; duplicates only where every line was seen.

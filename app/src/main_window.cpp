@@ -28,7 +28,7 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
       pages_(new TabControl(QStringLiteral("选择夹2"), this)),
       run_page_(new RunPage),
       description_page_(new DescriptionPage),
-      video_page_(new VideoPage(std::move(make_browser))),
+      video_page_(new VideoPage(make_browser)),
       status_(new StatusArea(this)),
       drop_target_(new DropTarget(this)),
       runs_(new RunLauncher(host_, this)) {

@@ -45,6 +45,8 @@ inline constexpr char kSaveFilter[] = "(*.txt)";
 // The save dialog's second type entry: generate writes UTF-8 when it is chosen.
 inline constexpr char kSaveFilterUtf8[] = "UTF-8 (*.txt)";
 inline constexpr char kSaveSuffix[] = "txt";
+// The type the save dialog's file list gives a folder.
+inline constexpr char kFolderType[] = "文件夹";
 
 // Stopping runs and closing while they go.
 inline constexpr char kStopButton[] = "停止";
