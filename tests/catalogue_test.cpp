@@ -21,6 +21,7 @@ TEST(CatalogueTest, EveryOperationIsFoundByItsIdAndItsName) {
     const auto op = static_cast<Operation>(i);
     const OperationInfo& info = InfoOf(op);
     EXPECT_EQ(info.id, op) << i;
+    EXPECT_NE(info.run, nullptr) << info.name;
     // Names are distinct: each finds its own record.
     EXPECT_EQ(FindOperation(info.name), &info) << info.name;
   }
