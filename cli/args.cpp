@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "cli_texts.h"
@@ -95,8 +96,15 @@ class Builder {
 
   void Build(const Scan& scan) {
     TakePositionals(scan);
-    for (const OptionInfo& option : info_.options) TakeOption(scan, option);
-    for (const ops::OptionGroup& group : info_.groups) CheckGroup(scan, group);
+    // A group is checked where its first option comes, before any of its
+    // options is applied: applying one may read a file, which a usage error
+    // must not wait for.
+    std::set<const ops::OptionGroup*> checked;
+    for (const OptionInfo& option : info_.options) {
+      const ops::OptionGroup* group = GroupOf(option.name);
+      if (group != nullptr && checked.insert(group).second) CheckGroup(scan, *group);
+      TakeOption(scan, option);
+    }
     if (!failed()) CheckGbkTexts(scan);
   }
 
@@ -105,6 +113,16 @@ class Builder {
     const auto it = std::find_if(info_.options.begin(), info_.options.end(),
                                  [name](const OptionInfo& option) { return option.name == name; });
     return it == info_.options.end() ? nullptr : &*it;
+  }
+
+  // The group that holds the option name, or nullptr.
+  const ops::OptionGroup* GroupOf(std::string_view name) const {
+    for (const ops::OptionGroup& group : info_.groups) {
+      if (std::find(group.names.begin(), group.names.end(), name) != group.names.end()) {
+        return &group;
+      }
+    }
+    return nullptr;
   }
 
   void TakePositionals(const Scan& scan) {
@@ -155,9 +173,8 @@ class Builder {
       const auto it = scan.options.find(&option);
       if (it == scan.options.end()) continue;
       std::optional<std::string> refusal;
-      if (option.texts &&
-          std::any_of(it->second.begin(), it->second.end(),
-                      [](std::string_view text) { return !Utf8ToGbk(text); })) {
+      if (option.texts && std::any_of(it->second.begin(), it->second.end(),
+                                      [](std::string_view text) { return !Utf8ToGbk(text); })) {
         refusal = Concat(Concat(ops::texts::kNotGbk, "："), option.name);
       } else if (option.file_texts_not_gbk != nullptr) {
         refusal = option.file_texts_not_gbk(request_);

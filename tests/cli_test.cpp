@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -492,6 +495,107 @@ TEST_F(CliTest, HelpGoesToStdout) {
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("mirelant-cli generate -o OUTPUT --rule RULE --count N"),
               std::string::npos);
+  }
+}
+
+// What --help shows of the options: for every subcommand, the options its
+// synopsis lines ("mirelant-cli NAME ...") show, with the arguments each
+// takes there; every option named anywhere in it; and the options of the
+// program itself (synopsis lines without a subcommand, and the other spelling
+// a description line gives them, "-h, --help").
+struct HelpOptions {
+  std::map<std::string, std::map<std::string, int>> shown;
+  std::set<std::string> named;
+  std::set<std::string> program;
+};
+
+bool IsOptionStart(const std::string& text, std::size_t at) {
+  std::size_t letter = at + 1;
+  if (letter < text.size() && text[letter] == '-') ++letter;
+  return text[at] == '-' && letter < text.size() &&
+         std::isalpha(static_cast<unsigned char>(text[letter])) &&
+         (at == 0 ||
+          !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '-'));
+}
+
+HelpOptions ReadHelpOptions(const std::string& help) {
+  HelpOptions found;
+  for (std::size_t at = 0; at < help.size(); ++at) {
+    if (!IsOptionStart(help, at)) continue;
+    const std::size_t end = help.find_first_not_of(
+        "-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", at);
+    found.named.insert(help.substr(at, end - at));
+    at = end - 1;
+  }
+  std::istringstream lines(help);
+  std::map<std::string, std::string> spellings;  // "-h" and "--help", both ways
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string word; words >> word;) tokens.push_back(word);
+    if (tokens.size() >= 2 && tokens[0].size() > 1 && tokens[0].front() == '-' &&
+        tokens[0].back() == ',') {
+      const std::string first = tokens[0].substr(0, tokens[0].size() - 1);
+      spellings[first] = tokens[1];
+      spellings[tokens[1]] = first;
+    }
+    if (tokens.size() < 2 || tokens[0] != "mirelant-cli") continue;
+    if (tokens[1].front() == '-') {
+      found.program.insert(tokens[1]);
+      continue;
+    }
+    std::map<std::string, int>& options = found.shown[tokens[1]];
+    std::string option;  // the option whose arguments follow
+    for (std::size_t i = 2; i < tokens.size(); ++i) {
+      std::string token = tokens[i];
+      const bool closes = token.ends_with(']');
+      if (token.starts_with('[')) token.erase(0, 1);
+      if (closes) token.pop_back();
+      if (token == "...") continue;
+      if (token.size() > 1 && token.front() == '-') {
+        option = token;
+        options[option] = 0;
+      } else if (!option.empty()) {
+        ++options[option];
+      }
+      if (closes) option.clear();
+    }
+  }
+  for (const std::string& option : std::set<std::string>(found.program)) {
+    if (spellings.contains(option)) found.program.insert(spellings[option]);
+  }
+  return found;
+}
+
+TEST_F(CliTest, EverySubcommandTakesExactlyTheOptionsItsHelpShows) {
+  // Every option named in --help, but those of the program itself, is tried
+  // on every subcommand, with as many arguments as a synopsis shows it with:
+  // the parser must know it exactly when the subcommand's synopsis shows it,
+  // and then take those arguments. Nothing runs: each try lacks what the
+  // subcommand needs.
+  const Result help = Run({"--help"});
+  ASSERT_EQ(help.exit_code, 0);
+  const HelpOptions options = ReadHelpOptions(help.out);
+  ASSERT_FALSE(options.shown.empty());
+  EXPECT_TRUE(options.program.contains("--help") && options.program.contains("-h"));
+  std::map<std::string, int> arguments;
+  for (const auto& [name, shown] : options.shown) {
+    for (const auto& [option, count] : shown) arguments[option] = count;
+  }
+  for (const auto& [name, shown] : options.shown) {
+    for (const std::string& option : options.named) {
+      if (options.program.contains(option)) continue;
+      SCOPED_TRACE(name + " " + option);
+      std::vector<std::string> args = {name, option};
+      args.insert(args.end(), static_cast<std::size_t>(arguments[option]), "@value");
+      const Result r = Run(args);
+      EXPECT_EQ(r.exit_code, 2) << r.err;
+      const bool known = r.err.find("未知的选项：" + option) == std::string::npos;
+      EXPECT_EQ(known, shown.contains(option)) << r.err;
+      if (known) {
+        EXPECT_EQ(r.err.find("选项缺少参数："), std::string::npos) << r.err;
+      }
+    }
   }
 }
 

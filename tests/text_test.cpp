@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mirelant/text/lines.h"
+#include "mirelant/text/pieces.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant {
@@ -254,6 +255,57 @@ TEST(TextToIntTest, Table) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TextToInt(c.text), c.value) << testing::PrintToString(c.text);
+  }
+}
+
+TEST(PiecesTest, CuttingFunctions) {
+  enum Fn { kBefore, kAfter, kBetween };
+  struct Case {
+    Fn fn;
+    std::string line, first, second, piece;
+  };
+  const Case cases[] = {
+      {kBefore, "key=value=more", "=", "", "key"},
+      {kAfter, "key=value=more", "=", "", "more"},
+      {kBetween, "key=value=more", "=", "=", "value"},
+      {kBetween, "x[1]y[2]", "[", "]", "1"},
+      {kBetween, "]x[y", "[", "]", ""},  // the second mark must follow the first
+      {kBetween, "ab", "a", "b", ""},
+      {kBetween, "abab", "ab", "x", ""},
+      {kBefore, "=x", "=", "", ""},
+      {kAfter, "x=", "=", "", ""},
+      {kBefore, "abc", "d", "", ""},
+      {kAfter, "abc", "d", "", ""},
+      {kBefore, "ABC", "b", "", ""},  // case counts
+      // Overlapping occurrences: the last one counts.
+      {kAfter, "xaaa", "aa", "", ""},
+      {kAfter, "aaab", "aa", "", "b"},
+      // "|" as the second byte of 0xB0 0x7C is no mark.
+      {kBefore, "\xB0|x|y", "|", "", "\xB0|x"},
+      {kAfter, "a|\xB0|", "|", "", "\xB0|"},
+      {kBetween, "|\xB0|x|", "|", "|", "\xB0|x"},
+      {kAfter, "\xB0|", "|", "", ""},
+      {kBefore, "\xD6\xD0=\xCE\xC4", "=", "", "\xD6\xD0"},
+      // An empty mark is found at the first byte of any non-empty line.
+      {kBefore, "abc", "", "", ""},
+      {kAfter, "abc", "", "", "abc"},
+      {kAfter, "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    TextView piece;
+    switch (c.fn) {
+      case kBefore:
+        piece = TextBeforeFirst(c.line, c.first);
+        break;
+      case kAfter:
+        piece = TextAfterLast(c.line, c.first);
+        break;
+      case kBetween:
+        piece = TextBetween(c.line, c.first, c.second);
+        break;
+    }
+    EXPECT_EQ(piece, c.piece) << c.fn << " " << testing::PrintToString(c.line) << " / "
+                              << testing::PrintToString(c.first);
   }
 }
 

@@ -29,8 +29,8 @@ constexpr std::array kSplitOptions{kParts, kEncoding, kEol};
 constexpr std::array kMergeOptions{kOutput, kEncoding, kEol};
 constexpr std::array kExtractOptions{kOutput, kBetween, kLeft, kRight, kEncoding, kEol};
 constexpr std::array kReplaceOptions{kOutput, kRulesFile, kReplaceRule, kEncoding, kEol};
-constexpr std::array kGenerateOptions{kOutput,    kGenerateRule,       kCount,
-                                      kSeed,      kGeneratedEncoding, kEol};
+constexpr std::array kGenerateOptions{kOutput, kGenerateRule,      kCount,
+                                      kSeed,   kGeneratedEncoding, kEol};
 
 constexpr std::array<OptionGroup, 0> kNoGroups{};
 constexpr std::array kModeNames{kBetween.name, kLeft.name, kRight.name};
@@ -56,7 +56,12 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .options = kDedupOptions,
      .groups = kNoGroups,
      .help = "去除重复行：每个不同的行只保留第一次出现的那一行，顺序不变。",
-     .page = {"去除重复", "按钮_去除重复", "去除重复", "分组框1", kExplanationGroup, "透明标签3",
+     .page = {"去除重复",
+              "按钮_去除重复",
+              "去除重复",
+              "分组框1",
+              kExplanationGroup,
+              "透明标签3",
               {11, 16, 581, 33},
               "本功能是去除文本重复行，软件可以处理上千万行的大文本，作者测试处理300万行文本，"
               "大概需要4小时"},
@@ -69,8 +74,14 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .options = kShuffleOptions,
      .groups = kNoGroups,
      .help = "打乱行的顺序，每一行（空行、重复行也算）恰好出现一次。",
-     .page = {"打乱顺序", "按钮_打乱顺序", "打乱顺序", "分组框2", kExplanationGroup, "透明标签4",
-              {11, 16, 389, 33}, "本功能是随机打乱文本行，重新排列"},
+     .page = {"打乱顺序",
+              "按钮_打乱顺序",
+              "打乱顺序",
+              "分组框2",
+              kExplanationGroup,
+              "透明标签4",
+              {11, 16, 389, 33},
+              "本功能是随机打乱文本行，重新排列"},
      .fields = kPathField,
      .refusal = nullptr,
      .run = RunShuffle},
@@ -81,7 +92,12 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .groups = kNoGroups,
      .help = "把 INPUT 按行平均分成 N 份，写在输入文件旁边，\n"
              "文件名为 INPUT.bak1.txt 到 INPUT.bakN.txt，行多的份在前。",
-     .page = {"分割文本", "按钮_分割文本", "分割文本", "分组框3", kExplanationGroup, "透明标签5",
+     .page = {"分割文本",
+              "按钮_分割文本",
+              "分割文本",
+              "分组框3",
+              kExplanationGroup,
+              "透明标签5",
               {11, 16, 389, 39},
               "本功能是将一个文本文件平均分割成多个文本文件\r\n\r\n本功能分割后的文本 "
               "和原文本同一目录下"},
@@ -95,8 +111,14 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .groups = kNoGroups,
      .help = "把 FOLDER 及其下所有子文件夹中的文件，按广度优先依次首尾相接，\n"
              "合并成一个文件（不以换行结尾的文件后补一个换行）。",
-     .page = {"文本合并", "按钮_合并文本", "合并文本", "分组框4", kExplanationGroupLower,
-              "透明标签7", {11, 16, 597, 33}, "本功能是将多个文本文件合并成一个文本文件"},
+     .page = {"文本合并",
+              "按钮_合并文本",
+              "合并文本",
+              "分组框4",
+              kExplanationGroupLower,
+              "透明标签7",
+              {11, 16, 597, 33},
+              "本功能是将多个文本文件合并成一个文本文件"},
      .fields = kPathField,
      .refusal = nullptr,
      .run = RunMerge},
@@ -106,8 +128,13 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .options = kExtractOptions,
      .groups = kExtractGroups,
      .help = "从每一行取出一段，每个输入行对应一个输出行，找不到时为空行：",
-     .page = {"提取文本", "按钮_提取文本", "提取文本", "分组框5", kExplanationGroupLower,
-              "透明标签8", {11, 16, 589, 33},
+     .page = {"提取文本",
+              "按钮_提取文本",
+              "提取文本",
+              "分组框5",
+              kExplanationGroupLower,
+              "透明标签8",
+              {11, 16, 589, 33},
               "本功能是逐行提取文本中符合条件的文本，结果一行一个，最后输出所有符合条件的文本（注意"
               "是以行分析的）"},
      .fields = kExtractFields,
@@ -120,8 +147,13 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .groups = kReplaceGroups,
      .help = "批量替换：规则形如 A|B，把全文中的每个 A 换成 B；\n"
              "多条规则按顺序依次作用于整个文本。",
-     .page = {"文本替换", "按钮_替换文本", "替换文本", "分组框6", kExplanationGroupLower,
-              "透明标签9", {11, 16, 389, 33},
+     .page = {"文本替换",
+              "按钮_替换文本",
+              "替换文本",
+              "分组框6",
+              kExplanationGroupLower,
+              "透明标签9",
+              {11, 16, 389, 33},
               "本功能是一次性替换文本中多个需要替换的内容，输出替换后的新文本"},
      .fields = kReplaceFields,
      .refusal = nullptr,
@@ -133,8 +165,13 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .groups = kNoGroups,
      .help = "按规则生成 N 行：% 换成随机数字，# 换成随机小写字母，\n"
              "* 换成随机汉字，其余文字原样保留；规则两端的空格会被去掉。",
-     .page = {"文本生成", "按钮_生成文本", "生成文本", "分组框8", kExplanationGroupLower,
-              "透明标签10", {11, 16, 597, 48},
+     .page = {"文本生成",
+              "按钮_生成文本",
+              "生成文本",
+              "分组框8",
+              kExplanationGroupLower,
+              "透明标签10",
+              {11, 16, 597, 48},
               "本功能可批量生成邮箱、账号、手机号等文本，%代表一个随机数字，#代表一个随机字母，*"
               "代表一个随机汉字。例：规则 %%%%%@example.com 生成五位随机数字的邮箱；规则 "
               "135535%%%%% 生成135535号段的手机号。"},
@@ -144,11 +181,13 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
 }};
 
 // Every operation has its record, at its own place: a record left out leaves
-// an empty one behind, whose id and run do not match.
+// an empty one behind, whose id and name do not match. (Its run is not looked
+// at here: with -fsanitize=undefined GCC does not take the address of a
+// function defined elsewhere as non-null in a constant expression. The
+// catalogue test looks at it.)
 constexpr bool EveryRecordInPlace() {
   for (std::size_t i = 0; i < kOperations.size(); ++i) {
-    if (static_cast<std::size_t>(kOperations[i].id) != i || kOperations[i].run == nullptr ||
-        kOperations[i].name.empty()) {
+    if (static_cast<std::size_t>(kOperations[i].id) != i || kOperations[i].name.empty()) {
       return false;
     }
   }
