@@ -182,7 +182,8 @@ std::string HelpText() {
     text.append(Padded(op.name, 9));
     text.append(op.help.substr(0, first_end));
     text += '\n';
-    if (first_end != std::string_view::npos) AppendIndented(text, op.help.substr(first_end + 1), 12);
+    if (first_end != std::string_view::npos)
+      AppendIndented(text, op.help.substr(first_end + 1), 12);
     std::vector<const ops::OptionInfo*> own;
     std::size_t width = 0;
     for (const ops::OptionInfo& option : op.options) {

@@ -151,8 +151,8 @@ class OutputFile {
 // the seconds since start_ms); then, when the result was cut at the line
 // limit, says so. A stop asked for ends the run before the commit, as
 // kStopped, with no output.
-RunOutcome FinishOutput(const Run& run, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
-                        const RunSummary& summary);
+RunOutcome FinishOutput(const Run& run, OutputFile& out, std::string_view prefix,
+                        std::int64_t start_ms, const RunSummary& summary);
 
 // A typed text in a working encoding: as GBK (nothing when GBK cannot hold
 // it) or as typed (UTF-8).

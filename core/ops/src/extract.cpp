@@ -189,8 +189,8 @@ RunOutcome RunExtract(const RunRequest& request, RunObserver& observer) {
       [&run, mode, &tuning](TextView text, OutputFile& out) {
         LiveMarks live(run, mode, out.working());
         const unsigned threads = text.size() < tuning.extract_parallel_from ? 1
-                                 : tuning.extract_threads != 0 ? tuning.extract_threads
-                                                               : detail::CoreCount();
+                                 : tuning.extract_threads != 0              ? tuning.extract_threads
+                                                                            : detail::CoreCount();
         LineCounts counts;
         const bool ok = threads > 1 ? ExtractByBlocks(text, mode, live, out,
                                                       tuning.extract_block_bytes, threads, counts)
@@ -200,6 +200,5 @@ RunOutcome RunExtract(const RunRequest& request, RunObserver& observer) {
         return ok;
       });
 }
-
 
 }  // namespace mirelant::ops

@@ -144,8 +144,8 @@ MergedText JoinMergedTexts(std::vector<DecodedText> files) {
 
 RunOutcome RunMerge(const RunRequest& request, RunObserver& observer) {
   const Run run(request, observer);
-  return RunAfterSaveDialog(run, nullptr,
-                            [&run](const SaveAnswer& output) { return MergeFiles(run, output.path); });
+  return RunAfterSaveDialog(
+      run, nullptr, [&run](const SaveAnswer& output) { return MergeFiles(run, output.path); });
 }
 
 }  // namespace mirelant::ops

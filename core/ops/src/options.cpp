@@ -16,10 +16,13 @@ namespace {
 
 constexpr std::string_view kBadSeed = "--seed 须为 0 到 4294967295 之间的十进制整数：";
 constexpr std::string_view kBadCount = " 须为 1 到 2147483647 之间的十进制整数：";
-constexpr std::string_view kBadEncoding = "--encoding 须为 auto、gbk、utf-8、utf-16le 或 utf-16be：";
-constexpr std::string_view kBadGeneratedEncoding = "generate 的 --encoding 须为 auto、gbk 或 utf-8：";
+constexpr std::string_view kBadEncoding =
+    "--encoding 须为 auto、gbk、utf-8、utf-16le 或 utf-16be：";
+constexpr std::string_view kBadGeneratedEncoding =
+    "generate 的 --encoding 须为 auto、gbk 或 utf-8：";
 constexpr std::string_view kBadLineEnd = "--eol 须为 auto、crlf 或 lf：";
-constexpr std::string_view kRulesNotText = "规则文件无法作为文本读取（可为 UTF-8、UTF-16 或 GBK）：";
+constexpr std::string_view kRulesNotText =
+    "规则文件无法作为文本读取（可为 UTF-8、UTF-16 或 GBK）：";
 constexpr std::string_view kRulesFileLine = "--rules 文件第 ";
 constexpr std::string_view kLineSuffix = " 行";
 

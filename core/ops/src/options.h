@@ -39,24 +39,27 @@ inline constexpr OptionInfo kEncoding{
     .name = "--encoding",
     .argument = "E",
     .values = 1,
-    .help = "输入的编码：auto（默认，自动识别）、gbk、utf-8、utf-16le、utf-16be；\n"
-            "generate 为输出的编码：auto（即 gbk）、gbk 或 utf-8",
+    .help =
+        "输入的编码：auto（默认，自动识别）、gbk、utf-8、utf-16le、utf-16be；\n"
+        "generate 为输出的编码：auto（即 gbk）、gbk 或 utf-8",
     .apply = ApplyEncoding};
 inline constexpr OptionInfo kGeneratedEncoding{
     .name = "--encoding", .argument = "E", .values = 1, .apply = ApplyGeneratedEncoding};
-inline constexpr OptionInfo kEol{.name = "--eol",
-                                 .argument = "E",
-                                 .values = 1,
-                                 .help = "换行：auto（默认，自动识别；generate 为 crlf）、crlf 或 lf",
-                                 .apply = ApplyEol};
+inline constexpr OptionInfo kEol{
+    .name = "--eol",
+    .argument = "E",
+    .values = 1,
+    .help = "换行：auto（默认，自动识别；generate 为 crlf）、crlf 或 lf",
+    .apply = ApplyEol};
 
 inline constexpr OptionInfo kOutput{
     .name = "-o",
     .argument = "OUTPUT",
     .values = 1,
     .required = true,
-    .help = "输出文件，新建或覆盖；处理中止时不留半截文件，原有文件不变；\n"
-            "为 - 时把结果写到标准输出",
+    .help =
+        "输出文件，新建或覆盖；处理中止时不留半截文件，原有文件不变；\n"
+        "为 - 时把结果写到标准输出",
     .apply = ApplyOutput};
 inline constexpr OptionInfo kSeed{
     .name = "--seed",

@@ -263,8 +263,8 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
 
 RunOutcome RunReplace(const RunRequest& request, RunObserver& observer) {
   const Run run(request, observer);
-  return RunAfterSaveDialog(run, CheckRules,
-                            [&run](const SaveAnswer& output) { return ReplaceAll(run, output.path); });
+  return RunAfterSaveDialog(
+      run, CheckRules, [&run](const SaveAnswer& output) { return ReplaceAll(run, output.path); });
 }
 
 }  // namespace mirelant::ops

@@ -262,8 +262,8 @@ std::optional<LineCount> CountInputLines(const std::string& path,
 // still put in place (or told failed) in their order.
 class PartWriter {
  public:
-  PartWriter(const Run& run, const std::string& path, TextBlockReader& input, const LineCount& count,
-             const TextFormat& format, const SplitTuning& tuning)
+  PartWriter(const Run& run, const std::string& path, TextBlockReader& input,
+             const LineCount& count, const TextFormat& format, const SplitTuning& tuning)
       : run_(run),
         path_(path),
         input_(input),
@@ -413,8 +413,8 @@ bool WritePart(const Run& run, const std::string& path, const DecodedText& input
 // The parts of a text held whole, in its own format: the lines are counted in
 // one pass that marks every 65536th line start, never listed. The text's lines,
 // or nothing when a part could not be written.
-std::optional<std::size_t> SplitHeldText(const Run& run, const DecodedText& input, std::size_t parts,
-                                         std::size_t written) {
+std::optional<std::size_t> SplitHeldText(const Run& run, const DecodedText& input,
+                                         std::size_t parts, std::size_t written) {
   const LineIndex index(input.text, 65536, input.format);
   const std::size_t base = index.lines() / parts;
   const std::size_t larger = index.lines() % parts;  // how many parts hold one line more
@@ -430,7 +430,8 @@ std::optional<std::size_t> SplitHeldText(const Run& run, const DecodedText& inpu
 
 // The end of a split whose parts are all in place: the summary and the
 // closing status.
-RunOutcome FinishSplit(const Run& run, std::size_t lines, std::size_t parts, std::int64_t start_ms) {
+RunOutcome FinishSplit(const Run& run, std::size_t lines, std::size_t parts,
+                       std::int64_t start_ms) {
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(lines);
   summary.parts = static_cast<std::int64_t>(parts);

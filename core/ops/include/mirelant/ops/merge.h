@@ -10,8 +10,8 @@
 
 namespace mirelant::ops {
 
-// A run of 合并文本: it asks for the output file, then visits the folder named by the input path ("无法读取文件夹："
-// and the path when it is not a folder that can be listed) breadth first:
+// A run of 合并文本: it asks for the output file, then visits the folder named by the input path
+// ("无法读取文件夹：" and the path when it is not a folder that can be listed) breadth first:
 // folders in the order the file system lists them, each folder's files in
 // that order, every file whatever its name. Each file's text is read in its own
 // format (JoinMergedTexts), and the output is written once at the end, so it is

@@ -72,11 +72,11 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
 
 // A run of 替换文本: it asks for the output file, then needs a non-empty rules
 // text ("请先填写参数"). For rule i (the number of rules is counted once, after
-// reading the input) the rules text is looked at again, so edits made during a run apply to the rules not
-// yet applied; a missing line is an empty rule. The find text is what stands
-// before the rule's first "|", the replacement what stands after its last
-// one; every character-aligned occurrence in the whole text is replaced in one
-// left-to-right pass. A rule with an empty find text changes nothing.
+// reading the input) the rules text is looked at again, so edits made during a run apply to the
+// rules not yet applied; a missing line is an empty rule. The find text is what stands before the
+// rule's first "|", the replacement what stands after its last one; every character-aligned
+// occurrence in the whole text is replaced in one left-to-right pass. A rule with an empty find
+// text changes nothing.
 RunOutcome RunReplace(const RunRequest& request, RunObserver& observer);
 
 }  // namespace mirelant::ops
