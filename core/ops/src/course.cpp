@@ -41,10 +41,11 @@ void ShowMessage(const Run& run, std::string_view msg, std::string_view detail) 
 
 std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path) {
   std::optional<ProgressMeter> meter;  // once the file's size is known
+  // A stop asked for ends the read at its next step.
   ReadResult read = ReadWholeFile(path, [&](std::size_t done, std::size_t total) {
-    if (total == 0) return;
+    if (total == 0) return !run.StopRequested();
     if (!meter) meter.emplace(run, static_cast<std::int64_t>(total));
-    meter->Advance(static_cast<std::int64_t>(done));
+    return meter->Advance(static_cast<std::int64_t>(done));
   });
   run.ReportProgress(0, 0);  // how long the next step takes is not known
   switch (read.status) {
@@ -58,6 +59,8 @@ std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path
       return std::nullopt;
     case ReadStatus::kOutOfMemory:
       ShowMessage(run, texts::kOutOfMemory);
+      return std::nullopt;
+    case ReadStatus::kStopped:
       return std::nullopt;
   }
   return std::nullopt;
