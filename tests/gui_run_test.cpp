@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -182,6 +183,106 @@ TEST_F(RunTest, PathBoxTooltipShowsTheFormatARunFound) {
   EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "中\n文\n");
   EXPECT_TRUE(QTest::qWaitFor([&] { return path_box->toolTip() == U("UTF-8 · LF"); }, 5000))
       << path_box->toolTip().toStdString();
+}
+
+// The indicator goes from the start to the end once per run and never back,
+// through the phases in their order, and rests once the run ended.
+TEST_F(RunTest, ProgressGoesOnceFromStartToEndPerRun) {
+  std::string lines;
+  for (int i = 0; i < 300000; ++i) lines += std::to_string(i % 100000) + "\r\n";
+  test::WriteFile(dir_.Path("in.txt"), lines);
+  SetPath(dir_.Path("in.txt"));
+  std::vector<int> progress;  // as the window thread receives it
+  QObject::connect(
+      window_->host(), &WindowHost::ProgressChanged, window_.get(),
+      [&progress](int permille) { progress.push_back(permille); }, Qt::QueuedConnection);
+  std::vector<ops::Phase> phases;
+  QObject::connect(
+      window_->host(), &WindowHost::PhaseBegun, window_.get(),
+      [&phases](Operation, ops::Phase phase) { phases.push_back(phase); }, Qt::QueuedConnection);
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const char* button : {"按钮_去除重复", "按钮_打乱顺序"}) {
+    SCOPED_TRACE(button);
+    progress.clear();
+    phases.clear();
+    dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+    Click(button);
+    EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), -1) << "at rest";
+    progress.pop_back();
+    int last = 0;
+    for (const int permille : progress) {
+      if (permille < 0) continue;  // a phase of a length not yet known
+      EXPECT_GE(permille, last);
+      last = permille;
+    }
+    EXPECT_EQ(last, 1000);
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 1000), 1);
+    EXPECT_EQ(phases,
+              (std::vector<ops::Phase>{ops::Phase::kRead, ops::Phase::kWork, ops::Phase::kWrite}));
+    EXPECT_EQ(window_->status_area()->progress(), -1);
+  }
+}
+
+// A stop asked for as any phase of a run begins, on the window thread while
+// the run waits there, acts before the run begins another: nothing is written,
+// the old output stays, no temporary file is left, and the status says
+// "已停止".
+TEST_F(RunTest, StopActsInEveryPhase) {
+  std::string lines;
+  for (int i = 0; i < 300000; ++i) lines += std::to_string(i % 100000) + "=x\r\n";
+  test::WriteFile(dir_.Path("in.txt"), lines);
+  SetPath(dir_.Path("in.txt"));
+  window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框5"))->setPlainText(U("1|a\n2|bb"));
+  window_->findChild<QCheckBox*>(QStringLiteral("选择框2"))->setChecked(true);
+  window_->findChild<QLineEdit*>(QStringLiteral("编辑框3"))->setText(U("="));
+  struct Case {
+    const char* button;
+    ops::Phase phase;
+  };
+  using enum ops::Phase;
+  const Case cases[] = {
+      {"按钮_去除重复", kRead}, {"按钮_去除重复", kWork}, {"按钮_去除重复", kWrite},
+      {"按钮_打乱顺序", kRead}, {"按钮_打乱顺序", kWork}, {"按钮_打乱顺序", kWrite},
+      {"按钮_替换文本", kRead}, {"按钮_替换文本", kWork}, {"按钮_提取文本", kRead},
+      {"按钮_提取文本", kWork},
+  };
+  std::optional<ops::Phase> stop_in;
+  std::vector<ops::Phase> after_stop;
+  bool stopped = false;
+  QObject::connect(
+      window_->host(), &WindowHost::PhaseBegun, window_.get(),
+      [&](Operation, ops::Phase phase) {
+        if (stopped) {
+          after_stop.push_back(phase);
+        } else if (phase == stop_in) {
+          stopped = true;
+          dialogs_.question_answers = {true};
+          window_->status_area()->stop_button()->click();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.button << ", phase " << static_cast<int>(c.phase));
+    test::WriteFile(dir_.Path("out.txt"), "old\r\n");
+    stop_in = c.phase;
+    stopped = false;
+    after_stop.clear();
+    dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+    Click(c.button);
+    EXPECT_EQ(WaitForRun(finished), RunOutcome::kStopped);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(after_stop.empty());
+    EXPECT_EQ(Status(), U(ops::texts::kStoppedStatus));
+    EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                            std::filesystem::directory_iterator()),
+              2);  // the input and the old output
+    EXPECT_TRUE(dialogs_.messages.empty());
+  }
 }
 
 TEST_F(RunTest, GenerateWritesUtf8WhenTheSaveDialogsUtf8EntryIsChosen) {

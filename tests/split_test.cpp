@@ -305,9 +305,10 @@ TEST(SplitTest, FailedPartWriteStopsTheRun) {
           EXPECT_FALSE(Exists(run.Part(part))) << part;
         }
       }
-      EXPECT_EQ(run.observer.statuses,
-                (std::vector<std::string>{std::string(texts::kReading),
-                                          std::string(texts::kFailedStatus)}))
+      EXPECT_EQ(
+          run.observer.statuses,
+          (std::vector<std::string>{std::string(texts::kReadingInput), std::string(texts::kReading),
+                                    std::string(texts::kFailedStatus)}))
           << "no closing status of the run's own";
     }
   }

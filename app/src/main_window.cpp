@@ -9,6 +9,7 @@
 #include "mirelant/app/run_summary.h"
 #include "mirelant/app/skin.h"
 #include "mirelant/app/window_texts.h"
+#include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::app {
@@ -61,8 +62,18 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
   connect(host_.get(), &WindowHost::ProgressChanged, status_, &StatusArea::SetProgress,
           Qt::QueuedConnection);
   // The format a run found is shown where the path is: in the path box's tooltip.
-  connect(host_.get(), &WindowHost::InputFormatFound, run_page_->path_box(), &QWidget::setToolTip,
-          Qt::QueuedConnection);
+  connect(
+      host_.get(), &WindowHost::InputFormatFound, run_page_->path_box(),
+      [box = run_page_->path_box()](const QByteArray&, const QString& name) {
+        box->setToolTip(name);
+      },
+      Qt::QueuedConnection);
+  connect(
+      host_.get(), &WindowHost::PhaseBegun, status_,
+      [this](ops::Operation, ops::Phase phase) {
+        status_->SetPhase(ToQString(ops::PhaseName(phase)));
+      },
+      Qt::QueuedConnection);
   connect(runs_, &RunLauncher::RunningChanged, status_,
           [this](int running) { status_->SetBusy(running > 0); });
   connect(runs_, &RunLauncher::RunFinished, this, &MainWindow::OnRunFinished);

@@ -192,7 +192,8 @@ RunOutcome GenerateLines(const Run& run, const SaveAnswer& output, std::int32_t 
   if (lines < count) out.MarkCut();
   WatchedText rule(run, Field::kGenerateRule, out.working());
   LineBlock block(format);
-  ProgressMeter meter(run, lines);
+  ProgressMeter& meter = run.progress();
+  meter.Begin(Phase::kWork, Unit::kLines, lines);
   for (std::int64_t i = 0; i < lines; ++i) {
     if (!meter.Advance(i)) return RunOutcome::kStopped;
     if (rule.Refresh()) {
@@ -240,6 +241,7 @@ std::optional<std::string_view> GenerateRefusal(const RunRequest& request) {
 
 RunOutcome RunGenerate(const RunRequest& request, RunObserver& observer) {
   const Run run(request, observer);
+  run.PlanPhases({.read = 0, .work = 1, .write = 0});  // lines are written as they are made
   std::int32_t count = 0;
   return RunAfterSaveDialog(
       run,
