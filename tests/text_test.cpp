@@ -2,7 +2,9 @@
 // where a two-byte character matters: 0x80 and above pairs with the next byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mirelant/text/lines.h"
@@ -328,6 +330,21 @@ TEST(SmallRoutinesTest, Table) {
   EXPECT_EQ(CompareText("", ""), 0);
   EXPECT_EQ(BytesToText(std::string("x\0y", 3)), "x");
   EXPECT_EQ(BytesToText("xy"), "xy");
+}
+
+TEST(GroupedCountTest, GroupsDigitsByThreesFromTheRight) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {63, "63"},
+      {10000000, "10,000,000"},
+      {123456789, "123,456,789"},
+      {-1234, "-1,234"},
+      {-999, "-999"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(GroupedCount(value), text) << value;
 }
 
 }  // namespace

@@ -61,11 +61,12 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
           Qt::QueuedConnection);
   connect(host_.get(), &WindowHost::ProgressChanged, status_, &StatusArea::SetProgress,
           Qt::QueuedConnection);
-  // The format a run found is shown where the path is: in the path box's tooltip.
+  // The format a run found is shown where the path is: in the path box's
+  // tooltip, while the box still names what the run read.
   connect(
-      host_.get(), &WindowHost::InputFormatFound, run_page_->path_box(),
-      [box = run_page_->path_box()](const QByteArray&, const QString& name) {
-        box->setToolTip(name);
+      host_.get(), &WindowHost::InputFormatFound, run_page_->format_tip(),
+      [tip = run_page_->format_tip()](const QByteArray& path, const QString& name) {
+        tip->ShowRunFormat(path.toStdString(), name);
       },
       Qt::QueuedConnection);
   connect(
@@ -111,7 +112,15 @@ void MainWindow::OnStopClicked() {
 }
 
 void MainWindow::OnRunFinished(const WorkerEnd& end) {
-  if (end.summary) status_->SetSummary(SummaryText(end.op, *end.summary));
+  // The summary tells of this run only: what it did, or how the status says it
+  // ended without output (stopped, failed, no lines; also stopped while its
+  // save dialog was open). A run cancelled in its save dialog said nothing
+  // and changes nothing.
+  if (end.outcome == ops::RunOutcome::kDone) {
+    status_->SetSummary(end.summary ? SummaryText(end.op, *end.summary) : QString());
+  } else if (!end.status.empty()) {
+    status_->SetSummary(ToQString(end.status));
+  }
   emit RunFinished(end.op, end.outcome);
 }
 

@@ -215,6 +215,11 @@ std::optional<ops::SaveAnswer> WindowRun::AskSavePath() {
   return host_->AskSavePath(folder);
 }
 
+void WindowRun::SetStatus(std::string_view status) {
+  status_ = std::string(status);
+  host_->SetStatus(status);
+}
+
 void WindowRun::ReportProgress(const ops::Progress& progress) {
   host_->ReportProgress(this, progress);
   if (phase_ == progress.phase) return;
@@ -223,7 +228,7 @@ void WindowRun::ReportProgress(const ops::Progress& progress) {
 }
 
 void WindowRun::Finished(ops::RunOutcome outcome) {
-  WorkerEnd end{op_, outcome, std::nullopt};
+  WorkerEnd end{op_, outcome, std::nullopt, status_};
   if (outcome == ops::RunOutcome::kDone) end.summary = summary_;
   host_->ReportFinished(this, std::move(end));
 }

@@ -22,6 +22,17 @@ ByteBlock TextToBytes(TextView text) { return ByteBlock(text); }
 
 Text IntToText(std::int32_t value) { return std::to_string(value); }
 
+std::string GroupedCount(std::int64_t value) {
+  const std::string digits = std::to_string(value);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  std::string grouped = digits.substr(0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 namespace {
 
 // One character of text folded from its full-width form to ASCII; size tells

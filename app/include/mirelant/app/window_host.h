@@ -36,6 +36,7 @@ struct WorkerEnd {
   ops::Operation op{};
   ops::RunOutcome outcome{};
   std::optional<ops::RunSummary> summary;  // when it was done
+  std::string status;                      // the last status the run itself set
 };
 
 class WindowRun;
@@ -139,7 +140,7 @@ class WindowRun final : public ops::RunObserver {
   // the home folder for generate.
   std::optional<ops::SaveAnswer> AskSavePath() override;
   void ShowMessage(std::string_view message) override { host_->ShowMessage(message); }
-  void SetStatus(std::string_view status) override { host_->SetStatus(status); }
+  void SetStatus(std::string_view status) override;
   void ShowInputFormat(std::string_view path, const TextFormat& format) override {
     host_->ShowInputFormat(path, format);
   }
@@ -155,6 +156,7 @@ class WindowRun final : public ops::RunObserver {
   ops::LiveForm live_;
   // Told by the run's own thread.
   std::optional<ops::RunSummary> summary_;
+  std::string status_;
   std::optional<ops::Phase> phase_;
 };
 
