@@ -28,6 +28,8 @@ Applied ApplyRight(RunRequest& request, Values values);
 Applied ApplyRulesFile(RunRequest& request, Values values);
 Applied ApplyReplaceRule(RunRequest& request, Values values);
 Applied ApplyGenerateRule(RunRequest& request, Values values);
+Applied ApplyProgress(RunRequest& request, Values values);
+Applied ApplyQuiet(RunRequest& request, Values values);
 
 // The message for rules read from a file of which a line has no GBK form,
 // naming the first such line.
@@ -126,6 +128,14 @@ inline constexpr OptionInfo kGenerateRule{.name = "--rule",
                                           .texts = true,
                                           .help_place = OptionHelp::kOwn,
                                           .apply = ApplyGenerateRule};
+
+inline constexpr OptionInfo kProgress{.name = "--progress",
+                                      .help =
+                                          "总在标准错误上显示进度行（默认只在标准错误是终端、\n"
+                                          "且运行超过约一秒时显示）",
+                                      .apply = ApplyProgress};
+inline constexpr OptionInfo kQuiet{
+    .name = "--quiet", .help = "只显示出错信息：不显示进度、用时和说明", .apply = ApplyQuiet};
 
 inline constexpr Positional kInputFile{"INPUT", InputKind::kFile, true, SetInputPath};
 inline constexpr Positional kSplitInput{"INPUT", InputKind::kFile, false, SetInputPath};

@@ -78,4 +78,6 @@ ScopedSysCalls::ScopedSysCalls(const SysCalls& calls)
 
 ScopedSysCalls::~ScopedSysCalls() { g_current.store(previous_, std::memory_order_release); }
 
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
 }  // namespace mirelant

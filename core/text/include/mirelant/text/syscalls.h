@@ -61,4 +61,8 @@ class ScopedSysCalls {
   const SysCalls* previous_;
 };
 
+// Whether fd is a terminal: how a command line decides what it shows beside
+// its results. Not part of the seam's table (no test stands in for it).
+bool IsTerminal(int fd);
+
 }  // namespace mirelant
