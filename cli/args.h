@@ -1,19 +1,19 @@
 #pragma once
-// Turns the command line into a Request. Marks and rules (arguments, and a
-// rules file in any text format) are kept as UTF-8; the run uses them in its
-// input's encoding. When that is GBK (forced, generate's default, or an input
-// file that reads as GBK), a text GBK cannot hold is refused here, never
-// replaced by '?'. --encoding and --eol set the format. Paths and the numbers of
-// --parts and --count are passed on as typed, except "-": as INPUT it names
-// standard input, as OUTPUT standard output (refused where the subcommand
-// needs a real path beside which it writes, or a folder).
+// Turns the command line into a run request, by the operation catalogue: its
+// records name the subcommands, their positional arguments and options, and
+// their option's apply functions fill the request. Marks and rules (arguments,
+// and a rules file in any text format) are kept as UTF-8; the run uses them in
+// its input's encoding. When that is GBK (forced, generate's default, or an
+// input file that reads as GBK), a text GBK cannot hold is refused here, naming
+// the option it came from, never replaced by '?'.
 
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "request.h"
+#include "exit_code.h"
+#include "mirelant/ops/request.h"
 
 namespace mirelant::cli {
 
@@ -31,7 +31,7 @@ struct ParseFailure {
   std::string subcommand;  // for the usage hint
 };
 
-using ParseResult = std::variant<Request, HelpRequest, VersionRequest, ParseFailure>;
+using ParseResult = std::variant<ops::RunRequest, HelpRequest, VersionRequest, ParseFailure>;
 
 // args are the arguments after the program name.
 ParseResult ParseArguments(std::span<const std::string_view> args);

@@ -38,7 +38,7 @@ int Main(const std::vector<std::string_view>& args) {
     }
     return failure->exit_code;
   }
-  return RunRequest(std::get<Request>(parsed));
+  return RunRequest(std::get<mirelant::ops::RunRequest>(parsed));
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "cli_texts.h"
 #include "console.h"
-#include "console_host.h"
-#include "mirelant/text/random.h"
+#include "console_observer.h"
+#include "mirelant/ops/catalogue.h"
 
 namespace mirelant::cli {
 
@@ -16,15 +15,15 @@ namespace {
 
 using ops::RunOutcome;
 
-// A worker that throws must not take the process down through std::terminate;
+// A run that throws must not take the process down through std::terminate;
 // it counts as a run stopped with a message.
-RunOutcome RunGuarded(const ops::Worker& worker, ConsoleHost& host) {
+RunOutcome RunGuarded(const ops::RunRequest& request, ConsoleObserver& observer) {
   try {
-    return ops::RunWorker(worker, host);
+    return ops::RunOperation(request, observer);
   } catch (const std::exception& e) {
-    host.ShowMessage(std::string(texts::kFailed) + e.what());
+    observer.ShowMessage(std::string(texts::kFailed) + e.what());
   } catch (...) {
-    host.ShowMessage(texts::kFailed);
+    observer.ShowMessage(texts::kFailed);
   }
   return RunOutcome::kStopped;
 }
@@ -35,27 +34,23 @@ void PrintLine(std::FILE* stream, std::string_view text) {
 
 }  // namespace
 
-ExitCode RunRequest(const Request& request) {
-  // Fixed before any worker seeds, so the run's tick reads the seed throughout.
-  if (request.seed) SetFixedTick(*request.seed);
-
-  ConsoleHost host(request);
-  std::vector<ops::Worker> workers = ops::PrepareOperation(request.operation, host);
-  if (workers.empty()) {
-    // The click-side tests refused the inputs and said why; say something if not.
-    if (host.MessageCount() == 0) host.ShowMessage(texts::kNotStarted);
+ExitCode RunRequest(const ops::RunRequest& request) {
+  if (const std::optional<std::string_view> refusal = ops::RefusalOf(request)) {
+    PrintLine(stderr, *refusal);
     return kExitStopped;
   }
-
-  // A command line names one extract mode at most, so there is one worker: it
-  // runs here, on the main thread.
-  switch (RunGuarded(workers.front(), host)) {
+  ConsoleObserver observer(ProgressLineFor(request));
+  const RunOutcome outcome = RunGuarded(request, observer);
+  observer.EndProgress();
+  // --quiet keeps only what went wrong (the messages).
+  const bool notes = request.verbosity != ops::Verbosity::kQuiet;
+  switch (outcome) {
     case RunOutcome::kDone:
       // stdout carries only results (-o -); the status is a note like any other.
-      PrintLine(stderr, host.LastStatus());
+      if (notes) PrintLine(stderr, observer.LastStatus());
       return kExitDone;
     case RunOutcome::kNoLines:
-      PrintLine(stderr, texts::kNoLines);
+      if (notes) PrintLine(stderr, texts::kNoLines);
       return kExitDone;
     case RunOutcome::kCancelled:
     case RunOutcome::kStopped:

@@ -1,13 +1,13 @@
 #pragma once
 // Runs a parsed request through the core and tells the exit status.
 
-#include "request.h"
+#include "exit_code.h"
+#include "mirelant/ops/request.h"
 
 namespace mirelant::cli {
 
-// Prepares the operation, runs each worker on a thread of its own and waits
-// for all of them. With several workers the worst outcome decides. Prints the
-// closing status on stderr when the run is done.
-ExitCode RunRequest(const Request& request);
+// The tests before a run (their message on stderr, exit 1), then the run on
+// the calling thread. Prints the closing status on stderr when it is done.
+ExitCode RunRequest(const ops::RunRequest& request);
 
 }  // namespace mirelant::cli

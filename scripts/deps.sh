@@ -11,9 +11,10 @@ set -eu
 # translations and a Chinese font for the window.
 program="g++ cmake ninja-build qt6-base-dev libgl-dev qt6-webengine-dev qt6-translations-l10n fonts-wqy-microhei"
 # The tests: GoogleTest, clang with its libFuzzer and sanitizer runtime for the
-# fuzz targets, clang-format for the formatting check, and what builds and
-# checks the Debian package (dpkg-dev and file for cpack, lintian, groff).
-tests="libgtest-dev clang libclang-rt-dev clang-format dpkg-dev file lintian groff-base"
+# fuzz targets, clang-format for the formatting check, what builds and checks
+# the Debian package (dpkg-dev and file for cpack, lintian, groff), and a
+# virtual X display (xvfb-run, which needs xauth) for the tutorial page's tests.
+tests="libgtest-dev clang libclang-rt-dev clang-format dpkg-dev file lintian groff-base xvfb xauth"
 # Windows: MinGW-w64's C++ compiler with POSIX threads, Wine to run what it
 # builds, and GoogleTest's sources to build for Windows too.
 windows="g++-mingw-w64-x86-64-posix cmake ninja-build wine wine64 googletest"

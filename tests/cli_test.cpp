@@ -5,10 +5,22 @@
 // Command lines for a shell are given for sh and for Windows' cmd.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +97,51 @@ class CliTest : public testing::Test {
   Result RunShell(const std::string& line) const { return RunShell(line, line); }
 
   static std::string Cli() { return ProgramPath(MIRELANT_CLI_PATH); }
+
+#if !defined(_WIN32)
+  // Runs the program with stderr on a terminal (a pseudo-terminal, which turns
+  // each LF into CR LF as a terminal shows it): err is what the terminal got.
+  Result RunOnTerminal(const std::vector<std::string>& args) const {
+    Result r;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return r;
+    }
+    std::vector<std::string> full = {MIRELANT_CLI_PATH};
+    for (const std::string& a : args) full.push_back(At(a));
+    std::vector<char*> argv;
+    for (std::string& a : full) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out_path = io_.Path("stdout");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, ptsname(master), O_RDWR | O_NOCTTY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << argv[0];
+      close(master);
+      return r;
+    }
+    // Read as the program writes, until its end of the terminal is closed.
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;  // EIO: the program has closed the terminal
+      r.err.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+    r.out = ReadFile(out_path);
+    return r;
+  }
+#endif
 
   TempDir dir_;  // the files of a run
   TempDir io_;   // captured stdout and stderr, kept out of merged trees
@@ -493,6 +550,90 @@ TEST_F(CliTest, PipelineEqualsTheSameStepsOnFiles) {
   EXPECT_EQ(ReadFile(dir_.Path("out.txt")), ReadFile(dir_.Path("s.txt")));
 }
 
+// What a run shows beside its results: where stderr is no terminal, exactly
+// the notes it always wrote (scripts see the same bytes); with --quiet only
+// what went wrong; with --progress the progress line too, each phase drawn
+// over the one before and wiped before the closing status.
+TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
+  std::string lines;
+  for (int i = 0; i < 3000; ++i)
+    lines.append("k").append(std::to_string(i % 1000)).append("=v\r\n");
+  Put({{"in.txt", lines}, {"empty.txt", ""}, {"tree/a.txt", "a\r\n"}});
+  const std::string generated = "文本生成完毕  共用时间：0秒\n";
+  const std::string no_lines = "输入没有任何行，未写入输出文件\n";
+  const std::string cannot_read = At("无法读取文件：@missing.txt\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err, quiet_err;
+  };
+  const Case cases[] = {
+      {{"dedup", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
+      {{"shuffle", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
+      {{"split", "@in.txt", "--parts", "3"}, 0, kDone, ""},
+      {{"merge", "@tree", "-o", "@out.txt"}, 0, kDone, ""},
+      {{"extract", "@in.txt", "-o", "@out.txt", "--left", "="}, 0, kDone, ""},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w"}, 0, kDone, ""},
+      {{"generate", "-o", "@out.txt", "--rule", "%%", "--count", "9"}, 0, generated, ""},
+      {{"dedup", "@empty.txt", "-o", "@out.txt"}, 0, no_lines, ""},
+      {{"dedup", "@missing.txt", "-o", "@out.txt"}, 1, cannot_read, cannot_read},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Result plain = Run(c.args);
+    EXPECT_EQ(plain.exit_code, c.exit_code);
+    EXPECT_EQ(plain.err, c.err);
+    std::vector<std::string> quiet = c.args;
+    quiet.push_back("--quiet");
+    const Result quieted = Run(quiet);
+    EXPECT_EQ(quieted.exit_code, c.exit_code);
+    EXPECT_EQ(quieted.err, c.quiet_err);
+  }
+
+  const Result drawn = Run({"dedup", "@in.txt", "-o", "@out.txt", "--progress"});
+  EXPECT_EQ(drawn.exit_code, 0);
+  ASSERT_TRUE(drawn.err.ends_with(kDone)) << drawn.err;
+  std::size_t at = 0;
+  for (const char* phase : {"\r读入 ", "\r处理 ", "\r写出 "}) {
+    at = drawn.err.find(phase, at);
+    ASSERT_NE(at, std::string::npos) << phase << " in " << drawn.err;
+  }
+  // The last line wiped: spaces over it, back to its start.
+  const std::string before_status = drawn.err.substr(0, drawn.err.size() - std::strlen(kDone));
+  const std::size_t wipe = before_status.rfind('\r', before_status.size() - 2);
+  ASSERT_TRUE(before_status.ends_with('\r'));
+  EXPECT_EQ(before_status.substr(wipe + 1, before_status.size() - wipe - 2),
+            std::string(before_status.size() - wipe - 2, ' '));
+
+  const Result both = Run({"dedup", "@in.txt", "-o", "@out.txt", "--progress", "--quiet"});
+  EXPECT_EQ(both.exit_code, 2);
+  EXPECT_NE(both.err.find("--progress 与 --quiet 不能同时使用"), std::string::npos) << both.err;
+}
+
+// On a terminal a run shows its progress line (at once with --progress, else
+// once it lasts a second: a short run shows none) and wipes it before the
+// closing status.
+TEST_F(CliTest, ATerminalShowsTheProgressLine) {
+  SKIP_ON_WINDOWS("a pseudo-terminal");
+#if !defined(_WIN32)
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += std::to_string(i % 1000) + "\r\n";
+  Put({{"in.txt", lines}});
+  const std::string done = "文本处理完毕  共用时间：0秒\r\n";
+  const Result brief = RunOnTerminal({"dedup", "@in.txt", "-o", "@out.txt"});
+  EXPECT_EQ(brief.exit_code, 0);
+  EXPECT_EQ(brief.err, done);
+
+  const Result shown = RunOnTerminal({"shuffle", "@in.txt", "-o", "@out.txt", "--progress"});
+  EXPECT_EQ(shown.exit_code, 0);
+  ASSERT_TRUE(shown.err.ends_with(done)) << shown.err;
+  EXPECT_TRUE(shown.err.starts_with("\r读入 ")) << shown.err;
+  EXPECT_NE(shown.err.find("\r写出 "), std::string::npos) << shown.err;
+  EXPECT_EQ(shown.err.find('\n'), shown.err.size() - 1) << "one line, drawn over itself";
+  EXPECT_EQ(ReadFile(dir_.Path("out.txt")).size(), lines.size());
+#endif
+}
+
 TEST_F(CliTest, HelpGoesToStdout) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"replace", "x", "--help"}}) {
@@ -501,6 +642,107 @@ TEST_F(CliTest, HelpGoesToStdout) {
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("mirelant-cli generate -o OUTPUT --rule RULE --count N"),
               std::string::npos);
+  }
+}
+
+// What --help shows of the options: for every subcommand, the options its
+// synopsis lines ("mirelant-cli NAME ...") show, with the arguments each
+// takes there; every option named anywhere in it; and the options of the
+// program itself (synopsis lines without a subcommand, and the other spelling
+// a description line gives them, "-h, --help").
+struct HelpOptions {
+  std::map<std::string, std::map<std::string, int>> shown;
+  std::set<std::string> named;
+  std::set<std::string> program;
+};
+
+bool IsOptionStart(const std::string& text, std::size_t at) {
+  std::size_t letter = at + 1;
+  if (letter < text.size() && text[letter] == '-') ++letter;
+  return text[at] == '-' && letter < text.size() &&
+         std::isalpha(static_cast<unsigned char>(text[letter])) &&
+         (at == 0 ||
+          !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '-'));
+}
+
+HelpOptions ReadHelpOptions(const std::string& help) {
+  HelpOptions found;
+  for (std::size_t at = 0; at < help.size(); ++at) {
+    if (!IsOptionStart(help, at)) continue;
+    const std::size_t end = help.find_first_not_of(
+        "-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", at);
+    found.named.insert(help.substr(at, end - at));
+    at = end - 1;
+  }
+  std::istringstream lines(help);
+  std::map<std::string, std::string> spellings;  // "-h" and "--help", both ways
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string word; words >> word;) tokens.push_back(word);
+    if (tokens.size() >= 2 && tokens[0].size() > 1 && tokens[0].front() == '-' &&
+        tokens[0].back() == ',') {
+      const std::string first = tokens[0].substr(0, tokens[0].size() - 1);
+      spellings[first] = tokens[1];
+      spellings[tokens[1]] = first;
+    }
+    if (tokens.size() < 2 || tokens[0] != "mirelant-cli") continue;
+    if (tokens[1].front() == '-') {
+      found.program.insert(tokens[1]);
+      continue;
+    }
+    std::map<std::string, int>& options = found.shown[tokens[1]];
+    std::string option;  // the option whose arguments follow
+    for (std::size_t i = 2; i < tokens.size(); ++i) {
+      std::string token = tokens[i];
+      const bool closes = token.ends_with(']');
+      if (token.starts_with('[')) token.erase(0, 1);
+      if (closes) token.pop_back();
+      if (token == "...") continue;
+      if (token.size() > 1 && token.front() == '-') {
+        option = token;
+        options[option] = 0;
+      } else if (!option.empty()) {
+        ++options[option];
+      }
+      if (closes) option.clear();
+    }
+  }
+  for (const std::string& option : std::set<std::string>(found.program)) {
+    if (spellings.contains(option)) found.program.insert(spellings[option]);
+  }
+  return found;
+}
+
+TEST_F(CliTest, EverySubcommandTakesExactlyTheOptionsItsHelpShows) {
+  // Every option named in --help, but those of the program itself, is tried
+  // on every subcommand, with as many arguments as a synopsis shows it with:
+  // the parser must know it exactly when the subcommand's synopsis shows it,
+  // and then take those arguments. Nothing runs: each try lacks what the
+  // subcommand needs.
+  const Result help = Run({"--help"});
+  ASSERT_EQ(help.exit_code, 0);
+  const HelpOptions options = ReadHelpOptions(help.out);
+  ASSERT_FALSE(options.shown.empty());
+  EXPECT_TRUE(options.program.contains("--help") && options.program.contains("-h"));
+  std::map<std::string, int> arguments;
+  for (const auto& [name, shown] : options.shown) {
+    for (const auto& [option, count] : shown) arguments[option] = count;
+  }
+  for (const auto& [name, shown] : options.shown) {
+    for (const std::string& option : options.named) {
+      if (options.program.contains(option)) continue;
+      SCOPED_TRACE(name + " " + option);
+      std::vector<std::string> args = {name, option};
+      args.insert(args.end(), static_cast<std::size_t>(arguments[option]), "@value");
+      const Result r = Run(args);
+      EXPECT_EQ(r.exit_code, 2) << r.err;
+      const bool known = r.err.find("未知的选项：" + option) == std::string::npos;
+      EXPECT_EQ(known, shown.contains(option)) << r.err;
+      if (known) {
+        EXPECT_EQ(r.err.find("选项缺少参数："), std::string::npos) << r.err;
+      }
+    }
   }
 }
 

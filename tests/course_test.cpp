@@ -1,32 +1,29 @@
-// The common course of an operation, driven through a scripted host with
-// remove duplicates and shuffle.
+// The common course of an operation, driven through a scripted observer with
+// remove duplicates and shuffle, and what every operation does when stopped,
+// how far it tells it is, and what it says it did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <set>
 
+#include "folder_run.h"
+#include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/ops/split.h"
-#include "mirelant/text/random.h"
-#include "run_inline.h"
-#include "scripted_host.h"
-#include "temp_dir.h"
+#include "run_params.h"
 
 namespace mirelant::ops {
 namespace {
 
-using test::ScriptedHost;
-using test::TempDir;
-
-// Runs the click side and every worker on this thread; the outcome of the last.
-std::optional<RunOutcome> RunOp(Operation op, ScriptedHost& host) {
-  const std::vector<RunOutcome> outcomes = test::RunInline(op, host);
-  if (outcomes.empty()) return std::nullopt;
-  return outcomes.back();
-}
+using test::Extract;
+using test::FolderRun;
+using test::Generate;
+using test::NoParams;
+using test::Params;
+using test::Parts;
+using test::Rules;
 
 const std::string kDone = "文本处理完毕  共用时间：0秒";
 
@@ -38,19 +35,19 @@ TEST(CourseTest, InputPathTest) {
   const std::string hint(texts::kPathHint);
   const Case cases[] = {
       {"", false}, {hint, false}, {hint + "x", true}, {hint.substr(3), true}, {" ", true}};
+  // Every operation that reads a path tests it; generate reads none.
   for (const Case& c : cases) {
-    ScriptedHost host;
-    host.input_path = c.path;
-    EXPECT_EQ(CheckInputPath(host), c.passes) << c.path;
-    EXPECT_EQ(host.messages.size(), c.passes ? 0u : 1u);
-    for (Operation op : {Operation::kRemoveDuplicates, Operation::kShuffle}) {
-      ScriptedHost h;
-      h.input_path = c.path;
-      EXPECT_EQ(PrepareOperation(op, h).size(), c.passes ? 1u : 0u);
-      if (!c.passes) {
-        EXPECT_EQ(h.messages, std::vector<std::string>{std::string(texts::kNeedPath)});
-      }
-      EXPECT_EQ(h.dialogs, 0);
+    for (const OperationInfo& info : Operations()) {
+      RunRequest request;
+      request.operation = info.id;
+      request.input_path = c.path;
+      Parts(1)(request);
+      Extract(ExtractMode::kLeft, "=")(request);
+      Generate("x", 1)(request);
+      const bool passes = c.passes || info.id == Operation::kGenerate;
+      EXPECT_EQ(RefusalOf(request),
+                passes ? std::nullopt : std::optional<std::string_view>(texts::kNeedPath))
+          << info.name << " " << c.path;
     }
   }
 }
@@ -65,15 +62,12 @@ TEST(CourseTest, RunsFromClickToClosingStatus) {
       {Operation::kShuffle, "only", "only\r\n"},  // one line, no CR LF: gains one
   };
   for (const Case& c : cases) {
-    TempDir dir;
-    test::WriteFile(dir.Path("in.txt"), c.input);
-    ScriptedHost host;
-    host.input_path = dir.Path("in.txt");
-    host.save_path = dir.Path("out.txt");
-    EXPECT_EQ(RunOp(c.op, host), RunOutcome::kDone);
-    EXPECT_EQ(test::ReadFile(dir.Path("out.txt")), c.output);
-    EXPECT_EQ(host.status, kDone);
-    EXPECT_TRUE(host.messages.empty());
+    FolderRun run(c.op);
+    run.Input(c.input);
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
+    EXPECT_EQ(run.Output(), c.output);
+    EXPECT_EQ(run.observer.status, kDone);
+    EXPECT_TRUE(run.observer.messages.empty());
   }
 }
 
@@ -102,22 +96,24 @@ TEST(CourseTest, EndsWithoutOutput) {
   };
   for (const Case& c : cases) {
     for (Operation op : {Operation::kRemoveDuplicates, Operation::kShuffle}) {
-      TempDir dir;
-      if (c.input_bytes) test::WriteFile(dir.Path("in.txt"), *c.input_bytes);
-      ScriptedHost host;
-      host.input_path = dir.Path("in.txt");
+      FolderRun run(op);
+      run.request.input_path = run.Path("in.txt");
+      if (c.input_bytes) run.Input(*c.input_bytes);
       const std::string out =
-          c.output_folder_missing ? dir.Path("gone/out.txt") : dir.Path("out.txt");
-      if (!c.cancel_dialog) host.save_path = out;
-      EXPECT_EQ(RunOp(op, host), c.outcome) << c.name;
+          c.output_folder_missing ? run.Path("gone/out.txt") : run.Path("out.txt");
+      run.observer.save_path = out;
+      if (c.cancel_dialog) run.observer.save_path.reset();
+      EXPECT_EQ(run.Run(), c.outcome) << c.name;
+      EXPECT_EQ(run.observer.dialogs, 1) << c.name;
       EXPECT_FALSE(test::Exists(out)) << c.name;
-      EXPECT_EQ(host.status, c.status) << c.name;
+      EXPECT_EQ(run.observer.status, c.status) << c.name;
+      const std::vector<std::string>& messages = run.observer.messages;
       if (c.message_prefix.empty()) {
-        EXPECT_TRUE(host.messages.empty()) << c.name;
+        EXPECT_TRUE(messages.empty()) << c.name;
       } else {
-        ASSERT_EQ(host.messages.size(), 1u) << c.name;
-        EXPECT_EQ(host.messages[0],
-                  c.message_prefix + (c.output_folder_missing ? out : host.input_path))
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0],
+                  c.message_prefix + (c.output_folder_missing ? out : run.request.input_path))
             << c.name;
       }
     }
@@ -125,23 +121,19 @@ TEST(CourseTest, EndsWithoutOutput) {
 }
 
 TEST(CourseTest, OutputMayBeTheInput) {
-  TempDir dir;
-  const std::string path = dir.Path("list.txt");
-  test::WriteFile(path, "x\r\ny\r\nx\r\nz");
-  ScriptedHost host;
-  host.input_path = path;
-  host.save_path = path;
-  EXPECT_EQ(RunOp(Operation::kRemoveDuplicates, host), RunOutcome::kDone);
-  EXPECT_EQ(test::ReadFile(path), "x\r\ny\r\nz\r\n");
+  FolderRun run(Operation::kRemoveDuplicates);
+  run.Input("x\r\ny\r\nx\r\nz", "list.txt");
+  run.observer.save_path = run.request.input_path;
+  EXPECT_EQ(run.Run(), RunOutcome::kDone);
+  EXPECT_EQ(test::ReadFile(run.request.input_path), "x\r\ny\r\nz\r\n");
 }
 
 // A run set up in a fresh folder: in.txt (or the folder in/ for merge) and the
-// controls the operation reads.
+// parameters of the operation.
 struct RunSetup {
   Operation op;
   std::string input;  // the lines of in.txt; for merge each of two files in in/
-  std::map<Control, std::string> controls;
-  std::map<ModeBox, bool> checked;
+  Params params;
 };
 
 std::string NumberedLines(int count, int distinct) {
@@ -150,21 +142,18 @@ std::string NumberedLines(int count, int distinct) {
   return text;
 }
 
-void Prepare(const RunSetup& s, const TempDir& dir, ScriptedHost& host) {
+void Prepare(const RunSetup& s, FolderRun& run) {
   if (s.op == Operation::kMerge) {
-    test::WriteFile(dir.Path("in/a.txt"), s.input);
-    test::WriteFile(dir.Path("in/b.txt"), s.input);
-    host.input_path = dir.Path("in");
+    test::WriteFile(run.Path("in/a.txt"), s.input);
+    test::WriteFile(run.Path("in/b.txt"), s.input);
+    run.request.input_path = run.Path("in");
   } else {
-    test::WriteFile(dir.Path("in.txt"), s.input);
-    host.input_path = dir.Path("in.txt");
+    run.Input(s.input);
   }
-  host.save_path = dir.Path("out.txt");
-  host.controls = s.controls;
-  host.checked = s.checked;
+  s.params(run.request);
 }
 
-std::set<std::filesystem::path> Listing(const TempDir& dir) {
+std::set<std::filesystem::path> Listing(const test::TempDir& dir) {
   std::set<std::filesystem::path> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
     names.insert(entry.path());
@@ -182,109 +171,229 @@ TEST(CourseTest, StoppedRunLeavesTheOldOutputAndNoTemporaryFile) {
   };
   const std::string lines = NumberedLines(1000, 500);
   const Case cases[] = {
-      {{Operation::kRemoveDuplicates, lines, {}, {}}, 100},
-      {{Operation::kShuffle, lines, {}, {}}, 100},
-      {{Operation::kExtract, lines, {{Control::kMark3, "9"}}, {{ModeBox::kLeft, true}}}, 100},
-      {{Operation::kReplace, lines, {{Control::kRules, "1|x"}}, {}}, 0},
-      {{Operation::kGenerate, "", {{Control::kRule, "%%"}, {Control::kGenerateCount, "1000"}}, {}},
-       100},
-      {{Operation::kSplit, lines, {{Control::kPartCount, "3"}}, {}}, std::nullopt},
-      {{Operation::kMerge, lines, {}, {}}, std::nullopt},
+      {{Operation::kRemoveDuplicates, lines, NoParams()}, 100},
+      {{Operation::kShuffle, lines, NoParams()}, 100},
+      {{Operation::kExtract, lines, Extract(ExtractMode::kLeft, "9")}, 100},
+      {{Operation::kReplace, lines, Rules("1|x")}, 0},
+      {{Operation::kGenerate, "", Generate("%%", 1000)}, 100},
+      {{Operation::kSplit, lines, Parts(3)}, std::nullopt},
+      {{Operation::kMerge, lines, NoParams()}, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.setup.op));
-    TempDir dir;
-    ScriptedHost host;
-    Prepare(c.setup, dir, host);
-    const std::string old_output =
-        c.setup.op == Operation::kSplit ? PartFileName(host.input_path, 1) : dir.Path("out.txt");
+    SCOPED_TRACE(InfoOf(c.setup.op).name);
+    FolderRun run(c.setup.op);
+    Prepare(c.setup, run);
+    const std::string old_output = c.setup.op == Operation::kSplit
+                                       ? PartFileName(run.request.input_path, 1)
+                                       : run.Path("out.txt");
     test::WriteFile(old_output, "old\r\n");
-    const std::set<std::filesystem::path> before = Listing(dir);
-    host.stop_at = c.stop_at;
-    host.stop = !c.stop_at.has_value();
+    const std::set<std::filesystem::path> before = Listing(run.dir);
+    run.observer.stop_at = c.stop_at;
+    run.observer.stop = !c.stop_at.has_value();
 
-    EXPECT_EQ(RunOp(c.setup.op, host), RunOutcome::kStopped);
-    EXPECT_TRUE(host.stop);
-    EXPECT_EQ(host.status, texts::kStoppedStatus);
+    EXPECT_EQ(run.Run(), RunOutcome::kStopped);
+    EXPECT_TRUE(run.observer.stop);
+    EXPECT_EQ(run.observer.status, texts::kStoppedStatus);
     EXPECT_EQ(test::ReadFile(old_output), "old\r\n");
-    EXPECT_EQ(Listing(dir), before);
-    EXPECT_TRUE(host.messages.empty());
-    EXPECT_FALSE(host.summary.has_value());
+    EXPECT_EQ(Listing(run.dir), before);
+    EXPECT_TRUE(run.observer.messages.empty());
+    EXPECT_FALSE(run.observer.summary.has_value());
   }
 }
 
-// Reading an input tells its progress up to the file's size, and generating up
-// to the count, in about a hundred reports at most; work of unknown length is
-// told as such (0 of 0). The summary tells what the run did, its line counts
-// exact whether or not the last line has its line end, in GBK with CR LF and in
-// UTF-8 with LF.
-TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
+// A stop asked for as any phase of any operation begins, or halfway through
+// it, is noticed before the run tells anything more: every long loop asks
+// whether to go on at least as often as it reports, so on a large input a stop
+// acts within a hundredth of a phase. The run then ends as a stopped one does
+// (a split keeps the parts it put in place before the stop, and only them).
+TEST(CourseTest, StopAskedInAnyPhaseIsNoticedInThatPhase) {
+  struct Case {
+    RunSetup setup;
+    Phase phase;
+    double part;  // of the phase's total done when the stop is asked for
+    RunTuning tuning = {};
+  };
+  // Lines enough for many questions in every phase (a question every 65,536
+  // lines or 1 MB); the read is asked between steps of 8 MB.
+  const std::string lines = NumberedLines(400000, 150000);
+  RunTuning one_at_a_time;  // extract line by line
+  one_at_a_time.extract_parallel_from = SIZE_MAX;
+  RunTuning small_blocks;  // split counts in many blocks, in two halves at once
+  small_blocks.split_block_bytes = 64 << 10;
+  small_blocks.split_parallel_from = 1 << 20;
+  const Params left = Extract(ExtractMode::kLeft, "9");
+  using enum Phase;
+  using enum Operation;
+  const Case cases[] = {
+      {{kRemoveDuplicates, lines, NoParams()}, kRead, 0},
+      {{kRemoveDuplicates, lines, NoParams()}, kWork, 0},
+      {{kRemoveDuplicates, lines, NoParams()}, kWork, 0.5},
+      {{kRemoveDuplicates, lines, NoParams()}, kWrite, 0},
+      {{kRemoveDuplicates, lines, NoParams()}, kWrite, 0.5},
+      {{kShuffle, lines, NoParams()}, kRead, 0},
+      {{kShuffle, lines, NoParams()}, kWork, 0},
+      {{kShuffle, lines, NoParams()}, kWork, 0.5},
+      {{kShuffle, lines, NoParams()}, kWrite, 0},
+      {{kShuffle, lines, NoParams()}, kWrite, 0.5},
+      {{kExtract, lines, left}, kRead, 0},
+      {{kExtract, lines, left}, kWork, 0},
+      {{kExtract, lines, left}, kWork, 0.5},
+      {{kExtract, lines, left}, kWork, 0.5, one_at_a_time},
+      {{kReplace, lines, Rules("1|x\r\n2|yy")}, kRead, 0},
+      {{kReplace, lines, Rules("1|x\r\n2|yy")}, kWork, 0},
+      {{kReplace, lines, Rules("1|x\r\n2|yy")}, kWork, 0.5},
+      {{kReplace, lines, Rules("\n|x\r\n2|yy")}, kWork, 0.5},  // the whole text, rule by rule
+      {{kSplit, lines, Parts(40)}, kRead, 0, small_blocks},
+      {{kSplit, lines, Parts(40)}, kRead, 0.5, small_blocks},
+      {{kSplit, lines, Parts(40)}, kWrite, 0, small_blocks},
+      {{kSplit, lines, Parts(40)}, kWrite, 0.5, small_blocks},
+      {{kMerge, lines, NoParams()}, kRead, 0},
+      {{kMerge, lines, NoParams()}, kWork, 0},
+      {{kMerge, lines, NoParams()}, kWrite, 0},
+      {{kGenerate, "", Generate("%%%%%%", 400000)}, kWork, 0},
+      {{kGenerate, "", Generate("%%%%%%", 400000)}, kWork, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << InfoOf(c.setup.op).name << ", phase "
+                                    << static_cast<int>(c.phase) << " at " << c.part);
+    FolderRun run(c.setup.op);
+    Prepare(c.setup, run);
+    run.request.tuning = c.tuning;
+    const std::string old_output =
+        c.setup.op == kSplit ? PartFileName(run.request.input_path, 1) : run.Path("out.txt");
+    test::WriteFile(old_output, "old\r\n");
+    const std::set<std::filesystem::path> before = Listing(run.dir);
+    run.observer.stop_in = c.phase;
+    run.observer.stop_in_part = c.part;
+
+    EXPECT_EQ(run.Run(), RunOutcome::kStopped);
+    const test::ScriptedObserver& observer = run.observer;
+    ASSERT_TRUE(observer.reports_at_stop.has_value()) << "the phase came";
+    EXPECT_EQ(observer.reports_at_notice, observer.reports_at_stop) << "noticed before a report";
+    EXPECT_EQ(observer.progress.size(), *observer.reports_at_stop) << "nothing told after it";
+    EXPECT_EQ(observer.progress.back().phase, c.phase);
+    EXPECT_EQ(observer.status, texts::kStoppedStatus);
+    EXPECT_TRUE(observer.messages.empty());
+    if (c.setup.op == kSplit && c.phase == kWrite && c.part > 0) {
+      std::set<std::filesystem::path> parts = before;
+      for (int i = 1; i <= 40; ++i) parts.insert(PartFileName(run.request.input_path, i));
+      const std::set<std::filesystem::path> now = Listing(run.dir);
+      EXPECT_TRUE(std::includes(parts.begin(), parts.end(), now.begin(), now.end()))
+          << "no temporary file";
+      EXPECT_LT(now.size(), parts.size()) << "not every part";
+      continue;
+    }
+    EXPECT_EQ(test::ReadFile(old_output), "old\r\n");
+    EXPECT_EQ(Listing(run.dir), before);
+  }
+}
+
+// A run tells its phases in order, each from 0 up to its total, reading up to
+// the file's size, in about a hundred reports a phase at most; how far the
+// whole run is never goes back and ends at 1 once the output is in place. The
+// summary tells what the run did, its line counts exact whether or not the
+// last line has its line end, in GBK with CR LF and in UTF-8 with LF, and its
+// byte counts as the files hold them on disk: a mark included, UTF-16 as
+// UTF-16.
+TEST(CourseTest, ProgressGoesThroughThePhasesOnceAndTheSummaryTellsWhatWasDone) {
   // The summary's counts in the order of RunSummary; -1 where it has none.
   struct Counts {
     std::int64_t lines_read, lines_written, bytes_read, bytes_written, parts, files;
   };
   struct Case {
     RunSetup setup;
-    std::optional<std::pair<std::int64_t, std::int64_t>> last_progress;
+    std::vector<Phase> phases;
     Counts summary;
   };
   const std::string lines = NumberedLines(1000, 500);
   const std::string ten = NumberedLines(10, 10);
   const std::string ten_unended = ten.substr(0, ten.size() - 2);
+  const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("a\0\r\0\n\0a\0\r\0\n\0", 12);
   const auto size = [](const std::string& text) { return static_cast<std::int64_t>(text.size()); };
-  const std::map<Control, std::string> three_parts = {{Control::kPartCount, "3"}};
-  const std::map<Control, std::string> left_of_comma = {{Control::kMark3, ","}};
-  const std::map<ModeBox, bool> left = {{ModeBox::kLeft, true}};
+  const Params three_parts = Parts(3);
+  const Params left_of_comma = Extract(ExtractMode::kLeft, ",");
+  using enum Phase;
   const Case cases[] = {
-      {{Operation::kRemoveDuplicates, lines, {}, {}},
-       std::pair(0, 0),
+      {{Operation::kRemoveDuplicates, lines, NoParams()},
+       {kRead, kWork, kWrite},
        {1000, 500, size(lines), size(NumberedLines(500, 500)), -1, -1}},
-      {{Operation::kShuffle, "a\r\nb\r\nc", {}, {}}, std::pair(0, 0), {3, 3, 7, 9, -1, -1}},
-      {{Operation::kShuffle, "a\nb\n一\n", {}, {}}, std::pair(0, 0), {3, 3, 8, 8, -1, -1}},
-      {{Operation::kExtract, "a,b\r\nc\r\n", left_of_comma, left},
-       std::pair(0, 0),
-       {2, 2, 8, 5, -1, -1}},
-      {{Operation::kExtract, "a,b\r\nc", left_of_comma, left},
-       std::pair(0, 0),
-       {2, 2, 6, 5, -1, -1}},
-      {{Operation::kSplit, ten, three_parts, {}}, std::nullopt, {10, -1, -1, -1, 3, -1}},
-      {{Operation::kSplit, ten_unended, three_parts, {}}, std::nullopt, {10, -1, -1, -1, 3, -1}},
-      {{Operation::kSplit, "一\n二\n三\n", three_parts, {}}, std::nullopt, {3, -1, -1, -1, 3, -1}},
-      {{Operation::kSplit, "一\n二\n三", three_parts, {}}, std::nullopt, {3, -1, -1, -1, 3, -1}},
-      {{Operation::kReplace, "aaa", {{Control::kRules, "a|bb\r\nb|c"}}, {}},
-       std::pair(0, 0),
-       {1, 1, 3, 6, -1, -1}},
-      {{Operation::kGenerate, "", {{Control::kRule, "#"}, {Control::kGenerateCount, "1000"}}, {}},
-       std::pair(1000, 1000),
-       {-1, 1000, -1, -1, -1, -1}},
-      {{Operation::kMerge, "x\r\n", {}, {}}, std::pair(0, 0), {-1, -1, -1, 6, -1, 2}},
+      {{Operation::kRemoveDuplicates, utf16, NoParams()},
+       {kRead, kWork, kWrite},
+       {2, 1, 14, 8, -1, -1}},
+      {{Operation::kShuffle, "a\r\nb\r\nc", NoParams()},
+       {kRead, kWork, kWrite},
+       {3, 3, 7, 9, -1, -1}},
+      {{Operation::kShuffle, "a\nb\n一\n", NoParams()},
+       {kRead, kWork, kWrite},
+       {3, 3, 8, 8, -1, -1}},
+      {{Operation::kShuffle,
+        "\xEF\xBB\xBF"
+        "a\nb\n",
+        NoParams()},
+       {kRead, kWork, kWrite},
+       {2, 2, 7, 7, -1, -1}},
+      {{Operation::kExtract, "a,b\r\nc\r\n", left_of_comma}, {kRead, kWork}, {2, 2, 8, 5, -1, -1}},
+      {{Operation::kExtract, "a,b\r\nc", left_of_comma}, {kRead, kWork}, {2, 2, 6, 5, -1, -1}},
+      {{Operation::kSplit, ten, three_parts}, {kRead, kWrite}, {10, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, ten_unended, three_parts}, {kRead, kWrite}, {10, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, "一\n二\n三\n", three_parts}, {kRead, kWrite}, {3, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, "一\n二\n三", three_parts}, {kRead, kWrite}, {3, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, utf16, three_parts}, {kRead, kWrite}, {2, -1, -1, -1, 3, -1}},
+      {{Operation::kReplace, "aaa", Rules("a|bb\r\nb|c")}, {kRead, kWork}, {1, 1, 3, 6, -1, -1}},
+      {{Operation::kReplace, utf16, Rules("a|bb")}, {kRead, kWork}, {2, 2, 14, 18, -1, -1}},
+      {{Operation::kGenerate, "", Generate("#", 1000)}, {kWork}, {-1, 1000, -1, -1, -1, -1}},
+      {{Operation::kMerge, "x\r\n", NoParams()}, {kRead, kWork, kWrite}, {-1, -1, -1, 6, -1, 2}},
+      {{Operation::kMerge, utf16, NoParams()}, {kRead, kWork, kWrite}, {-1, -1, -1, 26, -1, 2}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "operation " << static_cast<int>(c.setup.op) << " on "
+    SCOPED_TRACE(testing::Message() << InfoOf(c.setup.op).name << " on "
                                     << testing::PrintToString(c.setup.input.substr(0, 12)));
-    TempDir dir;
-    ScriptedHost host;
-    Prepare(c.setup, dir, host);
-    EXPECT_EQ(RunOp(c.setup.op, host), RunOutcome::kDone);
-    if (c.last_progress) {
-      ASSERT_FALSE(host.progress.empty());
-      EXPECT_EQ(host.progress.back(), *c.last_progress);
+    FolderRun run(c.setup.op);
+    Prepare(c.setup, run);
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
+    const std::vector<Progress>& progress = run.observer.progress;
+    ASSERT_FALSE(progress.empty());
+    std::vector<Phase> phases;
+    double whole = 0;
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+      const Progress& p = progress[i];
+      if (phases.empty() || phases.back() != p.phase) {
+        phases.push_back(p.phase);
+        EXPECT_EQ(p.done, 0) << "a phase starts at 0";
+      } else {
+        EXPECT_GE(p.done, progress[i - 1].done);
+      }
+      if (p.total > 0) {
+        EXPECT_LE(p.done, p.total);
+      }
+      if (p.whole) {
+        EXPECT_GE(*p.whole, whole) << "report " << i;
+        whole = *p.whole;
+      }
     }
-    if (c.setup.op != Operation::kGenerate && c.setup.op != Operation::kMerge &&
-        c.setup.op != Operation::kSplit) {
+    EXPECT_EQ(phases, c.phases);
+    EXPECT_EQ(progress.back().whole, std::optional<double>(1.0));
+    EXPECT_LE(progress.size(), 110u * c.phases.size());
+    if (c.setup.op != Operation::kGenerate && c.setup.op != Operation::kMerge) {
       const auto read = static_cast<std::int64_t>(c.setup.input.size());
-      EXPECT_NE(std::find(host.progress.begin(), host.progress.end(), std::make_pair(read, read)),
-                host.progress.end())
+      EXPECT_NE(std::find_if(progress.begin(), progress.end(),
+                             [read](const Progress& p) {
+                               return p.phase == Phase::kRead && p.done == read && p.total == read;
+                             }),
+                progress.end())
           << "the whole input read";
     }
-    EXPECT_LE(host.progress.size(), 210u);
-    ASSERT_TRUE(host.summary.has_value());
-    EXPECT_EQ(host.summary->lines_read.value_or(-1), c.summary.lines_read);
-    EXPECT_EQ(host.summary->lines_written.value_or(-1), c.summary.lines_written);
-    EXPECT_EQ(host.summary->bytes_read.value_or(-1), c.summary.bytes_read);
-    EXPECT_EQ(host.summary->bytes_written.value_or(-1), c.summary.bytes_written);
-    EXPECT_EQ(host.summary->parts.value_or(-1), c.summary.parts);
-    EXPECT_EQ(host.summary->files.value_or(-1), c.summary.files);
+    ASSERT_TRUE(run.observer.summary.has_value());
+    const RunSummary& summary = *run.observer.summary;
+    EXPECT_EQ(summary.lines_read.value_or(-1), c.summary.lines_read);
+    EXPECT_EQ(summary.lines_written.value_or(-1), c.summary.lines_written);
+    EXPECT_EQ(summary.bytes_read.value_or(-1), c.summary.bytes_read);
+    EXPECT_EQ(summary.bytes_written.value_or(-1), c.summary.bytes_written);
+    EXPECT_EQ(summary.parts.value_or(-1), c.summary.parts);
+    EXPECT_EQ(summary.files.value_or(-1), c.summary.files);
+    if (summary.bytes_written) {
+      EXPECT_EQ(*summary.bytes_written, size(run.Output())) << "as the file holds them";
+    }
   }
 }
 
@@ -294,79 +403,50 @@ TEST(CourseTest, ResultsCutAtTheLineLimitAreTold) {
   // tells the lines looked at up to the cut.
   struct Case {
     const char* name;
-    Operation op;
-    std::string input;
-    std::map<Control, std::string> controls;
+    RunSetup setup;
     std::size_t lines;
     bool told;
     std::int64_t read;  // -1: the summary tells no lines read
   };
+  const Params left_of_equals = Extract(ExtractMode::kLeft, "=");
   const Case cases[] = {
       {"dedup, a third distinct line",
-       Operation::kRemoveDuplicates,
-       "a\r\nb\r\na\r\nc\r\nd",
-       {},
+       {Operation::kRemoveDuplicates, "a\r\nb\r\na\r\nc\r\nd", NoParams()},
        2,
        true,
        4},
       {"dedup, two distinct lines",
-       Operation::kRemoveDuplicates,
-       "a\r\nb\r\na\r\nb",
-       {},
+       {Operation::kRemoveDuplicates, "a\r\nb\r\na\r\nb", NoParams()},
        2,
        false,
        4},
-      {"shuffle, three lines", Operation::kShuffle, "a\r\nb\r\nc", {}, 2, true, 3},
-      {"shuffle, two lines", Operation::kShuffle, "a\r\nb", {}, 2, false, 2},
+      {"shuffle, three lines", {Operation::kShuffle, "a\r\nb\r\nc", NoParams()}, 2, true, 3},
+      {"shuffle, two lines", {Operation::kShuffle, "a\r\nb", NoParams()}, 2, false, 2},
       {"extract, four lines",
-       Operation::kExtract,
-       "a=1\r\nb=2\r\nc=3\r\nd=4",
-       {{Control::kMark3, "="}},
+       {Operation::kExtract, "a=1\r\nb=2\r\nc=3\r\nd=4", left_of_equals},
        2,
        true,
        3},
-      {"extract, two lines",
-       Operation::kExtract,
-       "a=1\r\nb=2",
-       {{Control::kMark3, "="}},
-       2,
-       false,
-       2},
-      {"generate, three lines",
-       Operation::kGenerate,
-       "",
-       {{Control::kRule, "x"}, {Control::kGenerateCount, "3"}},
-       2,
-       true,
-       -1},
-      {"generate, two lines",
-       Operation::kGenerate,
-       "",
-       {{Control::kRule, "x"}, {Control::kGenerateCount, "2"}},
-       2,
-       false,
-       -1},
+      {"extract, two lines", {Operation::kExtract, "a=1\r\nb=2", left_of_equals}, 2, false, 2},
+      {"generate, three lines", {Operation::kGenerate, "", Generate("x", 3)}, 2, true, -1},
+      {"generate, two lines", {Operation::kGenerate, "", Generate("x", 2)}, 2, false, -1},
   };
   SetOutputLineLimitForTests(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    test::WriteFile(dir.Path("in.txt"), c.input);
-    ScriptedHost host;
-    host.input_path = dir.Path("in.txt");
-    host.save_path = dir.Path("out.txt");
-    host.controls = c.controls;
-    host.checked[ModeBox::kLeft] = true;
-    EXPECT_EQ(RunOp(c.op, host), RunOutcome::kDone);
-    const std::string out = test::ReadFile(dir.Path("out.txt"));
+    FolderRun run(c.setup.op);
+    Prepare(c.setup, run);
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
+    const test::ScriptedObserver& observer = run.observer;
+    const std::string out = run.Output();
     EXPECT_EQ(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')), c.lines);
-    EXPECT_TRUE(host.status.ends_with(texts::kSeconds)) << host.status;
-    EXPECT_EQ(host.messages, c.told ? std::vector<std::string>{std::string(texts::kLinesCut)}
-                                    : std::vector<std::string>{});
-    ASSERT_TRUE(host.summary.has_value());
-    EXPECT_EQ(host.summary->cut, c.told);
-    EXPECT_EQ(host.summary->lines_read.value_or(-1), c.read);
-    EXPECT_EQ(host.summary->lines_written.value_or(-1), static_cast<std::int64_t>(c.lines));
+    EXPECT_TRUE(observer.status.ends_with(texts::kSeconds)) << observer.status;
+    EXPECT_EQ(observer.messages, c.told ? std::vector<std::string>{texts::LinesCutMessage()}
+                                        : std::vector<std::string>{});
+    ASSERT_TRUE(observer.summary.has_value());
+    EXPECT_EQ(observer.summary->cut, c.told);
+    EXPECT_EQ(observer.summary->lines_read.value_or(-1), c.read);
+    EXPECT_EQ(observer.summary->lines_written.value_or(-1), static_cast<std::int64_t>(c.lines));
   }
   SetOutputLineLimitForTests(0);
 }

@@ -29,8 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -39,163 +37,27 @@
 #include <thread>
 #include <vector>
 
+#include "faulty_syscalls.h"
+#include "folder_run.h"
 #include "in_child.h"
 #include "links.h"
 #include "mirelant/ops/catalogue.h"
-#include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/files.h"
-#include "mirelant/text/random.h"
-#include "mirelant/text/syscalls.h"
 #include "platform.h"
-#include "run_inline.h"
-#include "run_program.h"
-#include "scripted_host.h"
 #include "temp_dir.h"
 
 namespace mirelant::ops {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Faults;
+using test::FaultsInForce;
+using test::FolderRun;
 using test::ReadFile;
-using test::ScriptedHost;
+using test::ScriptedObserver;
 using test::TempDir;
 using test::WriteFile;
-
-// ---------------------------------------------------------------------------
-// The faults the seam can put in. The tests here run on one thread, so plain
-// globals serve.
-
-struct Faults {
-  long write_budget = -1;  // bytes the disk still takes (-1: no limit)
-  bool writes_take_nothing = false;
-  bool short_writes = false;       // every write takes at most 3 bytes
-  bool interrupted_calls = false;  // every other read and write fails with EINTR
-  bool no_unnamed_files = false;   // the file system has no O_TMPFILE
-  bool output_open_fails = false;
-  bool input_open_fails = false;
-  bool read_fails_midway = false;  // the first read gives 3 bytes, the next EIO
-  bool close_fails = false;        // the descriptor is closed, but EIO is reported
-  bool flush_fails = false;        // the data cannot be made to reach the disk
-  bool rename_fails = false;
-  bool link_fails = false;
-  bool input_changes = false;      // the input's size differs after the read
-  bool second_file_fills = false;  // writes to any but the first file written fail
-  std::string unlistable;          // folders whose path holds this cannot be listed
-  std::string unreadable;          // files whose path holds this cannot be opened
-  int calls = 0;
-  int first_written = -1;
-};
-
-Faults g_faults;
-
-const SysCalls& Real() { return PlatformSysCalls(); }
-
-bool Interrupt() { return g_faults.interrupted_calls && g_faults.calls++ % 2 == 0; }
-
-int FaultyOpen(const char* path, int flags, mode_t mode) {
-  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-  if ((flags & O_TMPFILE) == O_TMPFILE && g_faults.no_unnamed_files) return errno = EOPNOTSUPP, -1;
-  if (writing && g_faults.output_open_fails) return errno = EACCES, -1;
-  if (!writing && g_faults.input_open_fails) return errno = EACCES, -1;
-  if (!g_faults.unreadable.empty() &&
-      std::string_view(path).find(g_faults.unreadable) != std::string_view::npos) {
-    return errno = EACCES, -1;
-  }
-  return Real().open(path, flags, mode);
-}
-
-ssize_t FaultyRead(int fd, void* buffer, std::size_t size) {
-  if (Interrupt()) return errno = EINTR, -1;
-  if (g_faults.read_fails_midway) {
-    if (g_faults.calls++ > 0) return errno = EIO, -1;
-    size = std::min<std::size_t>(size, 3);
-  }
-  return Real().read(fd, buffer, size);
-}
-
-ssize_t FaultyWrite(int fd, const void* buffer, std::size_t size) {
-  if (Interrupt()) return errno = EINTR, -1;
-  if (g_faults.writes_take_nothing) return 0;
-  if (g_faults.second_file_fills) {
-    if (g_faults.first_written < 0) g_faults.first_written = fd;
-    if (fd != g_faults.first_written) return errno = ENOSPC, -1;
-  }
-  if (g_faults.short_writes) size = std::min<std::size_t>(size, 3);
-  if (g_faults.write_budget >= 0) {
-    if (g_faults.write_budget == 0) return errno = ENOSPC, -1;
-    size = std::min<std::size_t>(size, static_cast<std::size_t>(g_faults.write_budget));
-  }
-  const ssize_t written = Real().write(fd, buffer, size);
-  if (written > 0 && g_faults.write_budget >= 0) g_faults.write_budget -= written;
-  return written;
-}
-
-// A kernel copy lands on the same faulty disk: its bytes are read and then
-// written through FaultyWrite.
-ssize_t FaultyCopyFileRange(int fd_in, std::int64_t* offset_in, int fd_out,
-                            std::int64_t* offset_out, std::size_t size, unsigned flags) {
-  if (offset_out != nullptr || flags != 0) return errno = EINVAL, -1;
-  char buffer[4096];
-  const ssize_t got = Real().pread(fd_in, buffer, std::min(size, sizeof buffer), *offset_in);
-  if (got <= 0) return got;
-  const ssize_t written = FaultyWrite(fd_out, buffer, static_cast<std::size_t>(got));
-  if (written > 0) *offset_in += written;
-  return written;
-}
-
-int FaultyFlush(int fd) {
-  if (g_faults.flush_fails) return errno = EIO, -1;
-  return Real().flush(fd);
-}
-
-int FaultyClose(int fd) {
-  const int result = Real().close(fd);
-  if (g_faults.close_fails) return errno = EIO, -1;
-  return result;
-}
-
-int FaultyRename(const char* from, const char* to) {
-  if (g_faults.rename_fails) return errno = EACCES, -1;
-  return Real().rename(from, to);
-}
-
-int FaultyLinkOpenFile(int fd, const char* path) {
-  if (g_faults.link_fails) return errno = EMLINK, -1;
-  return Real().link_open_file(fd, path);
-}
-
-int FaultyStat(int fd, FileStatus* info) {
-  const int result = Real().fstat(fd, info);
-  if (result == 0 && g_faults.input_changes && info->type == FileType::kRegular &&
-      g_faults.calls++ > 0) {
-    ++info->size;  // a writer appended while the file was read
-  }
-  return result;
-}
-
-FolderStream* FaultyOpendir(const char* path) {
-  if (!g_faults.unlistable.empty() &&
-      std::string_view(path).find(g_faults.unlistable) != std::string_view::npos) {
-    return errno = EACCES, nullptr;
-  }
-  return Real().opendir(path);
-}
-
-const SysCalls kFaulty = [] {
-  SysCalls calls = PlatformSysCalls();
-  calls.open = FaultyOpen;
-  calls.read = FaultyRead;
-  calls.write = FaultyWrite;
-  calls.copy_file_range = FaultyCopyFileRange;
-  calls.flush = FaultyFlush;
-  calls.close = FaultyClose;
-  calls.fstat = FaultyStat;
-  calls.rename = FaultyRename;
-  calls.link_open_file = FaultyLinkOpenFile;
-  calls.opendir = FaultyOpendir;
-  return calls;
-}();
 
 // Every name below folder, relative to it.
 std::set<std::string> EntriesOf(const fs::path& folder) {
@@ -209,58 +71,61 @@ std::set<std::string> EntriesOf(const fs::path& folder) {
 
 constexpr char kOld[] = "old output\r\n";
 
+using Prepare = std::function<void(FolderRun&)>;
+
 struct OpSetup {
   std::string_view name;  // the operation's name in the catalogue
   Operation op;
   bool reads_input;                  // faults of the input file apply
   std::vector<std::string> outputs;  // file names in the folder
-  std::function<void(ScriptedHost&, const TempDir&)> prepare;
+  Prepare prepare;
 };
 
-void PrepareLines(ScriptedHost& host, const TempDir& dir) {
-  WriteFile(dir.Path("in.txt"), "k=1\r\nj=2\r\nk=1\r\nm=3");
-  host.input_path = dir.Path("in.txt");
-}
+void PrepareLines(FolderRun& run) { run.Input("k=1\r\nj=2\r\nk=1\r\nm=3"); }
 
-// The files an operation writes and how its folder and controls are set up.
-// Every operation needs a case here (the switch has no default).
-std::pair<std::vector<std::string>, std::function<void(ScriptedHost&, const TempDir&)>> SetupOf(
-    Operation op) {
+// The files an operation writes and how its folder and request are set up.
+// Every operation needs a case here: the switch has no default, and a missing
+// case is an error, not a warning, so an operation without a setup does not
+// build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+std::pair<std::vector<std::string>, Prepare> SetupOf(Operation op) {
   switch (op) {
     case Operation::kRemoveDuplicates:
     case Operation::kShuffle:
       return {{"out.txt"}, PrepareLines};
     case Operation::kExtract:
-      return {{"out.txt"}, [](ScriptedHost& host, const TempDir& dir) {
-                PrepareLines(host, dir);
-                host.checked[ModeBox::kLeft] = true;
-                host.controls[Control::kMark3] = "=";
+      return {{"out.txt"}, [](FolderRun& run) {
+                PrepareLines(run);
+                run.request.extract_mode = ExtractMode::kLeft;
+                run.request.first_mark = "=";
               }};
     case Operation::kReplace:
-      return {{"out.txt"}, [](ScriptedHost& host, const TempDir& dir) {
-                PrepareLines(host, dir);
-                host.controls[Control::kRules] = "k|K";
+      return {{"out.txt"}, [](FolderRun& run) {
+                PrepareLines(run);
+                run.request.rules = "k|K";
               }};
     case Operation::kSplit:
-      return {{"in.txt.bak1.txt", "in.txt.bak2.txt"}, [](ScriptedHost& host, const TempDir& dir) {
-                PrepareLines(host, dir);
-                host.controls[Control::kPartCount] = "2";
+      return {{"in.txt.bak1.txt", "in.txt.bak2.txt"}, [](FolderRun& run) {
+                PrepareLines(run);
+                run.request.part_count = 2;
               }};
     case Operation::kGenerate:
-      return {{"out.txt"}, [](ScriptedHost& host, const TempDir&) {
-                host.controls[Control::kRule] = "n%%#";
-                host.controls[Control::kGenerateCount] = "4";
+      return {{"out.txt"}, [](FolderRun& run) {
+                run.request.generate_rule = "n%%#";
+                run.request.generate_count = 4;
               }};
     case Operation::kMerge:
-      return {{"out.txt"}, [](ScriptedHost& host, const TempDir& dir) {
-                WriteFile(dir.Path("tree/a.txt"), "a\r\n");
-                WriteFile(dir.Path("tree/sub/b.txt"), "b\r\n");
-                host.input_path = dir.Path("tree");
+      return {{"out.txt"}, [](FolderRun& run) {
+                WriteFile(run.Path("tree/a.txt"), "a\r\n");
+                WriteFile(run.Path("tree/sub/b.txt"), "b\r\n");
+                run.request.input_path = run.Path("tree");
               }};
   }
   ADD_FAILURE() << "no setup for an operation";
   return {};
 }
+#pragma GCC diagnostic pop
 
 // Every operation of the catalogue, set up.
 const std::vector<OpSetup>& Operations() {
@@ -268,8 +133,9 @@ const std::vector<OpSetup>& Operations() {
     std::vector<OpSetup> all;
     for (const OperationInfo& info : ops::Operations()) {
       auto [outputs, prepare] = SetupOf(info.id);
-      all.push_back({info.name, info.id, info.input == InputKind::kFile, std::move(outputs),
-                     std::move(prepare)});
+      const bool reads_file =
+          !info.positionals.empty() && info.positionals.front().kind == InputKind::kFile;
+      all.push_back({info.name, info.id, reads_file, std::move(outputs), std::move(prepare)});
     }
     return all;
   }();
@@ -284,21 +150,18 @@ const OpSetup& SetupFor(Operation op) {
   return Operations().front();
 }
 
-// One operation's folder: the host, the old outputs, and what is in the folder.
+// One operation's folder: its run, the old outputs, and what is in the folder.
 struct Scene {
-  explicit Scene(const OpSetup& op) : setup(op) {
-    setup.prepare(host, dir);
-    host.save_path = dir.Path("out.txt");
-    for (const std::string& name : setup.outputs) WriteFile(dir.Path(name), kOld);
+  explicit Scene(const OpSetup& op) : setup(op), run(op.op) {
+    setup.prepare(run);
+    run.request.seed = 4242;  // the same draws on every run
+    for (const std::string& name : setup.outputs) WriteFile(run.Path(name), kOld);
     entries = Entries();
   }
 
-  // Runs the click side and every worker on this thread, with fixed random seeds.
-  std::vector<RunOutcome> Run() { return test::RunInline(setup.op, host, 4242); }
-
   std::set<std::string> Entries() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
+    for (const auto& entry : fs::directory_iterator(run.dir.path())) {
       names.insert(entry.path().filename().string());
     }
     return names;
@@ -306,20 +169,19 @@ struct Scene {
 
   std::vector<std::string> Outputs() const {
     std::vector<std::string> texts;
-    for (const std::string& name : setup.outputs) texts.push_back(ReadFile(dir.Path(name)));
+    for (const std::string& name : setup.outputs) texts.push_back(ReadFile(run.Path(name)));
     return texts;
   }
 
   const OpSetup& setup;
-  TempDir dir;
-  ScriptedHost host;
+  FolderRun run;
   std::set<std::string> entries;
 };
 
 // What each operation writes when nothing fails.
 std::vector<std::string> CleanOutputs(const OpSetup& setup) {
   Scene scene(setup);
-  EXPECT_EQ(scene.Run(), std::vector<RunOutcome>{RunOutcome::kDone}) << setup.name;
+  EXPECT_EQ(scene.run.Run(), RunOutcome::kDone) << setup.name;
   return scene.Outputs();
 }
 
@@ -387,34 +249,32 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
       if (c.posix_only && test::kWindows) continue;
       const std::string what = std::string(setup.name) + ", " + c.name;
       Scene scene(setup);
-      std::vector<RunOutcome> outcomes;
+      std::optional<RunOutcome> outcome;
       {
-        g_faults = c.faults;
-        ScopedSysCalls seam(kFaulty);
-        outcomes = scene.Run();
+        FaultsInForce faults(c.faults);
+        outcome = scene.run.Run();
       }
-      g_faults = Faults();
+      const ScriptedObserver& observer = scene.run.observer;
       if (c.expect == Expect::kDone) {
-        EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone}) << what;
+        EXPECT_EQ(outcome, RunOutcome::kDone) << what;
         EXPECT_EQ(scene.Outputs(), clean) << what;
-        EXPECT_TRUE(scene.host.messages.empty()) << what;
+        EXPECT_TRUE(observer.messages.empty()) << what;
       } else {
-        EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kStopped}) << what;
+        EXPECT_EQ(outcome, RunOutcome::kStopped) << what;
         const std::string path = c.expect == Expect::kCannotRead
-                                     ? scene.host.input_path
-                                     : scene.dir.Path(setup.outputs.front());
+                                     ? scene.run.request.input_path
+                                     : scene.run.Path(setup.outputs.front());
         const std::string_view message =
             c.expect == Expect::kCannotRead ? texts::kCannotRead : texts::kCannotWrite;
-        EXPECT_EQ(scene.host.messages, std::vector<std::string>{std::string(message) + path})
-            << what;
+        EXPECT_EQ(observer.messages, std::vector<std::string>{std::string(message) + path}) << what;
         EXPECT_EQ(scene.Outputs(), std::vector<std::string>(setup.outputs.size(), kOld)) << what;
-        EXPECT_FALSE(scene.host.status.ends_with(texts::kSeconds)) << what << ": no closing status";
+        EXPECT_FALSE(observer.status.ends_with(texts::kSeconds)) << what << ": no closing status";
       }
       EXPECT_EQ(scene.Entries(), scene.entries) << what << ": no file added or removed";
 
       // The process goes on: the same run again, without the fault.
-      scene.host.messages.clear();
-      EXPECT_EQ(scene.Run(), std::vector<RunOutcome>{RunOutcome::kDone}) << what;
+      scene.run.observer.messages.clear();
+      EXPECT_EQ(scene.run.Run(), RunOutcome::kDone) << what;
       EXPECT_EQ(scene.Outputs(), clean) << what;
     }
   }
@@ -422,23 +282,21 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
 
 TEST(FaultsTest, DiskFullAfterTheFirstMegabytes) {
   // The write buffer has gone out whole more than once before the disk fills.
-  OpSetup setup{
-      "generate", Operation::kGenerate, false, {"out.txt"}, [](ScriptedHost& host, const TempDir&) {
-        host.controls[Control::kRule] = "%%%%%%%%";
-        host.controls[Control::kGenerateCount] = "400000";  // 4 MB
-      }};
+  OpSetup setup{"generate", Operation::kGenerate, false, {"out.txt"}, [](FolderRun& run) {
+                  run.request.generate_rule = "%%%%%%%%";
+                  run.request.generate_count = 400000;  // 4 MB
+                }};
   Scene scene(setup);
-  g_faults = Faults();
-  g_faults.write_budget = 3 << 20;
   {
-    ScopedSysCalls seam(kFaulty);
-    EXPECT_EQ(scene.Run(), std::vector<RunOutcome>{RunOutcome::kStopped});
+    Faults disk;
+    disk.write_budget = 3 << 20;
+    FaultsInForce faults(disk);
+    EXPECT_EQ(scene.run.Run(), RunOutcome::kStopped);
+    EXPECT_EQ(test::g_faults.write_budget, 0) << "the writer went on until the disk was full";
   }
-  EXPECT_EQ(g_faults.write_budget, 0) << "the writer went on until the disk was full";
-  g_faults = Faults();
-  EXPECT_EQ(scene.host.messages,
-            std::vector<std::string>{std::string(texts::kCannotWrite) + scene.dir.Path("out.txt")});
-  EXPECT_EQ(ReadFile(scene.dir.Path("out.txt")), kOld);
+  EXPECT_EQ(scene.run.observer.messages,
+            std::vector<std::string>{std::string(texts::kCannotWrite) + scene.run.Path("out.txt")});
+  EXPECT_EQ(scene.run.Output(), kOld);
   EXPECT_EQ(scene.Entries(), scene.entries);
 }
 
@@ -448,22 +306,30 @@ TEST(FaultsTest, ReplacedOutputKeepsItsPermissions) {
   SKIP_ON_WINDOWS("POSIX permissions (a read-only file is refused on Windows)");
   for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                fs::perms::owner_read | fs::perms::group_read}) {
-    TempDir dir;
-    WriteFile(dir.Path("in.txt"), "a\r\na\r\n");
-    WriteFile(dir.Path("out.txt"), kOld);
-    fs::permissions(dir.Path("out.txt"), mode);
-    ScriptedHost host;
-    host.input_path = dir.Path("in.txt");
-    host.save_path = dir.Path("out.txt");
-    EXPECT_EQ(test::RunInline(Operation::kRemoveDuplicates, host),
-              std::vector<RunOutcome>{RunOutcome::kDone});
-    EXPECT_EQ(ReadFile(dir.Path("out.txt")), "a\r\n");
-    EXPECT_EQ(fs::status(dir.Path("out.txt")).permissions(), mode);
+    FolderRun run(Operation::kRemoveDuplicates);
+    run.Input("a\r\na\r\n");
+    WriteFile(run.Path("out.txt"), kOld);
+    fs::permissions(run.Path("out.txt"), mode);
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
+    EXPECT_EQ(run.Output(), "a\r\n");
+    EXPECT_EQ(fs::status(run.Path("out.txt")).permissions(), mode);
   }
 }
 
 // ---------------------------------------------------------------------------
 // Real failures, without the seam.
+
+// Runs dedup of input into out, wherever they are; the outcome and the messages.
+std::pair<RunOutcome, std::vector<std::string>> Dedup(const std::string& input,
+                                                      const std::string& out) {
+  RunRequest request;
+  request.operation = Operation::kRemoveDuplicates;
+  request.input_path = input;
+  ScriptedObserver observer;
+  observer.save_path = out;
+  const RunOutcome outcome = RunOperation(request, observer);
+  return {outcome, observer.messages};
+}
 
 // Checks that dedup of input into out stops with the write message, leaves
 // out as it was and adds no file to its folder, and that a small run
@@ -479,22 +345,15 @@ std::string ExpectWriteFailure(const std::string& input, const std::string& out,
   const auto count = [&] { return std::distance(fs::directory_iterator(folder), {}); };
   const auto entries = count();
   const std::string old = ReadFile(out);
-  ScriptedHost host;
-  host.input_path = input;
-  host.save_path = out;
-  std::vector<Worker> workers = PrepareOperation(Operation::kRemoveDuplicates, host);
-  expect(workers.size() == 1 && workers[0]() == RunOutcome::kStopped, "the run was not stopped");
-  expect(host.messages == std::vector<std::string>{std::string(texts::kCannotWrite) + out},
-         "wrong messages: " + testing::PrintToString(host.messages));
+  const auto [outcome, messages] = Dedup(input, out);
+  expect(outcome == RunOutcome::kStopped, "the run was not stopped");
+  expect(messages == std::vector<std::string>{std::string(texts::kCannotWrite) + out},
+         "wrong messages: " + testing::PrintToString(messages));
   expect(ReadFile(out) == old, "the old output changed");
   expect(count() == entries, "a file was left in the folder");
 
   if (release) release();
-  ScriptedHost again;
-  again.input_path = small_input;
-  again.save_path = out;
-  workers = PrepareOperation(Operation::kRemoveDuplicates, again);
-  expect(workers.size() == 1 && workers[0]() == RunOutcome::kDone, "the next run failed");
+  expect(Dedup(small_input, out).first == RunOutcome::kDone, "the next run failed");
   expect(ReadFile(out) == "small\r\n", "the next run wrote the wrong output");
   return failures;
 }
@@ -583,28 +442,23 @@ TEST(FaultsTest, SmallFileSystemFillsUp) {
 }
 
 TEST(FaultsTest, MergePassesOverWhatCannotBeListedOrRead) {
-  TempDir dir;
-  WriteFile(dir.Path("tree/a.txt"), "1\r\n");
-  WriteFile(dir.Path("tree/locked/c.txt"), "locked\r\n");
-  WriteFile(dir.Path("tree/open/b.txt"), "2\r\n");
-  WriteFile(dir.Path("tree/open/deeper/d.txt"), "3\r\n");
-  WriteFile(dir.Path("tree/secret.txt"), "secret\r\n");
-  ScriptedHost host;
-  host.input_path = dir.Path("tree");
-  host.save_path = dir.Path("out.txt");
-  std::vector<RunOutcome> outcomes;
-  g_faults = Faults();
-  g_faults.unlistable = "/locked";
-  g_faults.unreadable = "/secret.txt";
+  FolderRun run(Operation::kMerge);
+  WriteFile(run.Path("tree/a.txt"), "1\r\n");
+  WriteFile(run.Path("tree/locked/c.txt"), "locked\r\n");
+  WriteFile(run.Path("tree/open/b.txt"), "2\r\n");
+  WriteFile(run.Path("tree/open/deeper/d.txt"), "3\r\n");
+  WriteFile(run.Path("tree/secret.txt"), "secret\r\n");
+  run.request.input_path = run.Path("tree");
+  Faults closed;
+  closed.unlistable = "/locked";
+  closed.unreadable = "/secret.txt";
   {
-    ScopedSysCalls seam(kFaulty);
-    outcomes = test::RunInline(Operation::kMerge, host);
+    FaultsInForce faults(closed);
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
   }
-  g_faults = Faults();
-  EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone});
-  EXPECT_EQ(ReadFile(dir.Path("out.txt")), "1\r\n2\r\n3\r\n");
-  EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(ReadFile(dir.Path("tree/locked/c.txt")), "locked\r\n") << "nothing removed";
+  EXPECT_EQ(run.Output(), "1\r\n2\r\n3\r\n");
+  EXPECT_TRUE(run.observer.messages.empty());
+  EXPECT_EQ(ReadFile(run.Path("tree/locked/c.txt")), "locked\r\n") << "nothing removed";
 }
 
 // ---------------------------------------------------------------------------
@@ -612,19 +466,6 @@ TEST(FaultsTest, MergePassesOverWhatCannotBeListedOrRead) {
 
 constexpr char kDedupInput[] = "k=1\r\nj=2\r\nk=1\r\nm=3";
 constexpr char kDedupOutput[] = "k=1\r\nj=2\r\nm=3\r\n";
-
-// Runs dedup of in.txt into out (a path in dir); the outcome and messages.
-std::pair<std::vector<RunOutcome>, std::vector<std::string>> DedupInto(const TempDir& dir,
-                                                                       const std::string& out) {
-  ScriptedHost host;
-  host.input_path = dir.Path("in.txt");
-  host.save_path = out;
-  std::vector<RunOutcome> outcomes;
-  for (Worker& worker : PrepareOperation(Operation::kRemoveDuplicates, host)) {
-    outcomes.push_back(worker());
-  }
-  return {outcomes, host.messages};
-}
 
 TEST(FaultsTest, TheOutputIsTheFileThePathNames) {
   const std::string chinese_80 = [] {
@@ -691,8 +532,8 @@ TEST(FaultsTest, TheOutputIsTheFileThePathNames) {
     }
     std::set<std::string> entries = EntriesOf(dir.path());
     entries.insert(c.target);
-    const auto [outcomes, messages] = DedupInto(dir, path(c.out));
-    EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone});
+    const auto [outcome, messages] = Dedup(dir.Path("in.txt"), path(c.out));
+    EXPECT_EQ(outcome, RunOutcome::kDone);
     EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
     EXPECT_EQ(ReadFile(path(c.target)), kDedupOutput);
     EXPECT_EQ(ReadFile(path(c.out)), kDedupOutput);
@@ -713,15 +554,14 @@ TEST(FaultsTest, AnOutputThatKeepsItsIdentityKeepsTheResultWhenTheCopyFails) {
   WriteFile(dir.Path("out.txt"), kOld);
   fs::create_hard_link(dir.Path("out.txt"), dir.Path("other.txt"));
   const std::set<std::string> entries = EntriesOf(dir.path());
-  g_faults = Faults();
-  g_faults.second_file_fills = true;
-  std::pair<std::vector<RunOutcome>, std::vector<std::string>> run;
+  Faults disk;
+  disk.second_file_fills = true;
+  std::pair<RunOutcome, std::vector<std::string>> run;
   {
-    ScopedSysCalls seam(kFaulty);
-    run = DedupInto(dir, dir.Path("out.txt"));
+    FaultsInForce faults(disk);
+    run = Dedup(dir.Path("in.txt"), dir.Path("out.txt"));
   }
-  g_faults = Faults();
-  EXPECT_EQ(run.first, std::vector<RunOutcome>{RunOutcome::kStopped});
+  EXPECT_EQ(run.first, RunOutcome::kStopped);
   std::set<std::string> added = EntriesOf(dir.path());
   for (const std::string& name : entries) added.erase(name);
   ASSERT_EQ(added.size(), 1u) << "the temporary file with the result stays";
@@ -742,8 +582,8 @@ TEST(FaultsTest, AFileOfAnotherOwnerKeepsItsOwner) {
   WriteFile(dir.Path("out.txt"), kOld);
   ASSERT_EQ(chown(dir.Path("out.txt").c_str(), 65534, 65534), 0);
   const auto entries = EntriesOf(dir.path());
-  const auto [outcomes, messages] = DedupInto(dir, dir.Path("out.txt"));
-  EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone});
+  const auto [outcome, messages] = Dedup(dir.Path("in.txt"), dir.Path("out.txt"));
+  EXPECT_EQ(outcome, RunOutcome::kDone);
   EXPECT_EQ(ReadFile(dir.Path("out.txt")), kDedupOutput);
   struct stat info {};
   ASSERT_EQ(stat(dir.Path("out.txt").c_str(), &info), 0);
@@ -782,7 +622,7 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
     WriteFile(dir.Path("in.txt"), DistinctLines(20000));
     WriteFile(dir.Path("small.txt"), "small");
     WriteFile(dir.Path("out.txt"), kOld);
-    const std::function<void()> release = c.hold(fs::path(dir.Path("out.txt")).wstring());
+    const std::function<void()> release = c.hold(test::PathOf(dir.Path("out.txt")).wstring());
     EXPECT_EQ(
         ExpectWriteFailure(dir.Path("in.txt"), dir.Path("out.txt"), dir.Path("small.txt"), release),
         "")
@@ -820,9 +660,9 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
       if (access(dir.Path("in.txt").c_str(), R_OK) != 0) {
         return std::string("skip: the other user cannot reach ") + dir.path().string();
       }
-      const auto [outcomes, messages] = DedupInto(dir, dir.Path("out.txt"));
+      const auto [outcome, messages] = Dedup(dir.Path("in.txt"), dir.Path("out.txt"));
       std::string failures;
-      if (outcomes != std::vector<RunOutcome>{RunOutcome::kStopped}) failures += "not stopped; ";
+      if (outcome != RunOutcome::kStopped) failures += "not stopped; ";
       if (messages !=
           std::vector<std::string>{std::string(texts::kCannotWrite) + dir.Path("out.txt")}) {
         failures += "messages " + testing::PrintToString(messages) + "; ";
@@ -848,8 +688,8 @@ TEST(FaultsTest, ANamedPipeIsWrittenIntoNotReplaced) {
   // takes such names for the device): written into, nothing made or replaced.
   const auto entries = EntriesOf(dir.path());
   for (const std::string& out : {std::string("NUL"), dir.Path("nul")}) {
-    const auto [outcomes, messages] = DedupInto(dir, out);
-    EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone}) << out;
+    const auto [outcome, messages] = Dedup(dir.Path("in.txt"), out);
+    EXPECT_EQ(outcome, RunOutcome::kDone) << out;
     EXPECT_TRUE(messages.empty()) << out << ": " << testing::PrintToString(messages);
     EXPECT_EQ(EntriesOf(dir.path()), entries) << out;
   }
@@ -858,9 +698,9 @@ TEST(FaultsTest, ANamedPipeIsWrittenIntoNotReplaced) {
   const auto entries = EntriesOf(dir.path());
   std::string received;
   std::thread reader([&] { received = ReadFile(dir.Path("out.txt")); });
-  const auto [outcomes, messages] = DedupInto(dir, dir.Path("out.txt"));
+  const auto [outcome, messages] = Dedup(dir.Path("in.txt"), dir.Path("out.txt"));
   reader.join();
-  EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::kDone});
+  EXPECT_EQ(outcome, RunOutcome::kDone);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(received, kDedupOutput);
   EXPECT_TRUE(fs::is_fifo(dir.Path("out.txt")));

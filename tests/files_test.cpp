@@ -72,7 +72,9 @@ TEST(ReadWholeFileTest, TellsEmptyFromUnreadable) {
   EXPECT_EQ(ReadFileBytes(dir.Path("missing")), "");
 }
 
-TEST(ReadWholeFileTest, TellsItsProgressOutOfTheFileSize) {
+// A large file is read in steps, each told, and a step's answer may stop the
+// read: then nothing of it is given.
+TEST(ReadWholeFileTest, TellsItsProgressOutOfTheFileSizeAndStopsWhenTold) {
   // Large enough for more than one step of the read.
   test::TempDir dir;
   std::string bytes(70u << 20, 'x');
@@ -81,12 +83,22 @@ TEST(ReadWholeFileTest, TellsItsProgressOutOfTheFileSize) {
   std::vector<std::pair<std::size_t, std::size_t>> told;
   const ReadResult read = ReadWholeFile(dir.Path("big"), [&](std::size_t done, std::size_t total) {
     told.emplace_back(done, total);
+    return true;
   });
   ASSERT_EQ(read.status, ReadStatus::kOk);
   EXPECT_TRUE(read.bytes == bytes);
   ASSERT_GE(told.size(), 3u);
   for (std::size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i].first, told[i - 1].first);
   EXPECT_EQ(told.back(), std::make_pair(bytes.size(), bytes.size()));
+
+  for (const std::size_t steps : {std::size_t{1}, told.size() - 1, told.size()}) {
+    std::size_t asked = 0;
+    const ReadResult stopped =
+        ReadWholeFile(dir.Path("big"), [&](std::size_t, std::size_t) { return ++asked < steps; });
+    EXPECT_EQ(stopped.status, ReadStatus::kStopped) << steps;
+    EXPECT_TRUE(stopped.bytes.empty());
+    EXPECT_EQ(asked, steps) << "no step read after the stop";
+  }
 }
 
 TEST(ReadWholeFileTest, ReadsAPipeUntilItEnds) {

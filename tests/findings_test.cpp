@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "mirelant/ops/extract.h"
+#include "mirelant/text/pieces.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant {
@@ -15,7 +15,7 @@ TEST(FindingsTest, RuleThatDeletesHasNoReplacementBytes) {
   // replace_rules: the replacement of the rule "A|" is the empty piece after
   // its last "|", a view with no bytes behind it at all; the in-place replace
   // must not copy from it (UBSan: null pointer passed to memcpy).
-  const TextView replacement = ops::TextAfterLast("A|", "|");
+  const TextView replacement = TextAfterLast("A|", "|");
   EXPECT_TRUE(replacement.empty());
   Text text = "AAbA";
   EXPECT_TRUE(ReplaceAllInPlace(text, "A", replacement));

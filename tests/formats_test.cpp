@@ -1,36 +1,34 @@
 // Every operation on the same six lines in every text format: the output has
 // the input's encoding, mark and line end, marks and rules are used in the
-// input's encoding, and the run tells the host the format it found. Then a
+// input's encoding, and the run tells its observer the format it found. Then a
 // merge of a folder in mixed formats, and generate in both encodings. Texts
 // are written in UTF-8 and put into each format by the format's own encoder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "folder_run.h"
 #include "mirelant/ops/merge.h"
-#include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/gbk.h"
-#include "run_inline.h"
-#include "scripted_host.h"
-#include "temp_dir.h"
+#include "run_params.h"
 
 namespace mirelant::ops {
 namespace {
 
+using test::FolderRun;
 using test::ReadFile;
-using test::RunInline;
-using test::ScriptedHost;
+using test::ScriptedObserver;
 using test::TempDir;
 using test::WriteFile;
 
 using Lines = std::vector<std::string>;
-
-const std::vector<RunOutcome> kDone{RunOutcome::kDone};
 
 // The file the UTF-8 lines make in format, a line end after every line.
 std::string FileOf(const Lines& lines, const TextFormat& format) {
@@ -55,11 +53,6 @@ Lines LinesOf(const std::string& bytes) {
   return lines;
 }
 
-// Sets a control as the window would: typed in UTF-8, read as GBK or as typed.
-void SetControl(ScriptedHost& host, Control control, const std::string& utf8) {
-  host.utf8_controls[control] = utf8;
-}
-
 struct FormatCase {
   const char* name;
   TextFormat format;  // the file's, and every output's
@@ -70,86 +63,69 @@ const Lines kSample = {"张三=甲", "张三=甲", "李四=乙", "王五", "中�
 
 class FormatsTest : public testing::TestWithParam<FormatCase> {
  protected:
-  void SetUp() override { WriteFile(input_, FileOf(kSample, GetParam().format)); }
-
-  void Prepare(ScriptedHost& host) const {
-    host.input_path = input_;
-    host.save_path = output_;
-    host.format_choice = GetParam().choice;
+  // A run of op on the sample in the case's format, read in the case's choice.
+  std::unique_ptr<FolderRun> Run(Operation op, const test::Params& params) const {
+    auto run = std::make_unique<FolderRun>(op);
+    run->Input(FileOf(kSample, GetParam().format));
+    run->request.format = GetParam().choice;
+    params(run->request);
+    EXPECT_EQ(run->Run(), RunOutcome::kDone);
+    return run;
   }
 
-  void ExpectOutput(const ScriptedHost& host, const std::string& file, const Lines& lines) const {
+  void ExpectOutput(const ScriptedObserver& observer, const std::string& file,
+                    const Lines& lines) const {
     EXPECT_EQ(ReadFile(file), FileOf(lines, GetParam().format));
-    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
-    EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{GetParam().format});
+    EXPECT_TRUE(observer.messages.empty()) << observer.messages.front();
+    EXPECT_EQ(observer.shown_formats, std::vector<TextFormat>{GetParam().format});
   }
-
-  TempDir dir_;
-  std::string input_ = dir_.Path("in.txt");
-  std::string output_ = dir_.Path("out.txt");
+  void ExpectOutput(const FolderRun& run, const Lines& lines) const {
+    ExpectOutput(run.observer, run.Path("out.txt"), lines);
+  }
 };
 
 TEST_P(FormatsTest, Dedup) {
-  ScriptedHost host;
-  Prepare(host);
-  EXPECT_EQ(RunInline(Operation::kRemoveDuplicates, host), kDone);
-  ExpectOutput(host, output_, {"张三=甲", "李四=乙", "王五", "中文测试行"});
+  const auto run = Run(Operation::kRemoveDuplicates, test::NoParams());
+  ExpectOutput(*run, {"张三=甲", "李四=乙", "王五", "中文测试行"});
 }
 
 TEST_P(FormatsTest, Shuffle) {
-  ScriptedHost host;
-  Prepare(host);
-  EXPECT_EQ(RunInline(Operation::kShuffle, host, 7), kDone);
-  Lines got = LinesOf(ReadFile(output_));
+  const auto run = Run(Operation::kShuffle, [](RunRequest& request) { request.seed = 7; });
+  Lines got = LinesOf(run->Output());
   Lines want = kSample;
   std::sort(got.begin(), got.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(got, want);
-  EXPECT_EQ(DecodeText(ReadFile(output_), GetParam().choice).format, GetParam().format);
+  EXPECT_EQ(DecodeText(run->Output(), GetParam().choice).format, GetParam().format);
 }
 
 TEST_P(FormatsTest, Split) {
-  ScriptedHost host;
-  Prepare(host);
-  SetControl(host, Control::kPartCount, "2");
-  EXPECT_EQ(RunInline(Operation::kSplit, host), kDone);
-  ExpectOutput(host, input_ + ".bak1.txt", {"张三=甲", "张三=甲", "李四=乙"});
-  ExpectOutput(host, input_ + ".bak2.txt", {"王五", "中文测试行", "中文测试行"});
+  const auto run = Run(Operation::kSplit, test::Parts(2));
+  const std::string& input = run->request.input_path;
+  ExpectOutput(run->observer, input + ".bak1.txt", {"张三=甲", "张三=甲", "李四=乙"});
+  ExpectOutput(run->observer, input + ".bak2.txt", {"王五", "中文测试行", "中文测试行"});
 }
 
 TEST_P(FormatsTest, Extract) {
-  ScriptedHost host;
-  Prepare(host);
-  host.checked[ModeBox::kLeft] = true;
-  SetControl(host, Control::kMark3, "=");
-  EXPECT_EQ(RunInline(Operation::kExtract, host), kDone);
-  ExpectOutput(host, output_, {"张三", "张三", "李四", "", "", ""});
-
-  ScriptedHost between;
-  Prepare(between);
-  between.checked[ModeBox::kBetween] = true;
-  SetControl(between, Control::kMark1, "中文");
-  SetControl(between, Control::kMark2, "行");
-  EXPECT_EQ(RunInline(Operation::kExtract, between), kDone);
-  ExpectOutput(between, output_, {"", "", "", "", "测试", "测试"});
+  ExpectOutput(*Run(Operation::kExtract, test::Extract(ExtractMode::kLeft, "=")),
+               {"张三", "张三", "李四", "", "", ""});
+  ExpectOutput(*Run(Operation::kExtract, test::Extract(ExtractMode::kBetween, "中文", "行")),
+               {"", "", "", "", "测试", "测试"});
 }
 
 TEST_P(FormatsTest, Replace) {
-  ScriptedHost host;
-  Prepare(host);
-  SetControl(host, Control::kRules, "张三|Z\r\n测试|");
-  EXPECT_EQ(RunInline(Operation::kReplace, host), kDone);
-  ExpectOutput(host, output_, {"Z=甲", "Z=甲", "李四=乙", "王五", "中文行", "中文行"});
+  ExpectOutput(*Run(Operation::kReplace, test::Rules("张三|Z\r\n测试|")),
+               {"Z=甲", "Z=甲", "李四=乙", "王五", "中文行", "中文行"});
 }
 
 TEST_P(FormatsTest, MergeOfOneFileCopiesIt) {
-  ScriptedHost host;
-  Prepare(host);
-  host.input_path = dir_.path().string();
+  // The folder holds the input alone; the output goes elsewhere.
   TempDir out_dir;
-  host.save_path = out_dir.Path("out.txt");
-  EXPECT_EQ(RunInline(Operation::kMerge, host), kDone);
-  ExpectOutput(host, out_dir.Path("out.txt"), kSample);
+  const auto run = Run(Operation::kMerge, [&out_dir](RunRequest& request) {
+    request.input_path = std::filesystem::path(request.input_path).parent_path().string();
+    request.output_path = out_dir.Path("out.txt");
+  });
+  ExpectOutput(run->observer, out_dir.Path("out.txt"), kSample);
 }
 
 constexpr TextFormat kGbkCrLf{Encoding::kGbk, false, LineEnd::kCrLf};
@@ -172,7 +148,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Files that do not show their format plainly.
 TEST(FormatEdgesTest, AsciiOnlyIsGbkAndGbkIsNotUtf8) {
-  TempDir dir;
   struct Case {
     const char* name;
     std::string bytes, deduplicated;
@@ -185,13 +160,11 @@ TEST(FormatEdgesTest, AsciiOnlyIsGbkAndGbkIsNotUtf8) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile(dir.Path("in.txt"), c.bytes);
-    ScriptedHost host;
-    host.input_path = dir.Path("in.txt");
-    host.save_path = dir.Path("out.txt");
-    EXPECT_EQ(RunInline(Operation::kRemoveDuplicates, host), kDone);
-    EXPECT_EQ(ReadFile(dir.Path("out.txt")), c.deduplicated);
-    EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{kGbkCrLf});
+    FolderRun run(Operation::kRemoveDuplicates);
+    run.Input(c.bytes);
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
+    EXPECT_EQ(run.Output(), c.deduplicated);
+    EXPECT_EQ(run.observer.shown_formats, std::vector<TextFormat>{kGbkCrLf});
   }
 }
 
@@ -211,52 +184,42 @@ TEST(FormatEdgesTest, LargeUtf8WithLfDedupsAsItsLines) {
   }
   text += "中";
   expected += "中\n";
-  TempDir dir;
-  WriteFile(dir.Path("in.txt"), text);
-  ScriptedHost host;
-  host.input_path = dir.Path("in.txt");
-  host.save_path = dir.Path("out.txt");
-  EXPECT_EQ(RunInline(Operation::kRemoveDuplicates, host), kDone);
-  EXPECT_EQ(ReadFile(dir.Path("out.txt")), expected);
+  FolderRun run(Operation::kRemoveDuplicates);
+  run.Input(text);
+  EXPECT_EQ(run.Run(), RunOutcome::kDone);
+  EXPECT_EQ(run.Output(), expected);
   const TextFormat utf8_lf{Encoding::kUtf8, false, LineEnd::kLf};
-  EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{utf8_lf});
+  EXPECT_EQ(run.observer.shown_formats, std::vector<TextFormat>{utf8_lf});
 }
 
 TEST(FormatEdgesTest, ShortGbkThatIsValidUtf8IsForcedBackToGbk) {
   // 模 in GBK, 0xC4 0xA3, is also the UTF-8 of U+0123: detected as UTF-8, the
   // rule 模|Z (converted to the file's encoding) does not match; forced to GBK
   // it does.
-  TempDir dir;
   const std::string bytes = "\xC4\xA3=1\r\n";
-  WriteFile(dir.Path("in.txt"), bytes);
   for (const bool forced : {false, true}) {
     SCOPED_TRACE(forced);
-    ScriptedHost host;
-    host.input_path = dir.Path("in.txt");
-    host.save_path = dir.Path("out.txt");
-    if (forced) host.format_choice = {Encoding::kGbk, LineEnd::kCrLf};
-    SetControl(host, Control::kRules, "模|Z");
-    EXPECT_EQ(RunInline(Operation::kReplace, host), kDone);
-    EXPECT_EQ(ReadFile(dir.Path("out.txt")), forced ? "Z=1\r\n" : bytes);
+    FolderRun run(Operation::kReplace);
+    run.Input(bytes);
+    if (forced) run.request.format = {Encoding::kGbk, LineEnd::kCrLf};
+    run.request.rules = "模|Z";
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
+    EXPECT_EQ(run.Output(), forced ? "Z=1\r\n" : bytes);
   }
 }
 
 TEST(FormatEdgesTest, NotGbkMessageOnlyForGbkInputs) {
-  TempDir dir;
   const std::string emoji = "\xF0\x9F\x98\x80";
   for (const bool utf8 : {false, true}) {
     SCOPED_TRACE(utf8);
-    WriteFile(dir.Path("in.txt"), utf8 ? "中" + emoji + "\r\n" : "a\r\n");
-    ScriptedHost host;
-    host.input_path = dir.Path("in.txt");
-    host.save_path = dir.Path("out.txt");
-    SetControl(host, Control::kRules, emoji + "|x");
-    const RunOutcome outcome = utf8 ? RunOutcome::kDone : RunOutcome::kStopped;
-    EXPECT_EQ(RunInline(Operation::kReplace, host), std::vector<RunOutcome>{outcome});
+    FolderRun run(Operation::kReplace);
+    run.Input(utf8 ? "中" + emoji + "\r\n" : "a\r\n");
+    run.request.rules = emoji + "|x";
+    EXPECT_EQ(run.Run(), utf8 ? RunOutcome::kDone : RunOutcome::kStopped);
     if (utf8) {
-      EXPECT_EQ(ReadFile(dir.Path("out.txt")), "中x\r\n");
+      EXPECT_EQ(run.Output(), "中x\r\n");
     } else {
-      EXPECT_EQ(host.messages, std::vector<std::string>{std::string(texts::kNotGbk)});
+      EXPECT_EQ(run.observer.messages, std::vector<std::string>{std::string(texts::kNotGbk)});
     }
   }
 }
@@ -264,20 +227,18 @@ TEST(FormatEdgesTest, NotGbkMessageOnlyForGbkInputs) {
 TEST(MergeFormatsTest, MixedFolder) {
   // The listing order within a folder is the file system's: every file gets a
   // folder level of its own, so the breadth-first order is fixed.
-  TempDir dir;
-  WriteFile(dir.Path("T/a.txt"), Utf8ToGbk("甲\r\n乙").value());          // GBK, no final end
-  WriteFile(dir.Path("T/1/b.txt"), "\xEF\xBB\xBF丙\n丁\n");               // UTF-8 with a mark, LF
-  WriteFile(dir.Path("T/1/2/c.txt"), "");                                 // empty: takes no part
-  WriteFile(dir.Path("T/1/2/3/d.txt"), std::string("\xFF\xFE\x0A\x4E"));  // UTF-16 LE: 上
-  ScriptedHost host;
-  host.input_path = dir.Path("T");
-  host.save_path = dir.Path("out.txt");
-  EXPECT_EQ(RunInline(Operation::kMerge, host), kDone);
+  FolderRun run(Operation::kMerge);
+  WriteFile(run.Path("T/a.txt"), Utf8ToGbk("甲\r\n乙").value());          // GBK, no final end
+  WriteFile(run.Path("T/1/b.txt"), "\xEF\xBB\xBF丙\n丁\n");               // UTF-8 with a mark, LF
+  WriteFile(run.Path("T/1/2/c.txt"), "");                                 // empty: takes no part
+  WriteFile(run.Path("T/1/2/3/d.txt"), std::string("\xFF\xFE\x0A\x4E"));  // UTF-16 LE: 上
+  run.request.input_path = run.Path("T");
+  EXPECT_EQ(run.Run(), RunOutcome::kDone);
   // Mixed encodings: UTF-8, no mark (the first file had none), the first
   // file's CR LF; a's last line is ended before b's first; d's end stays.
-  EXPECT_EQ(ReadFile(dir.Path("out.txt")), "甲\r\n乙\r\n丙\r\n丁\r\n上");
+  EXPECT_EQ(run.Output(), "甲\r\n乙\r\n丙\r\n丁\r\n上");
   const TextFormat utf8_crlf{Encoding::kUtf8, false, LineEnd::kCrLf};
-  EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{utf8_crlf});
+  EXPECT_EQ(run.observer.shown_formats, std::vector<TextFormat>{utf8_crlf});
 }
 
 TEST(MergeFormatsTest, OneEncodingKeepsItAndItsFirstMark) {
@@ -296,15 +257,14 @@ TEST(MergeFormatsTest, OneEncodingKeepsItAndItsFirstMark) {
 }
 
 TEST(GenerateFormatsTest, BothEncodings) {
-  TempDir dir;
+  // As the request's format asks.
   for (const TextFormat& format : {kGbkCrLf, TextFormat{Encoding::kUtf8, false, LineEnd::kLf}}) {
-    ScriptedHost host;
-    host.save_path = dir.Path("out.txt");
-    host.generated_format = format;
-    SetControl(host, Control::kRule, "\xE3\x80\x80号*%\xE3\x80\x80");  // full-width spaces trimmed
-    SetControl(host, Control::kGenerateCount, "3");
-    EXPECT_EQ(RunInline(Operation::kGenerate, host, 5), kDone);
-    const std::string bytes = ReadFile(dir.Path("out.txt"));
+    FolderRun run(Operation::kGenerate);
+    run.request.format = {format.encoding, format.line_end};
+    test::Generate("\xE3\x80\x80号*%\xE3\x80\x80", 3)(run.request);  // full-width spaces trimmed
+    run.request.seed = 5;
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
+    const std::string bytes = run.Output();
     EXPECT_EQ(DecodeText(bytes).format, format);
     for (const std::string& line : LinesOf(bytes)) {
       // 号, a Chinese character, a digit.
@@ -315,16 +275,16 @@ TEST(GenerateFormatsTest, BothEncodings) {
     }
     EXPECT_EQ(LinesOf(bytes).size(), 3u);
   }
-  // The same draws give the same characters in either encoding.
+  // The same draws give the same characters in either encoding, here as the
+  // save dialog's type entry asks.
   std::string outputs[2];
   for (int i = 0; i < 2; ++i) {
-    ScriptedHost host;
-    host.save_path = dir.Path("out.txt");
-    host.generated_format.encoding = i == 0 ? Encoding::kGbk : Encoding::kUtf8;
-    SetControl(host, Control::kRule, "***");
-    SetControl(host, Control::kGenerateCount, "20");
-    EXPECT_EQ(RunInline(Operation::kGenerate, host, 9), kDone);
-    outputs[i] = ReadFile(dir.Path("out.txt"));
+    FolderRun run(Operation::kGenerate);
+    if (i == 1) run.observer.save_encoding = Encoding::kUtf8;
+    test::Generate("***", 20)(run.request);
+    run.request.seed = 9;
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
+    outputs[i] = run.Output();
   }
   EXPECT_EQ(GbkToUtf8(outputs[0]), outputs[1]);
 }

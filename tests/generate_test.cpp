@@ -7,39 +7,37 @@
 #include <string>
 #include <vector>
 
+#include "folder_run.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/random.h"
-#include "scripted_host.h"
-#include "temp_dir.h"
+#include "mirelant/text/text.h"
+#include "run_params.h"
 
 namespace mirelant::ops {
 namespace {
 
 using test::Exists;
-using test::ReadFile;
-using test::ScriptedHost;
-using test::TempDir;
+using test::FolderRun;
 
-struct GenerateRun {
-  TempDir dir;
-  ScriptedHost host;
+constexpr std::uint32_t kTick = 1000;
 
-  GenerateRun(const std::string& rule, const std::string& count) {
-    host.save_path = dir.Path("out.txt");
-    host.controls[Control::kRule] = rule;
-    host.controls[Control::kGenerateCount] = count;
-    SetFixedTick(1000);
-    SetSeedOffset(0);
+// A generate run in a fresh folder, seeded with kTick, of the rule (GBK,
+// typed as its UTF-8) and the count as its box holds them (typed): the
+// request's count is the number the text starts with, as the window reads it
+// on the click, and the run reads the text itself.
+struct GenerateRun : FolderRun {
+  GenerateRun(const std::string& rule, const std::string& count) : FolderRun(Operation::kGenerate) {
+    request.generate_rule = test::Typed(rule);
+    request.generate_count = TextToInt(count);
+    request.seed = kTick;
+    Live().Edit(Field::kGenerateCount, count);
   }
 
-  // The output's lines.
-  std::vector<std::string> Run() {
-    std::vector<Worker> workers = PrepareGenerate(host);
-    EXPECT_EQ(workers.size(), 1u);
-    if (workers.empty()) return {};
-    EXPECT_EQ(workers[0](), RunOutcome::kDone);
-    const std::string out = ReadFile(dir.Path("out.txt"));
+  // Runs it; the output's lines.
+  std::vector<std::string> Lines() {
+    EXPECT_EQ(Run(), RunOutcome::kDone);
+    const std::string out = Output();
     EXPECT_TRUE(out.empty() || out.ends_with("\r\n"));
     const LineList lines = SplitLines(out);
     std::vector<std::string> result;
@@ -57,18 +55,18 @@ bool IsChineseByte(char c) {
 TEST(GenerateTest, PlaceholderShapes) {
   {
     GenerateRun run("135535%%%%%", "3");
-    const std::vector<std::string> lines = run.Run();
+    const std::vector<std::string> lines = run.Lines();
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) {
       ASSERT_EQ(line.size(), 11u);
       EXPECT_EQ(line.substr(0, 6), "135535");
       EXPECT_TRUE(std::all_of(line.begin() + 6, line.end(), IsDigit)) << line;
     }
-    EXPECT_EQ(run.host.status.rfind(texts::kGeneratedIn, 0), 0u) << run.host.status;
+    EXPECT_EQ(run.observer.status.rfind(texts::kGeneratedIn, 0), 0u) << run.observer.status;
   }
   {
     GenerateRun run("%#*", "20");
-    const std::vector<std::string> lines = run.Run();
+    const std::vector<std::string> lines = run.Lines();
     ASSERT_EQ(lines.size(), 20u);
     for (const std::string& line : lines) {
       ASSERT_EQ(line.size(), 4u);
@@ -82,23 +80,25 @@ TEST(GenerateTest, PlaceholderShapes) {
 TEST(GenerateTest, DigitsFirstThenLettersEachWithItsOwnSeed) {
   // The run seeds once at its start; digits continue from there, and every
   // letter and Chinese character reseeds. "#%" fills the digit first.
-  SetFixedTick(1000);
-  SetSeedOffset(0);
-  SeedRandom();
-  const char digit = static_cast<char>('0' + RandomInt(0, 9));
-  const Text letter = RandomLetter();
-  const Text chinese = RandomChineseCharacter();
+  char digit = 0;
+  Text letter, chinese;
+  {
+    ScopedThreadTick tick(kTick);
+    SetSeedOffset(0);
+    SeedRandom();
+    digit = static_cast<char>('0' + RandomInt(0, 9));
+    letter = RandomLetter();
+    chinese = RandomChineseCharacter();
+  }
   GenerateRun run("*#%", "1");
-  EXPECT_EQ(run.Run(), std::vector<std::string>{chinese + letter + digit});
+  EXPECT_EQ(run.Lines(), std::vector<std::string>{chinese + letter + digit});
   // The next run seeds again, from where the offset moved on: a rule of digits
   // alone differs from run to run.
   GenerateRun first("%%%%%%%%", "1");
-  const std::vector<std::string> a = first.Run();
-  SetFixedTick(1000);  // same tick, offset not reset
-  std::vector<Worker> workers = PrepareGenerate(first.host);
-  ASSERT_EQ(workers.size(), 1u);
-  workers[0]();
-  EXPECT_NE(ReadFile(first.dir.Path("out.txt")), a[0] + "\r\n");
+  const std::vector<std::string> a = first.Lines();
+  // The same tick, the offset not reset.
+  EXPECT_EQ(RunOperation(first.request, first.observer), RunOutcome::kDone);
+  EXPECT_NE(first.Output(), a[0] + "\r\n");
 }
 
 TEST(GenerateTest, RuleIsTrimmedOfBlanksOnly) {
@@ -112,72 +112,80 @@ TEST(GenerateTest, RuleIsTrimmedOfBlanksOnly) {
       {"\tx \t", "\tx \t"},
       {"   ", ""},
       {"", ""},
-      // 0xA1 0xA1 counts only where it is one character.
+      // The full-width space after a character whose second byte is 0xA1.
       {"\xB0\xA1\xA1\xA1", "\xB0\xA1"},
-      {"\xB0\xA1\xA1", "\xB0\xA1\xA1"},
-      {"x\xA1", "x\xA1"},
-      // A placeholder byte inside a two-byte character is no placeholder.
-      {"\xB0%\xB0#", "\xB0%\xB0#"},
   };
   for (const Case& c : cases) {
     GenerateRun run(c.rule, "3");
-    run.Run();
-    // Raw bytes: a line ending in a lone lead byte would pair with its CR.
-    EXPECT_EQ(ReadFile(run.dir.Path("out.txt")),
-              c.line + "\r\n" + c.line + "\r\n" + c.line + "\r\n")
+    run.Lines();
+    EXPECT_EQ(run.Output(), c.line + "\r\n" + c.line + "\r\n" + c.line + "\r\n")
         << testing::PrintToString(c.rule);
   }
   GenerateRun run("  x%  ", "2");
-  for (const std::string& line : run.Run()) {
+  for (const std::string& line : run.Lines()) {
     EXPECT_TRUE(line.size() == 2 && line[0] == 'x' && IsDigit(line[1])) << line;
+  }
+}
+
+TEST(GenerateTest, RuleThatIsNoTextIsRefused) {
+  // Bytes that are no UTF-8, as GBK bytes given where typed text belongs: a
+  // lone lead byte, or a placeholder byte after a lead byte. No GBK text is
+  // made of them; the run says so and writes nothing.
+  for (const char* rule : {"\xB0\xA1\xA1", "x\xA1", "\xB0%\xB0#"}) {
+    FolderRun run(Operation::kGenerate);
+    test::Generate(rule, 3)(run.request);
+    EXPECT_EQ(run.Run(), RunOutcome::kStopped) << testing::PrintToString(rule);
+    EXPECT_EQ(run.observer.messages, std::vector<std::string>{std::string(texts::kNotGbk)});
+    EXPECT_FALSE(Exists(run.Path("out.txt")));
   }
 }
 
 TEST(GenerateTest, CountBelowOneIsRefused) {
   for (const char* count : {"", "0", "-1", "abc"}) {
     GenerateRun run("%", count);
-    EXPECT_TRUE(PrepareGenerate(run.host).empty()) << count;
-    EXPECT_EQ(run.host.messages, std::vector<std::string>{std::string(texts::kNeedCount)});
-    EXPECT_EQ(run.host.dialogs, 0);
+    EXPECT_EQ(run.Run(), std::nullopt) << count;
+    EXPECT_EQ(run.observer.messages, std::vector<std::string>{std::string(texts::kNeedCount)});
+    EXPECT_EQ(run.observer.dialogs, 0);
   }
-  // No input path is needed; a count that drops below 1 before the worker
-  // starts is refused there, after the dialog, and nothing is written.
+  // No input path is needed; a count that drops below 1 after the click is
+  // refused when the run reads it, after the dialog, and nothing is written.
   GenerateRun run("%", "2");
-  std::vector<Worker> workers = PrepareGenerate(run.host);
-  ASSERT_EQ(workers.size(), 1u);
-  run.host.Edit(Control::kGenerateCount, "0");
-  EXPECT_EQ(workers[0](), RunOutcome::kStopped);
-  EXPECT_EQ(run.host.messages, std::vector<std::string>{std::string(texts::kNeedCount)});
-  EXPECT_FALSE(Exists(run.dir.Path("out.txt")));
+  run.Live().Edit(Field::kGenerateCount, "0");
+  EXPECT_EQ(run.Run(), RunOutcome::kStopped);
+  EXPECT_EQ(run.observer.dialogs, 1);
+  test::ExpectStoppedBeforeWork(run, texts::kNeedCount);
 }
 
 TEST(GenerateTest, RuleWithALineBreakIsRefused) {
-  // At the start of the run, and when an edit brings one in during the run:
-  // either way nothing is written.
+  // At the start of the run, and when an edit brings one in during the run
+  // (the rule is read once at the start, then before every line): either way
+  // nothing is written.
   for (const char* rule : {"a\r\nb", "a\nb", "a\r", "\n"}) {
     for (const bool mid_run : {false, true}) {
       GenerateRun run(mid_run ? "a" : rule, "4");
       int asked = 0;
       const std::string edit = rule;
-      run.host.on_version = [&](ScriptedHost& h, Control c) {
-        if (mid_run && c == Control::kRule && ++asked == 2) h.Edit(Control::kRule, edit);
+      run.Live().on_read = [&](test::ScriptedForm& form, Field field) {
+        if (mid_run && field == Field::kGenerateRule && ++asked == 3) {
+          form.Edit(Field::kGenerateRule, edit);
+        }
       };
-      std::vector<Worker> workers = PrepareGenerate(run.host);
-      ASSERT_EQ(workers.size(), 1u);
-      EXPECT_EQ(workers[0](), RunOutcome::kStopped) << mid_run;
-      EXPECT_EQ(run.host.messages, std::vector<std::string>{std::string(texts::kRuleHasBreak)});
-      EXPECT_FALSE(Exists(run.dir.Path("out.txt")));
+      EXPECT_EQ(run.Run(), RunOutcome::kStopped) << mid_run;
+      EXPECT_EQ(run.observer.messages, std::vector<std::string>{std::string(texts::kRuleHasBreak)});
+      EXPECT_FALSE(Exists(run.Path("out.txt")));
     }
   }
 }
 
 TEST(GenerateTest, RuleEditedDuringRunAppliesFromNextLine) {
+  // The rule is read once at the start, then before every line: the edit
+  // comes before the third line.
   GenerateRun run("a", "4");
   int asked = 0;
-  run.host.on_version = [&asked](ScriptedHost& h, Control c) {
-    if (c == Control::kRule && ++asked == 3) h.Edit(Control::kRule, " b% ");
+  run.Live().on_read = [&asked](test::ScriptedForm& form, Field field) {
+    if (field == Field::kGenerateRule && ++asked == 4) form.Edit(Field::kGenerateRule, " b% ");
   };
-  const std::vector<std::string> lines = run.Run();
+  const std::vector<std::string> lines = run.Lines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "a");
   EXPECT_EQ(lines[1], "a");

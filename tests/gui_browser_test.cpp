@@ -3,13 +3,37 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSignalSpy>
+#include <QWindow>
+#include <vector>
 
 #include "gui_scripted_dialogs.h"
 #include "mirelant/app/main_window.h"
 
 namespace mirelant::app {
 namespace {
+
+// Records the events that tell a widget was hidden, shown or given another
+// native window.
+class WindowChanges : public QObject {
+ public:
+  std::vector<QEvent::Type> seen;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Hide:
+      case QEvent::Show:
+      case QEvent::PlatformSurface:
+      case QEvent::WinIdChange:
+        seen.push_back(event->type());
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 TEST(TutorialBrowser, LoadsTheShippedTutorialOnSelection) {
   test::ScriptedDialogs dialogs;
@@ -34,6 +58,36 @@ TEST(TutorialBrowser, LoadsTheShippedTutorialOnSelection) {
     ASSERT_TRUE(finished.wait(60000));
   }
   EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+}
+
+// The first turn to the tutorial page shows it inside the window as it is: the
+// window's native window is neither destroyed and made again nor hidden, as it
+// was when the web view made its GPU drawing surface only on its first show
+// (the whole window went blank for about a second). Offscreen nothing draws
+// through the GPU, so this holds there either way; the suite runs again on a
+// virtual X display (gui_browser_test_on_x11), where the fault showed.
+TEST(TutorialBrowser, FirstTurnKeepsTheWindowsNativeWindow) {
+  test::ScriptedDialogs dialogs;
+  MainWindow window(dialogs);
+  window.OnMainWindowCreated();
+  WindowChanges changes;
+  window.installEventFilter(&changes);
+  window.show();
+  const WId native = window.winId();
+  const QPointer<QWindow> handle = window.windowHandle();
+  ASSERT_NE(handle, nullptr);
+  QSignalSpy visibility(handle.data(), &QWindow::visibleChanged);
+  const std::vector<QEvent::Type> at_show = changes.seen;
+
+  window.pages()->setCurrentWidget(window.video_page());
+  QSignalSpy finished(window.video_page()->browser(), &Browser::LoadFinished);
+  ASSERT_TRUE(finished.wait(60000));  // the web engine tells a load afterwards, never at once
+  EXPECT_TRUE(finished.takeFirst().at(0).toBool());
+
+  EXPECT_EQ(window.winId(), native);
+  EXPECT_EQ(window.windowHandle(), handle.data());
+  EXPECT_EQ(visibility.count(), 0);
+  EXPECT_EQ(changes.seen, at_show);  // nothing hidden, shown or made again since
 }
 
 }  // namespace

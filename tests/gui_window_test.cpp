@@ -20,9 +20,13 @@
 #include "gui_scripted_dialogs.h"
 #include "mirelant/app/integer_edit.h"
 #include "mirelant/app/main_window.h"
+#include "mirelant/app/pages/extract_page.h"
+#include "mirelant/app/path_box_path.h"
+#include "mirelant/app/qt_text.h"
 #include "mirelant/app/run_summary.h"
 #include "mirelant/app/skin.h"
 #include "mirelant/app/window_texts.h"
+#include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/settings.h"
 
 // Readable places in failure messages.
@@ -79,11 +83,19 @@ TEST_F(WindowTest, CaptionPlaceAndTabs) {
   EXPECT_EQ(top->tabText(1), U("软件说明"));
   EXPECT_EQ(top->tabText(2), U("视频教程"));
 
+  // One page an operation, in the catalogue's order, each with its own class
+  // and start button.
   auto* inner = Find<QTabWidget>("选择夹1");
-  const char* titles[] = {"去除重复", "打乱顺序", "分割文本", "文本合并",
-                          "提取文本", "文本替换", "文本生成"};
-  ASSERT_EQ(inner->count(), 7);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(inner->tabText(i), U(titles[i])) << i;
+  const auto operations = ops::Operations();
+  ASSERT_EQ(inner->count(), static_cast<int>(operations.size()));
+  for (int i = 0; i < inner->count(); ++i) {
+    const ops::OperationInfo& op = operations[static_cast<std::size_t>(i)];
+    EXPECT_EQ(inner->tabText(i), ToQString(op.page.title)) << i;
+    auto* page = qobject_cast<OperationPage*>(inner->widget(i));
+    ASSERT_NE(page, nullptr) << i;
+    EXPECT_EQ(page->operation(), op.id);
+    EXPECT_EQ(page->start_button()->objectName(), ToQString(op.page.button_name));
+  }
 }
 
 // Places are measured from the container: the window's client area, a tab
@@ -105,7 +117,11 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesWithTheirTexts) {
       {"编辑框10", "选择夹2", {5, 26, 619, 360}, nullptr},
       {"按钮_去除重复", "选择夹1", {542, 107, 80, 32}, "去除重复"},
       {"分组框1", "选择夹1", {8, 32, 616, 72}, "功能说明"},
-      {"透明标签3", "分组框1", {11, 16, 581, 33}, texts::kDedupExplanation},
+      {"透明标签3",
+       "分组框1",
+       {11, 16, 581, 33},
+       "本功能是去除文本重复行，软件可以处理上千万行的大文本，作者测试处理300万行文本，"
+       "大概需要4小时"},
       {"按钮_打乱顺序", "选择夹1", {542, 107, 80, 32}, "打乱顺序"},
       {"透明标签4", "分组框2", {11, 16, 389, 33}, "本功能是随机打乱文本行，重新排列"},
       {"透明标签6", "选择夹1", {310, 107, 56, 32}, "分割份数："},
@@ -274,21 +290,29 @@ TEST_F(WindowTest, ModeBoxesActAsAChoiceUnderTheMouse) {
   auto* box2 = Find<QCheckBox>("选择框2");
   auto* box3 = Find<QCheckBox>("选择框3");
   Reveal(box1);
-  const ControlState& state = window_->control_state();
+  // The modes a click of the start button would run.
+  const auto modes = [this] {
+    std::vector<std::optional<ops::ExtractMode>> runs;
+    for (const ops::RunRequest& request : window_->run_page()->RequestsOf(ops::Operation::kExtract))
+      runs.push_back(request.extract_mode);
+    return runs;
+  };
 
   QTest::mouseClick(box1, Qt::LeftButton);
   EXPECT_TRUE(box1->isChecked());
   box3->setChecked(true);  // as the keyboard can
+  EXPECT_EQ(modes(), (std::vector<std::optional<ops::ExtractMode>>{ops::ExtractMode::kBetween,
+                                                                   ops::ExtractMode::kRight}));
   QTest::mouseClick(box2, Qt::LeftButton);
   EXPECT_FALSE(box1->isChecked());
   EXPECT_TRUE(box2->isChecked());
   EXPECT_FALSE(box3->isChecked());
-  EXPECT_TRUE(state.IsChecked(ops::ModeBox::kLeft));
-  EXPECT_FALSE(state.IsChecked(ops::ModeBox::kBetween));
+  EXPECT_EQ(modes(), std::vector<std::optional<ops::ExtractMode>>{ops::ExtractMode::kLeft});
 
   QTest::mouseClick(box2, Qt::LeftButton);  // the checked box: nothing else changes, it unchecks
   EXPECT_FALSE(box1->isChecked() || box2->isChecked() || box3->isChecked());
-  EXPECT_FALSE(state.IsChecked(ops::ModeBox::kLeft));
+  // No mode: one request, which the tests before a run refuse.
+  EXPECT_EQ(modes(), std::vector<std::optional<ops::ExtractMode>>{std::nullopt});
 
   // Another button than the left one clears nothing.
   box1->setChecked(true);
@@ -371,9 +395,13 @@ TEST_F(WindowTest, InsertButtonsPutPlaceholdersAtTheCaretAndLeaveTheClipboardAlo
 
 TEST_F(WindowTest, TutorialLoadsEachTimeItsPageIsSelected) {
   VideoPage* video = window_->video_page();
-  EXPECT_EQ(video->browser(), nullptr);  // made on first selection only
   QSignalSpy loads(video, &VideoPage::TutorialLoading);
   QTabWidget* top = window_->pages();
+  // The view is there, hidden, from the start; nothing is loaded until the page is selected.
+  auto* view = Find<QTextBrowser>("超文本浏览框1");
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_TRUE(view->source().isEmpty());
 
   top->setCurrentIndex(1);  // "软件说明"
   EXPECT_EQ(loads.count(), 0);
@@ -384,32 +412,92 @@ TEST_F(WindowTest, TutorialLoadsEachTimeItsPageIsSelected) {
   EXPECT_EQ(loads.count(), 2);
   EXPECT_EQ(video->loads(), 2);
 
-  auto* view = Find<QTextBrowser>("超文本浏览框1");
-  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
   EXPECT_EQ(QRect(view->mapTo(top, QPoint(0, 0)), view->size()), QRect(5, 26, 619, 360));
   EXPECT_EQ(view->source(), VideoPageAddress());
   EXPECT_TRUE(view->toPlainText().contains(U("使用教程")));  // shipped inside the program
 }
 
-TEST_F(WindowTest, ControlTextsReachTheOperationsAsGbkAfterEachEdit) {
-  const ControlState& state = window_->control_state();
+// A run reads the fields of its page, as typed, through its live form: again
+// only after an edit, and the mark boxes of the mode it runs in.
+TEST_F(WindowTest, RunsReadTheirFieldsAsTheyStandAfterEachEdit) {
+  RunPage* run = window_->run_page();
   auto* rule = Find<QLineEdit>("编辑框6");
-  const std::uint64_t version = state.ControlVersion(ops::Control::kRule);
   rule->setText(U("号%"));
-  EXPECT_GT(state.ControlVersion(ops::Control::kRule), version);
-  EXPECT_EQ(state.ControlText(ops::Control::kRule), std::optional<Text>("\xBA\xC5%"));
-  rule->setText(U("\xF0\x9F\x98\x80"));  // no GBK form
-  EXPECT_EQ(state.ControlText(ops::Control::kRule), std::nullopt);
+  const ops::RunRequest generate = run->RequestsOf(ops::Operation::kGenerate).at(0);
+  EXPECT_EQ(generate.generate_rule, "号%");
+  const std::optional<ops::FieldText> first = generate.live(ops::Field::kGenerateRule, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->text, "号%");
+  EXPECT_FALSE(generate.live(ops::Field::kGenerateRule, first->version));  // not changed
+  rule->setText(U("#%"));
+  const std::optional<ops::FieldText> edited =
+      generate.live(ops::Field::kGenerateRule, first->version);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->text, "#%");
 
-  // The rules box's lines reach the operation separated by CR LF.
+  // The rules box's lines reach the run separated by CR LF.
   Find<QPlainTextEdit>("编辑框5")->setPlainText(QStringLiteral("a|b\nc|d"));
-  EXPECT_EQ(state.ControlText(ops::Control::kRules), std::optional<Text>("a|b\r\nc|d"));
+  const ops::RunRequest replace = run->RequestsOf(ops::Operation::kReplace).at(0);
+  EXPECT_EQ(replace.rules, "a|b\r\nc|d");
+  EXPECT_EQ(replace.live(ops::Field::kRules, 0)->text, "a|b\r\nc|d");
 
   Find<QPlainTextEdit>("编辑框_文件名")->setPlainText(U("/数据/list.txt"));
-  EXPECT_EQ(state.InputPath(), "/数据/list.txt");
+  EXPECT_EQ(replace.live(ops::Field::kInputPath, 0)->text, "/数据/list.txt");
+  EXPECT_EQ(run->RequestsOf(ops::Operation::kReplace).at(0).input_path, "/数据/list.txt");
+  Find<QPlainTextEdit>("编辑框_文件名")->setPlainText(U("/数据/list.txt\n"));
+  EXPECT_EQ(replace.live(ops::Field::kInputPath, 0)->text, "/数据/list.txt");
+
+  // "left of" reads 编辑框3, "right of" 编辑框4, "between" 编辑框1 and 编辑框2.
+  auto* extract = run->page_as<ExtractPage>(ops::Operation::kExtract);
+  for (int i = 1; i <= 4; ++i) extract->mark(i)->setText(QString::number(i));
+  for (ops::ExtractMode mode :
+       {ops::ExtractMode::kBetween, ops::ExtractMode::kLeft, ops::ExtractMode::kRight}) {
+    extract->mode_box(mode)->setChecked(true);
+  }
+  const std::vector<ops::RunRequest> modes = run->RequestsOf(ops::Operation::kExtract);
+  ASSERT_EQ(modes.size(), 3u);
+  const std::pair<std::string, std::string> marks[] = {{"1", "2"}, {"3", ""}, {"4", ""}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(modes[i].first_mark, marks[i].first) << i;
+    EXPECT_EQ(modes[i].live(ops::Field::kFirstMark, 0)->text, marks[i].first) << i;
+    EXPECT_EQ(modes[i].second_mark, marks[i].second) << i;
+  }
+  extract->mark(2)->setText(U("二"));
+  EXPECT_EQ(modes[0].live(ops::Field::kSecondMark, 0)->text, "二");
 }
 
-// The summary shows what the run knew; duplicates only where every line was seen.
+// The path in the path box: without the line breaks at the ends of its text,
+// except where that would leave the hint or nothing, which are kept as typed
+// so that the hint test sees the text as typed.
+TEST(PathBox, PathIsTheTextWithoutLineBreaksAtItsEnds) {
+  const QString hint = ToQString(ops::texts::kPathHint);
+  struct Case {
+    QString text;
+    QString path;
+  };
+  const Case cases[] = {
+      {U("/数据/list.txt"), U("/数据/list.txt")},
+      {U("/数据/list.txt\r\n"), U("/数据/list.txt")},
+      {U("/数据/list.txt\n"), U("/数据/list.txt")},
+      {U("\r\n\n/数据/list.txt\r\r\n"), U("/数据/list.txt")},
+      {U("/数据/a\r\nb.txt"), U("/数据/a\r\nb.txt")},      // inside the path: kept
+      {U(" /数据/list.txt \t"), U(" /数据/list.txt \t")},  // other blanks: kept
+      {U(""), U("")},
+      {U("\r\n"), U("\r\n")},
+      {hint, hint},
+      {hint + U("x"), hint + U("x")},
+      {hint + U("\r\n"), hint + U("\r\n")},
+      {U("\n") + hint, U("\n") + hint},
+      {U("\n") + hint + U("x\n"), hint + U("x")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathInPathBox(c.text).toStdString(), c.path.toStdString()) << c.text.toStdString();
+  }
+}
+
+// The summary shows what the run knew, large counts grouped by threes;
+// duplicates only where every line was seen.
 TEST(RunSummaryText, TellsWhatTheRunKnew) {
   struct Case {
     ops::Operation op;
@@ -436,6 +524,8 @@ TEST(RunSummaryText, TellsWhatTheRunKnew) {
       {ops::Operation::kSplit, split, "读入 10 行，写出 3 个文件"},
       {ops::Operation::kMerge, merge, "合并 2 个文件，写出 6 字节"},
       {ops::Operation::kGenerate, ops::RunSummary(), ""},
+      {ops::Operation::kRemoveDuplicates, summary(10000000, 4800000),
+       "读入 10,000,000 行，写出 4,800,000 行，去除重复 5,200,000 行"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SummaryText(c.op, c.summary), QString::fromUtf8(c.text));

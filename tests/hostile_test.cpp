@@ -17,28 +17,26 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "folder_run.h"
 #include "fuzz/naive.h"
 #include "in_child.h"
 #include "links.h"
-#include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
-#include "mirelant/text/random.h"
+#include "mirelant/text/text.h"
 #include "platform.h"
-#include "run_inline.h"
-#include "scripted_host.h"
-#include "temp_dir.h"
+#include "run_params.h"
 
 namespace mirelant::ops {
 namespace {
 
 namespace fs = std::filesystem;
 using test::Exists;
+using test::FolderRun;
+using test::Params;
 using test::ReadFile;
-using test::ScriptedHost;
 using test::TempDir;
 using test::WriteFile;
 
@@ -59,13 +57,10 @@ constexpr bool kSanitized = false;
 #define SKIP_LARGE_UNDER_SANITIZERS() \
   if (kSanitized) GTEST_SKIP() << "large input: skipped under sanitizers"
 
-// Runs the click side and every worker on this thread, with fixed seeds.
-std::vector<RunOutcome> RunOp(Operation op, ScriptedHost& host) {
-  return test::RunInline(op, host, 99);
-}
-
-const std::vector<RunOutcome> kDone{RunOutcome::kDone};
-const std::vector<RunOutcome> kStopped{RunOutcome::kStopped};
+// A run of op in a fresh folder, seeded.
+struct OpRun : FolderRun {
+  explicit OpRun(Operation op) : FolderRun(op) { request.seed = 99; }
+};
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -101,45 +96,42 @@ struct LineOps {
   explicit LineOps(const std::string& bytes) { WriteFile(input, bytes); }
 
   // Read as GBK with CR LF whatever the bytes hold, as the definitions do.
-  void Setup(ScriptedHost& host) const {
-    host.input_path = input;
-    host.save_path = out;
-    host.format_choice = {Encoding::kGbk, LineEnd::kCrLf};
+  void Setup(FolderRun& run, const Params& params = test::NoParams()) const {
+    run.request.input_path = input;
+    run.observer.save_path = out;
+    run.request.format = {Encoding::kGbk, LineEnd::kCrLf};
+    params(run.request);
   }
 
   // Checks dedup, shuffle (as a multiset), extract (left of "="), replace
   // ("=|==") and split (into 2) against text, the input cut at its first NUL.
   void CheckAll(const std::string& text, const std::string& what) {
-    ScriptedHost dedup;
+    OpRun dedup(Operation::kRemoveDuplicates);
     Setup(dedup);
-    EXPECT_EQ(RunOp(Operation::kRemoveDuplicates, dedup), kDone) << what;
+    EXPECT_EQ(dedup.Run(), RunOutcome::kDone) << what;
     EXPECT_TRUE(ReadFile(out) == Deduplicated(text)) << what << ": dedup";
 
-    ScriptedHost shuffle;
+    OpRun shuffle(Operation::kShuffle);
     Setup(shuffle);
-    EXPECT_EQ(RunOp(Operation::kShuffle, shuffle), kDone) << what;
+    EXPECT_EQ(shuffle.Run(), RunOutcome::kDone) << what;
     EXPECT_TRUE(SortedLines(ReadFile(out)) == SortedLines(text)) << what << ": shuffle";
 
-    ScriptedHost extract;
-    Setup(extract);
-    extract.checked[ModeBox::kLeft] = true;
-    extract.controls[Control::kMark3] = "=";
-    EXPECT_EQ(RunOp(Operation::kExtract, extract), kDone) << what;
+    OpRun extract(Operation::kExtract);
+    Setup(extract, test::Extract(ExtractMode::kLeft, "="));
+    EXPECT_EQ(extract.Run(), RunOutcome::kDone) << what;
     std::vector<std::string> pieces;
     for (const std::string& line : LinesOf(text))
       pieces.push_back(naive::TextBeforeFirst(line, "="));
     EXPECT_TRUE(ReadFile(out) == Joined(pieces)) << what << ": extract";
 
-    ScriptedHost replace;
-    Setup(replace);
-    replace.controls[Control::kRules] = "=|==";
-    EXPECT_EQ(RunOp(Operation::kReplace, replace), kDone) << what;
+    OpRun replace(Operation::kReplace);
+    Setup(replace, test::Rules("=|=="));
+    EXPECT_EQ(replace.Run(), RunOutcome::kDone) << what;
     EXPECT_TRUE(ReadFile(out) == naive::ReplaceText(text, "=", "==", 1, -1)) << what << ": replace";
 
-    ScriptedHost split;
-    Setup(split);
-    split.controls[Control::kPartCount] = "2";
-    EXPECT_EQ(RunOp(Operation::kSplit, split), kDone) << what;
+    OpRun split(Operation::kSplit);
+    Setup(split, test::Parts(2));
+    EXPECT_EQ(split.Run(), RunOutcome::kDone) << what;
     const std::vector<std::string> lines = LinesOf(text);
     const std::size_t first = (lines.size() + 1) / 2;
     EXPECT_TRUE(ReadFile(input + ".bak1.txt") ==
@@ -149,8 +141,8 @@ struct LineOps {
                 Joined({lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()}))
         << what << ": split part 2";
 
-    for (const ScriptedHost* host : {&dedup, &shuffle, &extract, &replace, &split}) {
-      EXPECT_TRUE(host->messages.empty()) << what;
+    for (const OpRun* run : {&dedup, &shuffle, &extract, &replace, &split}) {
+      EXPECT_TRUE(run->observer.messages.empty()) << what;
     }
   }
 };
@@ -170,21 +162,18 @@ TEST(HostileTest, BinaryFiles) {
 
   // A file that starts with NUL is an empty text: no lines, no output.
   LineOps starts_with_nul(AllByteValues(0));
-  ScriptedHost host;
-  starts_with_nul.Setup(host);
-  EXPECT_EQ(RunOp(Operation::kRemoveDuplicates, host),
-            std::vector<RunOutcome>{RunOutcome::kNoLines});
+  OpRun dedup(Operation::kRemoveDuplicates);
+  starts_with_nul.Setup(dedup);
+  EXPECT_EQ(dedup.Run(), RunOutcome::kNoLines);
   EXPECT_FALSE(Exists(starts_with_nul.out));
-  EXPECT_EQ(host.status, texts::kNoLinesStatus);
+  EXPECT_EQ(dedup.observer.status, texts::kNoLinesStatus);
 
   // In a merged folder, a binary file gives its bytes before the first NUL.
-  TempDir dir;
-  WriteFile(dir.Path("tree/image.bin"), "GIF8\x01\xff" + std::string(1, '\0') + "rest");
-  ScriptedHost merge;
-  merge.input_path = dir.Path("tree");
-  merge.save_path = dir.Path("out.txt");
-  EXPECT_EQ(RunOp(Operation::kMerge, merge), kDone);
-  EXPECT_EQ(ReadFile(dir.Path("out.txt")), "GIF8\x01\xff");
+  OpRun merge(Operation::kMerge);
+  WriteFile(merge.Path("tree/image.bin"), "GIF8\x01\xff" + std::string(1, '\0') + "rest");
+  merge.request.input_path = merge.Path("tree");
+  EXPECT_EQ(merge.Run(), RunOutcome::kDone);
+  EXPECT_EQ(merge.Output(), "GIF8\x01\xff");
 }
 
 TEST(HostileTest, UnicodeFiles) {
@@ -221,38 +210,38 @@ TEST(HostileTest, ChineseNamesWithSpaces) {
   WriteFile(input, yi + "\r\n" + jia + "\r\n" + yi + "\r\n");
   WriteFile(folder + "/子 目录/二.txt", bing + "\r\n");
 
-  ScriptedHost dedup;
-  dedup.input_path = input;
-  dedup.save_path = dir.Path("结果 文件.txt");
-  EXPECT_EQ(RunOp(Operation::kRemoveDuplicates, dedup), kDone);
+  OpRun dedup(Operation::kRemoveDuplicates);
+  dedup.request.input_path = input;
+  dedup.observer.save_path = dir.Path("结果 文件.txt");
+  EXPECT_EQ(dedup.Run(), RunOutcome::kDone);
   EXPECT_EQ(ReadFile(dir.Path("结果 文件.txt")), yi + "\r\n" + jia + "\r\n");
 
-  ScriptedHost split;
-  split.input_path = input;
-  split.controls[Control::kPartCount] = "2";
-  EXPECT_EQ(RunOp(Operation::kSplit, split), kDone);
+  OpRun split(Operation::kSplit);
+  split.request.input_path = input;
+  split.request.part_count = 2;
+  EXPECT_EQ(split.Run(), RunOutcome::kDone);
   EXPECT_EQ(ReadFile(folder + "/列表 一.txt.bak1.txt"), yi + "\r\n" + jia + "\r\n");
   EXPECT_EQ(ReadFile(folder + "/列表 一.txt.bak2.txt"), yi + "\r\n");
 
-  ScriptedHost merge;
-  merge.input_path = folder + "/子 目录";
-  merge.save_path = dir.Path("合并 结果.txt");
-  EXPECT_EQ(RunOp(Operation::kMerge, merge), kDone);
+  OpRun merge(Operation::kMerge);
+  merge.request.input_path = folder + "/子 目录";
+  merge.observer.save_path = dir.Path("合并 结果.txt");
+  EXPECT_EQ(merge.Run(), RunOutcome::kDone);
   EXPECT_EQ(ReadFile(dir.Path("合并 结果.txt")), bing + "\r\n");
 
   // The message names the path byte for byte.
-  ScriptedHost missing;
-  missing.input_path = folder + "/不存在 的.txt";
-  missing.save_path = dir.Path("结果 文件.txt");
-  EXPECT_EQ(RunOp(Operation::kShuffle, missing), kStopped);
-  EXPECT_EQ(missing.messages,
-            std::vector<std::string>{std::string(texts::kCannotRead) + missing.input_path});
+  OpRun missing(Operation::kShuffle);
+  missing.request.input_path = folder + "/不存在 的.txt";
+  missing.observer.save_path = dir.Path("结果 文件.txt");
+  EXPECT_EQ(missing.Run(), RunOutcome::kStopped);
+  EXPECT_EQ(missing.observer.messages,
+            std::vector<std::string>{std::string(texts::kCannotRead) + missing.request.input_path});
   EXPECT_EQ(ReadFile(dir.Path("结果 文件.txt")), yi + "\r\n" + jia + "\r\n");
 }
 
 TEST(HostileTest, FolderTreeThatLinksBackIntoItself) {
-  TempDir dir;
-  const fs::path root = dir.path() / "T";
+  OpRun merge(Operation::kMerge);
+  const fs::path root = merge.dir.path() / "T";
   WriteFile((root / "a.txt").string(), "A\r\n");
   WriteFile((root / "S/b.txt").string(), "B\r\n");
 #if defined(_WIN32)
@@ -267,31 +256,28 @@ TEST(HostileTest, FolderTreeThatLinksBackIntoItself) {
   // A named pipe would block a reader for ever; it is not a file to merge.
   ASSERT_EQ(mkfifo((root / "S" / "pipe").c_str(), 0600), 0);
 #endif
-  ScriptedHost host;
-  host.input_path = root.string();
-  host.save_path = dir.Path("out.txt");
-  EXPECT_EQ(RunOp(Operation::kMerge, host), kDone);
-  EXPECT_EQ(ReadFile(dir.Path("out.txt")), "A\r\nB\r\n");
+  merge.request.input_path = root.string();
+  EXPECT_EQ(merge.Run(), RunOutcome::kDone);
+  EXPECT_EQ(merge.Output(), "A\r\nB\r\n");
 
   // Links to files are merged as the files they lead to: a relative link out
   // of the tree, and a chain of two links below it.
-  WriteFile(dir.Path("outside.txt"), "O\r\n");
-  const fs::path links = dir.path() / "U";
+  OpRun linked(Operation::kMerge);
+  WriteFile(linked.Path("outside.txt"), "O\r\n");
+  const fs::path links = linked.dir.path() / "U";
   fs::create_directories(links / "sub");
   if (!test::MakeFileLink("../outside.txt", links / "link.txt") ||
       !test::MakeFileLink("../link.txt", links / "sub" / "chain")) {
     GTEST_SKIP() << "this user may not make links to files";
   }
-  ScriptedHost linked;
-  linked.input_path = links.string();
-  linked.save_path = dir.Path("linked.txt");
-  EXPECT_EQ(RunOp(Operation::kMerge, linked), kDone);
-  EXPECT_EQ(ReadFile(dir.Path("linked.txt")), "O\r\nO\r\n");
+  linked.request.input_path = links.string();
+  EXPECT_EQ(linked.Run(), RunOutcome::kDone);
+  EXPECT_EQ(linked.Output(), "O\r\nO\r\n");
 }
 
 TEST(HostileTest, FolderOfTenThousandFiles) {
-  TempDir dir;
-  const fs::path root = dir.path() / "many";
+  OpRun merge(Operation::kMerge);
+  const fs::path root = merge.dir.path() / "many";
   fs::create_directory(root);
   std::vector<std::string> expected;
   for (int i = 0; i < 10000; ++i) {
@@ -306,11 +292,9 @@ TEST(HostileTest, FolderOfTenThousandFiles) {
   for (const auto& entry : fs::directory_iterator(root))
     in_listing_order += ReadFile(entry.path().string());
 
-  ScriptedHost host;
-  host.input_path = root.string();
-  host.save_path = dir.Path("out.txt");
-  EXPECT_EQ(RunOp(Operation::kMerge, host), kDone);
-  const std::string out = ReadFile(dir.Path("out.txt"));
+  merge.request.input_path = root.string();
+  EXPECT_EQ(merge.Run(), RunOutcome::kDone);
+  const std::string out = merge.Output();
   EXPECT_TRUE(out == in_listing_order);
   EXPECT_EQ(SortedLines(out), expected);
 }
@@ -320,30 +304,26 @@ TEST(HostileTest, OneLineOfOneHundredMegabytes) {
   std::string line(100 << 20, 'x');
   line.replace(line.size() - 10, 1, "=");
   LineOps ops(line);
-  ScriptedHost dedup;
+  OpRun dedup(Operation::kRemoveDuplicates);
   ops.Setup(dedup);
-  EXPECT_EQ(RunOp(Operation::kRemoveDuplicates, dedup), kDone);
+  EXPECT_EQ(dedup.Run(), RunOutcome::kDone);
   EXPECT_TRUE(ReadFile(ops.out) == line + "\r\n");
 
-  ScriptedHost extract;
-  ops.Setup(extract);
-  extract.checked[ModeBox::kRight] = true;
-  extract.controls[Control::kMark4] = "=";
-  EXPECT_EQ(RunOp(Operation::kExtract, extract), kDone);
+  OpRun extract(Operation::kExtract);
+  ops.Setup(extract, test::Extract(ExtractMode::kRight, "="));
+  EXPECT_EQ(extract.Run(), RunOutcome::kDone);
   EXPECT_EQ(ReadFile(ops.out), "xxxxxxxxx\r\n");
 
-  ScriptedHost replace;
-  ops.Setup(replace);
-  replace.controls[Control::kRules] = "xx|y";
-  EXPECT_EQ(RunOp(Operation::kReplace, replace), kDone);
+  OpRun replace(Operation::kReplace);
+  ops.Setup(replace, test::Rules("xx|y"));
+  EXPECT_EQ(replace.Run(), RunOutcome::kDone);
   const std::string replaced = ReadFile(ops.out);
   EXPECT_EQ(replaced.size(), line.size() / 2 + 1);
   EXPECT_EQ(replaced.substr(replaced.size() - 7), "y=yyyyx");
 
-  ScriptedHost split;
-  ops.Setup(split);
-  split.controls[Control::kPartCount] = "3";
-  EXPECT_EQ(RunOp(Operation::kSplit, split), kDone);
+  OpRun split(Operation::kSplit);
+  ops.Setup(split, test::Parts(3));
+  EXPECT_EQ(split.Run(), RunOutcome::kDone);
   EXPECT_EQ(fs::file_size(ops.input + ".bak1.txt"), line.size() + 2);
   EXPECT_EQ(fs::file_size(ops.input + ".bak3.txt"), 0u);
 }
@@ -355,30 +335,28 @@ TEST(HostileTest, TenMillionEmptyLines) {
   for (int i = 0; i < 10'000'000; ++i) text += "\r\n";
   LineOps ops(text);
 
-  ScriptedHost dedup;
+  OpRun dedup(Operation::kRemoveDuplicates);
   ops.Setup(dedup);
-  EXPECT_EQ(RunOp(Operation::kRemoveDuplicates, dedup), kDone);
+  EXPECT_EQ(dedup.Run(), RunOutcome::kDone);
   EXPECT_EQ(ReadFile(ops.out), "\r\n");
 
   for (const Operation op : {Operation::kShuffle, Operation::kExtract}) {
-    ScriptedHost host;
-    ops.Setup(host);
-    host.checked[ModeBox::kBetween] = true;
-    host.controls[Control::kMark1] = "a";
-    host.controls[Control::kMark2] = "b";
-    EXPECT_EQ(RunOp(op, host), kDone);
+    OpRun run(op);
+    ops.Setup(run, test::Extract(ExtractMode::kBetween, "a", "b"));
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
     EXPECT_TRUE(ReadFile(ops.out) == text);
   }
 
-  ScriptedHost split;
-  ops.Setup(split);
-  split.controls[Control::kPartCount] = "3";
-  EXPECT_EQ(RunOp(Operation::kSplit, split), kDone);
+  OpRun split(Operation::kSplit);
+  ops.Setup(split, test::Parts(3));
+  EXPECT_EQ(split.Run(), RunOutcome::kDone);
   EXPECT_EQ(fs::file_size(ops.input + ".bak1.txt"), 3'333'334u * 2);
   EXPECT_EQ(fs::file_size(ops.input + ".bak3.txt"), 3'333'333u * 2);
 }
 
 TEST(HostileTest, CountsAtTheEdges) {
+  // Counts as their boxes hold them (GBK): the click reads the number a text
+  // starts with, as the window does, and the run reads the text again.
   struct Case {
     std::string count;
     int lines;  // 0: refused with the message
@@ -390,32 +368,33 @@ TEST(HostileTest, CountsAtTheEdges) {
       {" 3", 3},          {"\xA3\xB3", 3},  // full-width 3
       {"4294967299", 3},                    // wraps to 3
   };
-  TempDir dir;
-  WriteFile(dir.Path("in.txt"), "a\r\nb\r\nc\r\nd\r\ne\r\n");
   for (const Case& c : cases) {
     const std::string what = testing::PrintToString(c.count);
-    for (const auto& [op, control, refusal] :
-         {std::tuple{Operation::kSplit, Control::kPartCount, texts::kNeedPartCount},
-          std::tuple{Operation::kGenerate, Control::kGenerateCount, texts::kNeedCount}}) {
-      fs::remove_all(dir.path() / "out.txt");
-      for (int i = 1; i <= 3; ++i) fs::remove(dir.Path("in.txt.bak" + std::to_string(i) + ".txt"));
-      ScriptedHost host;
-      host.input_path = dir.Path("in.txt");
-      host.save_path = dir.Path("out.txt");
-      host.controls = {{control, c.count}, {Control::kRule, "%"}};
-      const std::vector<RunOutcome> outcomes = RunOp(op, host);
+    for (const auto& [op, field, refusal] :
+         {std::tuple{Operation::kSplit, Field::kPartCount, texts::kNeedPartCount},
+          std::tuple{Operation::kGenerate, Field::kGenerateCount, texts::kNeedCount}}) {
+      OpRun run(op);
+      run.Input("a\r\nb\r\nc\r\nd\r\ne\r\n");
+      const std::int32_t count = TextToInt(c.count);
+      run.request.part_count = count;
+      test::Generate("%", count)(run.request);
+      run.Live().Edit(field, test::Typed(c.count));
       if (c.lines == 0) {
-        EXPECT_TRUE(outcomes.empty()) << what;
-        EXPECT_EQ(host.messages, std::vector<std::string>{std::string(refusal)}) << what;
-        EXPECT_EQ(host.dialogs, 0) << what;
+        EXPECT_EQ(RefusalOf(run.request), refusal) << what;
+        // Had the click seen another count, the run refuses this one itself.
+        run.request.part_count = run.request.generate_count = 1;
+        EXPECT_EQ(run.Run(), RunOutcome::kStopped) << what;
+        EXPECT_EQ(run.observer.messages, std::vector<std::string>{std::string(refusal)}) << what;
+        EXPECT_FALSE(Exists(run.Path("out.txt"))) << what;
+        EXPECT_FALSE(Exists(run.Path("in.txt.bak1.txt"))) << what;
         continue;
       }
-      EXPECT_EQ(outcomes, kDone) << what;
+      EXPECT_EQ(run.Run(), RunOutcome::kDone) << what;
       if (op == Operation::kGenerate) {
-        EXPECT_EQ(LinesOf(ReadFile(dir.Path("out.txt"))).size(), 3u) << what;
+        EXPECT_EQ(LinesOf(run.Output()).size(), 3u) << what;
       } else {
-        EXPECT_EQ(ReadFile(dir.Path("in.txt.bak3.txt")), "e\r\n") << what;
-        EXPECT_FALSE(Exists(dir.Path("in.txt.bak4.txt"))) << what;
+        EXPECT_EQ(ReadFile(run.Path("in.txt.bak3.txt")), "e\r\n") << what;
+        EXPECT_FALSE(Exists(run.Path("in.txt.bak4.txt"))) << what;
       }
     }
   }
@@ -455,7 +434,6 @@ TEST(HostileTest, FilesTooLargeForMemory) {
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
     fs::copy(dir.Path("mid.txt"), dir.path() / "tree" / name);  // together too large
   }
-  WriteFile(dir.Path("small.txt"), "s\r\ns\r\n");
   WriteFile(dir.Path("out.txt"), "old\r\n");
 
   struct Case {
@@ -474,22 +452,20 @@ TEST(HostileTest, FilesTooLargeForMemory) {
     const std::string report = test::InChild([&] {
       if (!LimitMemory(64 << 20)) return std::string("could not limit memory");
       std::string failures;
-      ScriptedHost host;
-      host.input_path = c.input;
-      host.save_path = dir.Path("out.txt");
-      host.controls[Control::kPartCount] = "2";
-      host.controls[Control::kRules] = "b|cc";
-      if (RunOp(c.op, host) != kStopped) failures += "not stopped; ";
-      if (host.messages != std::vector<std::string>{std::string(texts::kOutOfMemory)}) {
-        failures += "messages " + testing::PrintToString(host.messages) + "; ";
+      OpRun run(c.op);
+      run.request.input_path = c.input;
+      run.observer.save_path = dir.Path("out.txt");
+      run.request.rules = "b|cc";
+      if (run.Run() != RunOutcome::kStopped) failures += "not stopped; ";
+      const std::vector<std::string>& messages = run.observer.messages;
+      if (messages != std::vector<std::string>{std::string(texts::kOutOfMemory)}) {
+        failures += "messages " + testing::PrintToString(messages) + "; ";
       }
       if (ReadFile(dir.Path("out.txt")) != "old\r\n") failures += "old output changed; ";
       // The process goes on.
-      ScriptedHost again;
-      again.input_path = dir.Path("small.txt");
-      again.save_path = dir.Path("small-out.txt");
-      if (RunOp(Operation::kRemoveDuplicates, again) != kDone ||
-          ReadFile(dir.Path("small-out.txt")) != "s\r\n") {
+      OpRun again(Operation::kRemoveDuplicates);
+      again.Input("s\r\ns\r\n");
+      if (again.Run() != RunOutcome::kDone || again.Output() != "s\r\n") {
         failures += "the next run failed; ";
       }
       return failures;
@@ -501,10 +477,10 @@ TEST(HostileTest, FilesTooLargeForMemory) {
   // allowed is split all the same.
   const std::string split_report = test::InChild([&] {
     if (!LimitMemory(64 << 20)) return std::string("could not limit memory");
-    ScriptedHost host;
-    host.input_path = dir.Path("big.txt");
-    host.controls[Control::kPartCount] = "2";
-    if (RunOp(Operation::kSplit, host) != kDone) return testing::PrintToString(host.messages);
+    OpRun split(Operation::kSplit);
+    split.request.input_path = dir.Path("big.txt");
+    split.request.part_count = 2;
+    if (split.Run() != RunOutcome::kDone) return testing::PrintToString(split.observer.messages);
     return std::string();
   });
   EXPECT_EQ(split_report, "");

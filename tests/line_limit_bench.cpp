@@ -16,19 +16,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "mirelant/ops/runner.h"
+#include "folder_run.h"
 #include "mirelant/ops/settings.h"
-#include "scripted_host.h"
-#include "temp_dir.h"
+#include "run_params.h"
 
 namespace mirelant::ops {
 namespace {
 
-using test::ScriptedHost;
+using test::FolderRun;
 using test::TempDir;
 
 constexpr std::int64_t kLimit = 100'000'000;
@@ -68,17 +66,20 @@ struct Measured {
   double seconds = 0;
 };
 
-// Runs the operation in a child; its outcome, peak resident memory and time.
-Measured RunInChild(Operation op, const std::function<void(ScriptedHost&)>& setup) {
+// Runs the operation on input into output in a child; its outcome, peak
+// resident memory and time.
+Measured RunInChild(Operation op, const test::Params& params, const std::string& input,
+                    const std::string& output) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    ScriptedHost host;
-    setup(host);
-    std::vector<Worker> workers = PrepareOperation(op, host);
+    FolderRun run(op);
+    run.request.input_path = input;
+    run.observer.save_path = output;
+    params(run.request);
     // Lines were left over, so the run says the result was cut.
-    const bool done = workers.size() == 1 && workers[0]() == RunOutcome::kDone &&
-                      host.messages == std::vector<std::string>{std::string(texts::kLinesCut)};
+    const bool done = run.Run() == RunOutcome::kDone &&
+                      run.observer.messages == std::vector<std::string>{texts::LinesCutMessage()};
     _exit(done ? 0 : 1);
   }
   int status = 0;
@@ -102,28 +103,17 @@ TEST(LineLimitBench, EveryLineOperationStopsAtTheLimit) {
   struct Case {
     const char* name;
     Operation op;
-    std::function<void(ScriptedHost&)> setup;
+    test::Params params;
   };
   const Case cases[] = {
-      {"remove duplicates", Operation::kRemoveDuplicates, [](ScriptedHost&) {}},
-      {"shuffle", Operation::kShuffle, [](ScriptedHost&) {}},
-      {"extract", Operation::kExtract,
-       [](ScriptedHost& host) {
-         host.checked[ModeBox::kLeft] = true;
-         host.controls[Control::kMark3] = std::string(1, '9');
-       }},
+      {"remove duplicates", Operation::kRemoveDuplicates, test::NoParams()},
+      {"shuffle", Operation::kShuffle, test::NoParams()},
+      {"extract", Operation::kExtract, test::Extract(ExtractMode::kLeft, "9")},
       {"generate", Operation::kGenerate,
-       [](ScriptedHost& host) {
-         host.controls[Control::kRule] = "1%%%%%%%%%%";
-         host.controls[Control::kGenerateCount] = std::to_string(kInputLines);
-       }},
+       test::Generate("1%%%%%%%%%%", static_cast<std::int32_t>(kInputLines))},
   };
   for (const Case& c : cases) {
-    const Measured m = RunInChild(c.op, [&](ScriptedHost& host) {
-      host.input_path = input;
-      host.save_path = output;
-      c.setup(host);
-    });
+    const Measured m = RunInChild(c.op, c.params, input, output);
     EXPECT_TRUE(m.done) << c.name;
     const std::int64_t lines = CountLines(output);
     EXPECT_EQ(lines, kLimit) << c.name;

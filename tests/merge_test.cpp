@@ -9,26 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "folder_run.h"
 #include "links.h"
 #include "mirelant/ops/settings.h"
-#include "scripted_host.h"
-#include "temp_dir.h"
 
 namespace mirelant::ops {
 namespace {
 
 namespace fs = std::filesystem;
 using test::Exists;
+using test::FolderRun;
 using test::ReadFile;
-using test::ScriptedHost;
-using test::TempDir;
 using test::WriteFile;
-
-RunOutcome RunMerge(ScriptedHost& host) {
-  std::vector<Worker> workers = PrepareMerge(host);
-  EXPECT_EQ(workers.size(), 1u);
-  return workers.empty() ? RunOutcome::kStopped : workers[0]();
-}
 
 // The texts of the named entries of folder, in the order the file system lists
 // them (the order a merge must follow within one folder).
@@ -77,7 +69,7 @@ class MergeTreeTest : public testing::Test {
     return level0 + (s1_first ? s1 + s2 + "c\r\nd" : s2 + s1 + "d\r\nc");
   }
 
-  TempDir dir_;
+  test::TempDir dir_;
   fs::path root_ = dir_.path() / "T";
 };
 
@@ -92,13 +84,13 @@ TEST_F(MergeTreeTest, BreadthFirstInListingOrder) {
                         {root_.string() + "/", Path("out.txt")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.root);
-    ScriptedHost host;
-    host.input_path = c.root;
-    host.save_path = c.output;
-    EXPECT_EQ(RunMerge(host), RunOutcome::kDone);
+    FolderRun run(Operation::kMerge);
+    run.request.input_path = c.root;
+    run.observer.save_path = c.output;
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
     EXPECT_EQ(ReadFile(c.output), expected);
-    EXPECT_EQ(host.status.rfind(texts::kProcessedIn, 0), 0u) << host.status;
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(run.observer.status.rfind(texts::kProcessedIn, 0), 0u) << run.observer.status;
+    EXPECT_TRUE(run.observer.messages.empty());
   }
   // Sources stay.
   for (const char* name : {"z.txt", ".hidden", "S1/x.txt", "S1/U/c.txt", "S2/V/d.txt"}) {
@@ -107,29 +99,22 @@ TEST_F(MergeTreeTest, BreadthFirstInListingOrder) {
 }
 
 TEST(MergeTest, RootThatIsNoFolderWritesNothing) {
-  TempDir dir;
-  WriteFile(dir.Path("file.txt"), "a\r\n");
-  for (const std::string& root : {dir.Path("file.txt"), dir.Path("missing")}) {
-    ScriptedHost host;
-    host.input_path = root;
-    host.save_path = dir.Path("out.txt");
-    EXPECT_EQ(RunMerge(host), RunOutcome::kStopped);
-    EXPECT_EQ(host.messages,
-              std::vector<std::string>{std::string(texts::kCannotReadFolder) + root});
-    EXPECT_FALSE(Exists(dir.Path("out.txt")));
-    EXPECT_EQ(host.status, "(initial)");
+  for (const std::string name : {"file.txt", "missing"}) {
+    FolderRun run(Operation::kMerge);
+    WriteFile(run.Path("file.txt"), "a\r\n");
+    run.request.input_path = run.Path(name);
+    EXPECT_EQ(run.Run(), RunOutcome::kStopped);
+    test::ExpectStoppedBeforeWork(run, std::string(texts::kCannotReadFolder) + run.Path(name));
   }
 }
 
 TEST(MergeTest, TreeOfEmptyFoldersGivesEmptyOutput) {
-  TempDir dir;
-  fs::create_directories(dir.path() / "T" / "A" / "B");
-  ScriptedHost host;
-  host.input_path = dir.Path("T");
-  host.save_path = dir.Path("out.txt");
-  EXPECT_EQ(RunMerge(host), RunOutcome::kDone);
-  EXPECT_TRUE(Exists(dir.Path("out.txt")));
-  EXPECT_EQ(ReadFile(dir.Path("out.txt")), "");
+  FolderRun run(Operation::kMerge);
+  fs::create_directories(run.dir.path() / "T" / "A" / "B");
+  run.request.input_path = run.Path("T");
+  EXPECT_EQ(run.Run(), RunOutcome::kDone);
+  EXPECT_TRUE(Exists(run.Path("out.txt")));
+  EXPECT_EQ(run.Output(), "");
 }
 
 }  // namespace

@@ -9,22 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "folder_run.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/encoding.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/text.h"
-#include "scripted_host.h"
-#include "temp_dir.h"
 
 namespace mirelant::ops {
 namespace {
 
 using test::Exists;
-using test::ReadFile;
-using test::ScriptedHost;
-using test::TempDir;
-using test::WriteFile;
+using test::FolderRun;
+using test::Typed;
 
 TEST(ReplaceAllInPlaceTest, Table) {
   struct Case {
@@ -301,23 +298,11 @@ TEST(ReplaceByBlocksTest, StartsOverWhenTheRulesChange) {
   EXPECT_GE(started_over, 25);
 }
 
-struct ReplaceRun {
-  TempDir dir;
-  ScriptedHost host;
-
-  ReplaceRun(const std::string& input, const std::string& rules) {
-    WriteFile(dir.Path("in.txt"), input);
-    host.input_path = dir.Path("in.txt");
-    host.save_path = dir.Path("out.txt");
-    host.controls[Control::kRules] = rules;
-  }
-
-  RunOutcome Run() {
-    std::vector<Worker> workers = PrepareReplace(host);
-    EXPECT_EQ(workers.size(), 1u);
-    return workers.empty() ? RunOutcome::kStopped : workers[0]();
-  }
-};
+// A replace of in.txt holding input with the rules (GBK, typed as their UTF-8).
+void PrepareReplace(FolderRun& run, const std::string& input, const std::string& rules) {
+  run.Input(input);
+  run.request.rules = Typed(rules);
+}
 
 TEST(ReplaceTest, RulesInOrderOverTheWholeText) {
   struct Case {
@@ -349,45 +334,48 @@ TEST(ReplaceTest, RulesInOrderOverTheWholeText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.rules) + " on " + testing::PrintToString(c.input));
-    ReplaceRun run(c.input, c.rules);
+    FolderRun run(Operation::kReplace);
+    PrepareReplace(run, c.input, c.rules);
     EXPECT_EQ(run.Run(), RunOutcome::kDone);
-    ASSERT_TRUE(Exists(run.dir.Path("out.txt")));
-    EXPECT_EQ(ReadFile(run.dir.Path("out.txt")), c.output);
-    EXPECT_EQ(run.host.status.rfind(texts::kProcessedIn, 0), 0u) << run.host.status;
-    EXPECT_TRUE(run.host.messages.empty());
+    ASSERT_TRUE(Exists(run.Path("out.txt")));
+    EXPECT_EQ(run.Output(), c.output);
+    EXPECT_EQ(run.observer.status.rfind(texts::kProcessedIn, 0), 0u) << run.observer.status;
+    EXPECT_TRUE(run.observer.messages.empty());
   }
 }
 
 TEST(ReplaceTest, ChecksAfterTheDialog) {
   {
-    ReplaceRun run("a\r\n", "");
+    FolderRun run(Operation::kReplace);
+    PrepareReplace(run, "a\r\n", "");
     EXPECT_EQ(run.Run(), RunOutcome::kStopped);
-    EXPECT_EQ(run.host.dialogs, 1);
-    EXPECT_EQ(run.host.messages, std::vector<std::string>{std::string(texts::kNeedParameters)});
-    EXPECT_FALSE(Exists(run.dir.Path("out.txt")));
-    EXPECT_EQ(run.host.status, "(initial)");
+    EXPECT_EQ(run.observer.dialogs, 1);
+    test::ExpectStoppedBeforeWork(run, texts::kNeedParameters);
   }
   {
-    ReplaceRun run("a\r\n", "a|b");
-    run.host.input_path = run.dir.Path("missing.txt");
+    FolderRun run(Operation::kReplace);
+    PrepareReplace(run, "a\r\n", "a|b");
+    run.request.input_path = run.Path("missing.txt");
     EXPECT_EQ(run.Run(), RunOutcome::kStopped);
-    EXPECT_EQ(run.host.messages,
-              std::vector<std::string>{std::string(texts::kCannotRead) + run.host.input_path});
-    EXPECT_FALSE(Exists(run.dir.Path("out.txt")));
+    EXPECT_EQ(run.observer.messages,
+              std::vector<std::string>{std::string(texts::kCannotRead) + run.request.input_path});
+    EXPECT_FALSE(Exists(run.Path("out.txt")));
   }
 }
 
 TEST(ReplaceTest, RulesEditedDuringRunApplyToRulesNotYetApplied) {
   // Two rules are counted; before the second is applied the text changes to
   // three rules. The second rule is then the new text's second line, and the
-  // third is never applied.
-  ReplaceRun run("abc", "a|b\r\nb|c");
+  // third is never applied. The rules are read to see they are filled in, to
+  // count them, and then before each rule.
+  FolderRun run(Operation::kReplace);
+  PrepareReplace(run, "abc", "a|b\r\nb|c");
   int asked = 0;
-  run.host.on_version = [&asked](ScriptedHost& h, Control) {
-    if (++asked == 3) h.Edit(Control::kRules, "x|y\r\nb|d\r\nc|e");
+  run.Live().on_read = [&asked](test::ScriptedForm& form, Field field) {
+    if (field == Field::kRules && ++asked == 4) form.Edit(Field::kRules, "x|y\r\nb|d\r\nc|e");
   };
   EXPECT_EQ(run.Run(), RunOutcome::kDone);
-  EXPECT_EQ(ReadFile(run.dir.Path("out.txt")), "ddc");
+  EXPECT_EQ(run.Output(), "ddc");
 }
 
 }  // namespace

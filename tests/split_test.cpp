@@ -19,41 +19,38 @@
 #include <thread>
 #include <vector>
 
+#include "faulty_syscalls.h"
+#include "folder_run.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/lines.h"
-#include "mirelant/text/syscalls.h"
+#include "mirelant/text/text.h"
 #include "platform.h"
-#include "scripted_host.h"
-#include "temp_dir.h"
 
 namespace mirelant::ops {
 namespace {
 
 using test::Exists;
+using test::Faults;
+using test::FaultsInForce;
+using test::FolderRun;
 using test::ReadFile;
-using test::ScriptedHost;
-using test::TempDir;
 using test::WriteFile;
 
-struct SplitRun {
-  TempDir dir;
-  ScriptedHost host;
-  std::string input = dir.Path("list.txt");
-
-  SplitRun(const std::string& text, const std::string& parts) {
-    WriteFile(input, text);
-    host.input_path = input;
-    host.controls[Control::kPartCount] = parts;
+// A split of text, written to list.txt, into the parts its count box holds
+// (typed): the request's count is the number the text starts with, as the
+// window reads it on the click, and the run reads the text itself.
+struct SplitRun : FolderRun {
+  SplitRun(const std::string& text, const std::string& parts, const RunTuning& tuning = {})
+      : FolderRun(Operation::kSplit) {
+    Input(text, "list.txt");
+    request.part_count = TextToInt(parts);
+    request.tuning = tuning;
+    Live().Edit(Field::kPartCount, parts);
   }
 
-  RunOutcome Run(const SplitTuning& tuning = {}) {
-    std::vector<Worker> workers = PrepareSplit(host, tuning);
-    EXPECT_EQ(workers.size(), 1u);
-    return workers.empty() ? RunOutcome::kStopped : workers[0]();
-  }
-
-  std::string Part(int i) const { return input + ".bak" + std::to_string(i) + ".txt"; }
+  const std::string& input() const { return request.input_path; }
+  std::string Part(int i) const { return PartFileName(input(), i); }
 };
 
 std::string Numbered(int from, int to) {
@@ -92,9 +89,9 @@ TEST(SplitTest, PartsHoldContiguousRunsLargerFirst) {
       EXPECT_EQ(ReadFile(run.Part(part)), c.expected[i]) << part;
     }
     EXPECT_FALSE(Exists(run.Part(static_cast<int>(c.expected.size()) + 1)));
-    EXPECT_EQ(ReadFile(run.input), c.text);
-    EXPECT_EQ(run.host.status.rfind(texts::kProcessedIn, 0), 0u) << run.host.status;
-    EXPECT_TRUE(run.host.messages.empty());
+    EXPECT_EQ(ReadFile(run.input()), c.text);
+    EXPECT_EQ(run.observer.status.rfind(texts::kProcessedIn, 0), 0u) << run.observer.status;
+    EXPECT_TRUE(run.observer.messages.empty());
   }
 }
 
@@ -180,7 +177,7 @@ TEST(SplitTest, EveryFormatGivesThePartsOfItsTextHeldWhole) {
   // Blocks and windows smaller than a line (so that line starts are known at
   // nearly every line), counted in two halves and copied two parts at a time
   // or all in one pass, and the defaults.
-  const SplitTuning tunings[] = {{2, 1}, {2, SIZE_MAX}, {7, 1}, {64, SIZE_MAX}, {}};
+  const RunTuning tunings[] = {{2, 1}, {2, SIZE_MAX}, {7, 1}, {64, SIZE_MAX}, {}};
   for (const Case& format : formats) {
     const std::string variants[] = {
         format.text, format.text.substr(0, format.text.size() - format.line_end.size()),
@@ -190,21 +187,22 @@ TEST(SplitTest, EveryFormatGivesThePartsOfItsTextHeldWhole) {
     for (const std::string& text : variants) {
       const std::string bytes =
           format.utf16 ? EncodeText(text, {Encoding::kUtf16Le, true, LineEnd::kCrLf}) : text;
-      for (const SplitTuning& tuning : tunings) {
+      for (const RunTuning& tuning : tunings) {
         for (const std::size_t parts : {1u, 3u, 50u}) {
           SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(bytes.size()) +
-                       " bytes, block " + std::to_string(tuning.block_bytes) + ", parallel from " +
-                       std::to_string(tuning.parallel_from) + ", parts " + std::to_string(parts));
-          SplitRun run(bytes, std::to_string(parts));
-          run.host.format_choice = format.choice;
-          ASSERT_EQ(run.Run(tuning), RunOutcome::kDone);
+                       " bytes, block " + std::to_string(tuning.split_block_bytes) +
+                       ", parallel from " + std::to_string(tuning.split_parallel_from) +
+                       ", parts " + std::to_string(parts));
+          SplitRun run(bytes, std::to_string(parts), tuning);
+          run.request.format = format.choice;
+          ASSERT_EQ(run.Run(), RunOutcome::kDone);
           const std::vector<std::string> expected = HeldParts(bytes, format.choice, parts);
           for (std::size_t i = 0; i < parts; ++i) {
             ASSERT_EQ(ReadFile(run.Part(static_cast<int>(i) + 1)), expected[i]) << i + 1;
           }
-          EXPECT_EQ(run.host.shown_formats,
+          EXPECT_EQ(run.observer.shown_formats,
                     std::vector<TextFormat>{DecodeText(bytes, format.choice).format});
-          EXPECT_TRUE(run.host.messages.empty());
+          EXPECT_TRUE(run.observer.messages.empty());
         }
       }
     }
@@ -220,17 +218,17 @@ TEST(SplitTest, AFormatTheFirstBlockHidesIsFoundByTheCount) {
     head += "中" + std::to_string(head.size()) + "\n";
   const std::string tails[] = {"\xB0\xA1\n\xB0\nx\n", "a\r\nb\nc\r\n"};
   for (const std::string& tail : tails) {
-    for (const SplitTuning& tuning : {SplitTuning{}, SplitTuning{4096, 1}}) {
+    for (const RunTuning& tuning : {RunTuning{}, RunTuning{4096, 1}}) {
       SCOPED_TRACE(testing::PrintToString(tail) + ", parallel from " +
-                   std::to_string(tuning.parallel_from));
+                   std::to_string(tuning.split_parallel_from));
       const std::string bytes = head + tail + head;
-      SplitRun run(bytes, "3");
-      ASSERT_EQ(run.Run(tuning), RunOutcome::kDone);
+      SplitRun run(bytes, "3", tuning);
+      ASSERT_EQ(run.Run(), RunOutcome::kDone);
       const std::vector<std::string> expected = HeldParts(bytes, {}, 3);
       for (int part = 1; part <= 3; ++part) {
         EXPECT_TRUE(ReadFile(run.Part(part)) == expected[part - 1]) << part;
       }
-      EXPECT_EQ(run.host.shown_formats, std::vector<TextFormat>{DecodeText(bytes).format});
+      EXPECT_EQ(run.observer.shown_formats, std::vector<TextFormat>{DecodeText(bytes).format});
     }
   }
 }
@@ -239,14 +237,14 @@ TEST(SplitTest, APipeIsReadOnceWhole) {
   SKIP_ON_WINDOWS("a named pipe in a folder");
 #if !defined(_WIN32)
   SplitRun run("", "2");
-  std::filesystem::remove(run.input);
-  ASSERT_EQ(mkfifo(run.input.c_str(), 0600), 0);
-  std::thread writer([&] { std::ofstream(run.input, std::ios::binary) << "a\r\nb\r\nc"; });
+  std::filesystem::remove(run.input());
+  ASSERT_EQ(mkfifo(run.input().c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(run.input(), std::ios::binary) << "a\r\nb\r\nc"; });
   EXPECT_EQ(run.Run(), RunOutcome::kDone);
   writer.join();
   EXPECT_EQ(ReadFile(run.Part(1)), "a\r\nb\r\n");
   EXPECT_EQ(ReadFile(run.Part(2)), "c\r\n");
-  EXPECT_TRUE(run.host.messages.empty());
+  EXPECT_TRUE(run.observer.messages.empty());
 #endif
 }
 
@@ -269,43 +267,42 @@ TEST(SplitTest, PartNamesHaveNoLeadingZeros) {
 TEST(SplitTest, CountBelowOneIsRefusedOnClick) {
   for (const char* parts : {"", "0", "-2", "abc"}) {
     SplitRun run("a\r\n", parts);
-    EXPECT_TRUE(PrepareSplit(run.host).empty()) << parts;
-    EXPECT_EQ(run.host.messages, std::vector<std::string>{std::string(texts::kNeedPartCount)});
+    EXPECT_EQ(run.Run(), std::nullopt) << parts;
+    EXPECT_EQ(run.observer.messages, std::vector<std::string>{std::string(texts::kNeedPartCount)});
+    EXPECT_EQ(run.observer.status, "(initial)");
   }
 }
 
 TEST(SplitTest, CountBelowOneAtWorkerStartWritesNothing) {
+  // The click saw 2; the count box holds 0 when the run reads it.
   SplitRun run("a\r\nb\r\n", "2");
-  std::vector<Worker> workers = PrepareSplit(run.host);
-  ASSERT_EQ(workers.size(), 1u);
-  run.host.Edit(Control::kPartCount, "0");
-  EXPECT_EQ(workers[0](), RunOutcome::kStopped);
-  EXPECT_EQ(run.host.messages, std::vector<std::string>{std::string(texts::kNeedPartCount)});
+  run.Live().Edit(Field::kPartCount, "0");
+  EXPECT_EQ(run.Run(), RunOutcome::kStopped);
+  test::ExpectStoppedBeforeWork(run, texts::kNeedPartCount);
   EXPECT_FALSE(Exists(run.Part(1)));
-  EXPECT_EQ(run.host.status, "(initial)");
 }
 
 TEST(SplitTest, UnreadableInputWritesNoParts) {
   SplitRun run("a\r\n", "2");
-  run.host.input_path = run.dir.Path("missing.txt");
+  run.request.input_path = run.Path("missing.txt");
   EXPECT_EQ(run.Run(), RunOutcome::kStopped);
-  EXPECT_EQ(run.host.messages,
-            std::vector<std::string>{std::string(texts::kCannotRead) + run.host.input_path});
-  EXPECT_FALSE(Exists(run.host.input_path + ".bak1.txt"));
+  EXPECT_EQ(run.observer.messages,
+            std::vector<std::string>{std::string(texts::kCannotRead) + run.input()});
+  EXPECT_FALSE(Exists(run.Part(1)));
 }
 
 TEST(SplitTest, FailedPartWriteStopsTheRun) {
   // The parts before the failed one are in place, those after it are not
   // written, and the one message names it: one part at a time, or copied two
   // at a time (parts 1 and 2, then 3 and 4).
-  for (const SplitTuning& tuning : {SplitTuning{}, SplitTuning{2, 1}}) {
+  for (const RunTuning& tuning : {RunTuning{}, RunTuning{2, 1}}) {
     for (int failed = 1; failed <= 3; ++failed) {
       SCOPED_TRACE("part " + std::to_string(failed) + " fails, parallel from " +
-                   std::to_string(tuning.parallel_from));
-      SplitRun run(Numbered(1, 4), "4");
+                   std::to_string(tuning.split_parallel_from));
+      SplitRun run(Numbered(1, 4), "4", tuning);
       std::filesystem::create_directory(run.Part(failed));  // it cannot replace a folder
-      EXPECT_EQ(run.Run(tuning), RunOutcome::kStopped);
-      EXPECT_EQ(run.host.messages,
+      EXPECT_EQ(run.Run(), RunOutcome::kStopped);
+      EXPECT_EQ(run.observer.messages,
                 std::vector<std::string>{std::string(texts::kCannotWrite) + run.Part(failed)});
       for (int part = 1; part <= 4; ++part) {
         if (part < failed) {
@@ -314,52 +311,14 @@ TEST(SplitTest, FailedPartWriteStopsTheRun) {
           EXPECT_FALSE(Exists(run.Part(part))) << part;
         }
       }
-      EXPECT_EQ(run.host.status, texts::kReading);
+      EXPECT_EQ(
+          run.observer.statuses,
+          (std::vector<std::string>{std::string(texts::kReadingInput), std::string(texts::kReading),
+                                    std::string(texts::kFailedStatus)}))
+          << "no closing status of the run's own";
     }
   }
 }
-
-// Faults of the kernel copy and of what stands in for it, put in through the
-// system-call seam. The tests run on one thread, so a plain global serves.
-struct CopyFaults {
-  int copy_error = 0;               // every kernel copy fails with it
-  std::size_t copy_most = -1;       // bytes one kernel copy takes at most
-  bool writes_fail = false;         // and every write, with ENOSPC
-  bool reads_fail = false;          // every read at an offset fails with EIO
-  bool changes_after_copy = false;  // the input grows once a copy began
-  int copies = 0;
-};
-CopyFaults g_copy;
-
-ssize_t FaultyCopy(int in, std::int64_t* in_at, int out, std::int64_t* out_at, std::size_t size,
-                   unsigned flags) {
-  ++g_copy.copies;
-  if (g_copy.copy_error != 0) return errno = g_copy.copy_error, -1;
-  return PlatformSysCalls().copy_file_range(in, in_at, out, out_at,
-                                            std::min(size, g_copy.copy_most), flags);
-}
-ssize_t FaultyWrite(int fd, const void* buffer, std::size_t size) {
-  if (g_copy.writes_fail) return errno = ENOSPC, -1;
-  return PlatformSysCalls().write(fd, buffer, size);
-}
-ssize_t FaultyPread(int fd, void* buffer, std::size_t size, std::int64_t at) {
-  if (g_copy.reads_fail && g_copy.copies > 0) return errno = EIO, -1;
-  return PlatformSysCalls().pread(fd, buffer, size, at);
-}
-int FaultyStat(int fd, FileStatus* info) {
-  const int result = PlatformSysCalls().fstat(fd, info);
-  if (result == 0 && g_copy.changes_after_copy && g_copy.copies > 0) ++info->size;
-  return result;
-}
-
-const SysCalls kFaultyCopies = [] {
-  SysCalls calls = PlatformSysCalls();
-  calls.copy_file_range = FaultyCopy;
-  calls.write = FaultyWrite;
-  calls.pread = FaultyPread;
-  calls.fstat = FaultyStat;
-  return calls;
-}();
 
 TEST(SplitTest, KernelCopyFaults) {
   // Copies that cannot be made go the plain way and give the same parts; a
@@ -368,7 +327,7 @@ TEST(SplitTest, KernelCopyFaults) {
   enum class Expect { kSameParts, kCannotWrite, kCannotRead };
   struct Case {
     const char* name;
-    CopyFaults faults;
+    Faults faults;
     Expect expect;
   };
   const Case cases[] = {
@@ -376,46 +335,44 @@ TEST(SplitTest, KernelCopyFaults) {
       {"no such call", {.copy_error = ENOSYS}, Expect::kSameParts},
       {"not between these files", {.copy_error = EINVAL}, Expect::kSameParts},
       {"a byte per copy", {.copy_most = 1}, Expect::kSameParts},
-      {"disk full", {.copy_error = ENOSPC, .writes_fail = true}, Expect::kCannotWrite},
-      {"input fails", {.copy_error = EIO, .reads_fail = true}, Expect::kCannotRead},
+      {"disk full", {.write_budget = 0, .copy_error = ENOSPC}, Expect::kCannotWrite},
+      {"input fails", {.copy_error = EIO, .reads_at_fail_after_copy = true}, Expect::kCannotRead},
       {"input changes after it was counted", {.changes_after_copy = true}, Expect::kCannotRead},
   };
   const std::string text = Numbered(1, 3000) + "last";
-  const SplitTuning tuning{4096, std::size_t{1} << 14};
+  const RunTuning tuning{4096, std::size_t{1} << 14};
   std::vector<std::string> clean;
   {
-    SplitRun run(text, "3");
-    ASSERT_EQ(run.Run(tuning), RunOutcome::kDone);
+    SplitRun run(text, "3", tuning);
+    ASSERT_EQ(run.Run(), RunOutcome::kDone);
     for (int part = 1; part <= 3; ++part) clean.push_back(ReadFile(run.Part(part)));
     EXPECT_EQ(clean[0] + clean[1] + clean[2], text + "\r\n");
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SplitRun run(text, "3");
+    SplitRun run(text, "3", tuning);
     for (int part = 1; part <= 3; ++part) WriteFile(run.Part(part), "old\r\n");
     std::set<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(run.dir.path())) {
       entries.insert(entry.path().filename().string());
     }
-    RunOutcome outcome;
-    g_copy = c.faults;
+    std::optional<RunOutcome> outcome;
     {
-      ScopedSysCalls seam(kFaultyCopies);
-      outcome = run.Run(tuning);
+      FaultsInForce faults(c.faults);
+      outcome = run.Run();
     }
-    g_copy = CopyFaults();
     std::vector<std::string> parts;
     for (int part = 1; part <= 3; ++part) parts.push_back(ReadFile(run.Part(part)));
     if (c.expect == Expect::kSameParts) {
       EXPECT_EQ(outcome, RunOutcome::kDone);
       EXPECT_EQ(parts, clean);
-      EXPECT_TRUE(run.host.messages.empty());
+      EXPECT_TRUE(run.observer.messages.empty());
     } else {
       EXPECT_EQ(outcome, RunOutcome::kStopped);
       const std::string message = c.expect == Expect::kCannotRead
-                                      ? std::string(texts::kCannotRead) + run.input
+                                      ? std::string(texts::kCannotRead) + run.input()
                                       : std::string(texts::kCannotWrite) + run.Part(1);
-      EXPECT_EQ(run.host.messages, std::vector<std::string>{message});
+      EXPECT_EQ(run.observer.messages, std::vector<std::string>{message});
       EXPECT_EQ(parts, std::vector<std::string>(3, "old\r\n"));
     }
     std::set<std::string> after;

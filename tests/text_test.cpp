@@ -2,12 +2,15 @@
 // where a two-byte character matters: 0x80 and above pairs with the next byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mirelant/text/bytes.h"
 #include "mirelant/text/lines.h"
+#include "mirelant/text/pieces.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant {
@@ -259,6 +262,57 @@ TEST(TextToIntTest, Table) {
   }
 }
 
+TEST(PiecesTest, CuttingFunctions) {
+  enum Fn { kBefore, kAfter, kBetween };
+  struct Case {
+    Fn fn;
+    std::string line, first, second, piece;
+  };
+  const Case cases[] = {
+      {kBefore, "key=value=more", "=", "", "key"},
+      {kAfter, "key=value=more", "=", "", "more"},
+      {kBetween, "key=value=more", "=", "=", "value"},
+      {kBetween, "x[1]y[2]", "[", "]", "1"},
+      {kBetween, "]x[y", "[", "]", ""},  // the second mark must follow the first
+      {kBetween, "ab", "a", "b", ""},
+      {kBetween, "abab", "ab", "x", ""},
+      {kBefore, "=x", "=", "", ""},
+      {kAfter, "x=", "=", "", ""},
+      {kBefore, "abc", "d", "", ""},
+      {kAfter, "abc", "d", "", ""},
+      {kBefore, "ABC", "b", "", ""},  // case counts
+      // Overlapping occurrences: the last one counts.
+      {kAfter, "xaaa", "aa", "", ""},
+      {kAfter, "aaab", "aa", "", "b"},
+      // "|" as the second byte of 0xB0 0x7C is no mark.
+      {kBefore, "\xB0|x|y", "|", "", "\xB0|x"},
+      {kAfter, "a|\xB0|", "|", "", "\xB0|"},
+      {kBetween, "|\xB0|x|", "|", "|", "\xB0|x"},
+      {kAfter, "\xB0|", "|", "", ""},
+      {kBefore, "\xD6\xD0=\xCE\xC4", "=", "", "\xD6\xD0"},
+      // An empty mark is found at the first byte of any non-empty line.
+      {kBefore, "abc", "", "", ""},
+      {kAfter, "abc", "", "", "abc"},
+      {kAfter, "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    TextView piece;
+    switch (c.fn) {
+      case kBefore:
+        piece = TextBeforeFirst(c.line, c.first);
+        break;
+      case kAfter:
+        piece = TextAfterLast(c.line, c.first);
+        break;
+      case kBetween:
+        piece = TextBetween(c.line, c.first, c.second);
+        break;
+    }
+    EXPECT_EQ(piece, c.piece) << c.fn << " " << testing::PrintToString(c.line) << " / "
+                              << testing::PrintToString(c.first);
+  }
+}
+
 TEST(SmallRoutinesTest, Table) {
   EXPECT_EQ(IntToText(0), "0");
   EXPECT_EQ(IntToText(-2147483647 - 1), "-2147483648");
@@ -302,6 +356,21 @@ TEST(BytesTest, CopyAndCompareAsTheCLibraryDoes) {
       EXPECT_FALSE(SameBytes(a.data(), b.data(), n)) << n << " bytes, differing at " << k;
     }
   }
+}
+
+TEST(GroupedCountTest, GroupsDigitsByThreesFromTheRight) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {63, "63"},
+      {10000000, "10,000,000"},
+      {123456789, "123,456,789"},
+      {-1234, "-1,234"},
+      {-999, "-999"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(GroupedCount(value), text) << value;
 }
 
 }  // namespace

@@ -1,24 +1,23 @@
-// Runs that overlap in one process, as the window starts them: every worker on
-// a thread of its own, each run with its own host and output. Built and run
-// under ThreadSanitizer by the "tsan" preset; also part of the ordinary suite.
+// Runs that overlap in one process, as the window starts them: every run on
+// a thread of its own, each with its own request, observer and output. Built
+// and run under ThreadSanitizer by the "tsan" preset; also part of the
+// ordinary suite.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <filesystem>
-#include <functional>
 #include <latch>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "collected.h"
+#include "folder_run.h"
+#include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/dedup.h"
-#include "mirelant/ops/extract.h"
 #include "mirelant/ops/replace.h"
 #include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
@@ -28,87 +27,47 @@
 #include "mirelant/text/gbk.h"
 #include "mirelant/text/random.h"
 #include "mirelant/text/unicode.h"
-#include "run_inline.h"
-#include "scripted_host.h"
-#include "temp_dir.h"
+#include "run_params.h"
 
 namespace mirelant::ops {
 namespace {
 
 using test::Collected;
+using test::FolderRun;
 using test::ReadFile;
-using test::ScriptedHost;
+using test::ScriptedObserver;
 using test::TempDir;
 using test::WriteFile;
 
-// A scripted host for runs on other threads: each save dialog answers the next
-// path of a list, and a test can wait until a number of runs have ended (shown
-// their closing status or a message).
-class ConcurrentHost : public ScriptedHost {
- public:
-  explicit ConcurrentHost(std::vector<std::string> answers) : answers_(std::move(answers)) {}
-
-  std::optional<std::string> AskSavePath() override {
-    ScriptedHost::AskSavePath();
-    std::lock_guard lock(mutex_);
-    if (next_answer_ == answers_.size()) return std::nullopt;
-    return answers_[next_answer_++];
-  }
-  void SetStatus(std::string_view text) override {
-    ScriptedHost::SetStatus(text);
-    if (text.starts_with(texts::kProcessedIn) || text.starts_with(texts::kGeneratedIn)) Ended();
-  }
-  void ShowMessage(std::string_view message) override {
-    ScriptedHost::ShowMessage(message);
-    Ended();
-  }
-
-  void WaitForEnds(int runs) {
-    std::unique_lock lock(mutex_);
-    ended_cv_.wait(lock, [&] { return ended_ >= runs; });
-  }
-
- private:
-  void Ended() {
-    std::lock_guard lock(mutex_);
-    ++ended_;
-    ended_cv_.notify_all();
-  }
-
-  std::mutex mutex_;
-  std::condition_variable ended_cv_;
-  std::vector<std::string> answers_;
-  std::size_t next_answer_ = 0;
-  int ended_ = 0;
-};
-
-// One run to start: the operation, its host and the output files it writes.
+// One run to start: its request and its observer, which answers the save
+// dialog with the run's output file.
 struct OpRun {
-  Operation op;
-  std::unique_ptr<ConcurrentHost> host;
-  std::vector<std::string> outputs;
+  RunRequest request;
+  std::shared_ptr<ScriptedObserver> observer = std::make_shared<ScriptedObserver>();
+  std::string output;
 };
 
-OpRun MakeRun(Operation op, const std::string& input, std::vector<std::string> outputs) {
-  OpRun run{op, std::make_unique<ConcurrentHost>(outputs), outputs};
-  run.host->input_path = input;
+OpRun MakeRun(Operation op, const std::string& input, const std::string& output,
+              const test::Params& params = test::NoParams()) {
+  OpRun run;
+  run.request.operation = op;
+  run.request.input_path = input;
+  params(run.request);
+  run.observer->save_path = output;
+  run.output = output;
   return run;
 }
 
-// Prepares every run on this thread, then starts all their workers at the same
-// moment, each on its own thread, and joins them.
+// Starts every run at the same moment, each on its own thread, and joins them.
 void RunAllAtOnce(std::vector<OpRun>& runs) {
-  std::vector<Worker> workers;
-  for (OpRun& run : runs) {
-    for (Worker& worker : PrepareOperation(run.op, *run.host)) workers.push_back(std::move(worker));
-  }
-  std::latch start(static_cast<std::ptrdiff_t>(workers.size()));
-  std::vector<RunOutcome> outcomes(workers.size(), RunOutcome::kStopped);
+  for (const OpRun& run : runs) ASSERT_EQ(RefusalOf(run.request), std::nullopt);
+  std::latch start(static_cast<std::ptrdiff_t>(runs.size()));
+  std::vector<RunOutcome> outcomes(runs.size(), RunOutcome::kStopped);
   std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < workers.size(); ++i) {
+  for (std::size_t i = 0; i < runs.size(); ++i) {
     threads.emplace_back([&, i] {
       start.arrive_and_wait();
-      outcomes[i] = workers[i]();
+      outcomes[i] = RunOperation(runs[i].request, *runs[i].observer);
     });
   }
   for (std::thread& t : threads) t.join();
@@ -116,9 +75,8 @@ void RunAllAtOnce(std::vector<OpRun>& runs) {
 }
 
 void RunAlone(OpRun& run) {
-  for (RunOutcome outcome : test::RunInline(run.op, *run.host)) {
-    EXPECT_EQ(outcome, RunOutcome::kDone);
-  }
+  ASSERT_EQ(RefusalOf(run.request), std::nullopt);
+  EXPECT_EQ(RunOperation(run.request, *run.observer), RunOutcome::kDone);
 }
 
 std::string NumberedLines(int count, int modulo) {
@@ -144,34 +102,30 @@ class ThreadsTest : public testing::Test {
     WriteFile(dir_.Path("pairs.txt"), "a=1\r\nb\r\nc=3=x\r\n");
     WriteFile(dir_.Path("tree/one.txt"), "1\r\n");
     WriteFile(dir_.Path("tree/sub/two.txt"), "2\r\n");
-    SetFixedTick(kTick);
     SetSeedOffset(0);
   }
-  void TearDown() override { SetTickSource(nullptr); }
 
   std::string Path(const std::string& name) const { return dir_.Path(name); }
 
-  // A run of every operation, each on its own files. Only the shuffle and the
-  // generator seed the generator, once each.
+  // A run of every operation, each on its own files, each with the seed kTick
+  // (the tick of its own thread). Only the shuffle and the generator seed the
+  // generator, once each. The window starts an extract run for every checked
+  // mode: here two, left and right of "=".
   std::vector<OpRun> EveryOperation(const std::string& tag) {
+    using test::Extract;
     std::vector<OpRun> runs;
-    runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("dup.txt"), {Path(tag + "dedup")}));
-    runs.push_back(MakeRun(Operation::kShuffle, Path("many.txt"), {Path(tag + "shuffle")}));
-    OpRun generate = MakeRun(Operation::kGenerate, "", {Path(tag + "generate")});
-    generate.host->controls[Control::kRule] = "id%%%%%%";
-    generate.host->controls[Control::kGenerateCount] = "20000";
-    runs.push_back(std::move(generate));
-    OpRun extract = MakeRun(Operation::kExtract, Path("pairs.txt"),
-                            {Path(tag + "extract_a"), Path(tag + "extract_b")});
-    extract.host->checked[ModeBox::kLeft] = true;
-    extract.host->checked[ModeBox::kRight] = true;
-    extract.host->controls[Control::kMark3] = "=";
-    extract.host->controls[Control::kMark4] = "=";
-    runs.push_back(std::move(extract));
-    OpRun replace = MakeRun(Operation::kReplace, Path("dup.txt"), {Path(tag + "replace")});
-    replace.host->controls[Control::kRules] = "line|L\r\n1|one";
-    runs.push_back(std::move(replace));
-    runs.push_back(MakeRun(Operation::kMerge, Path("tree"), {Path(tag + "merge")}));
+    runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("dup.txt"), Path(tag + "dedup")));
+    runs.push_back(MakeRun(Operation::kShuffle, Path("many.txt"), Path(tag + "shuffle")));
+    runs.push_back(MakeRun(Operation::kGenerate, "", Path(tag + "generate"),
+                           test::Generate("id%%%%%%", 20000)));
+    runs.push_back(MakeRun(Operation::kExtract, Path("pairs.txt"), Path(tag + "extract_a"),
+                           Extract(ExtractMode::kLeft, "=")));
+    runs.push_back(MakeRun(Operation::kExtract, Path("pairs.txt"), Path(tag + "extract_b"),
+                           Extract(ExtractMode::kRight, "=")));
+    runs.push_back(MakeRun(Operation::kReplace, Path("dup.txt"), Path(tag + "replace"),
+                           test::Rules("line|L\r\n1|one")));
+    runs.push_back(MakeRun(Operation::kMerge, Path("tree"), Path(tag + "merge")));
+    for (OpRun& run : runs) run.request.seed = kTick;
     return runs;
   }
 
@@ -180,9 +134,8 @@ class ThreadsTest : public testing::Test {
                                                     const std::string& tag) {
     std::map<std::string, std::string> texts;
     for (const OpRun& run : runs) {
-      for (const std::string& path : run.outputs) {
-        texts[std::filesystem::path(path).filename().string().substr(tag.size())] = ReadFile(path);
-      }
+      texts[std::filesystem::path(run.output).filename().string().substr(tag.size())] =
+          ReadFile(run.output);
     }
     return texts;
   }
@@ -215,7 +168,7 @@ TEST_F(ThreadsTest, OverlappingRunsGiveWhatEachGivesAlone) {
   EXPECT_EQ(alone["merge"], "1\r\n2\r\n");
 
   for (int round = 0; round < 3; ++round) {
-    const std::string tag = "r" + std::to_string(round) + "-";
+    const std::string tag = "round" + std::to_string(round) + "-";
     std::vector<OpRun> runs = EveryOperation(tag);
     SetSeedOffset(0);
     RunAllAtOnce(runs);
@@ -235,28 +188,27 @@ TEST_F(ThreadsTest, OverlappingRunsGiveWhatEachGivesAlone) {
     for (const std::string name : {"dedup", "replace", "merge"}) {
       EXPECT_TRUE(together[name] == alone[name]) << tag << name;
     }
-    // Two workers of one extract click, each with its own dialog answer.
+    // Two runs of one extract click, one for each checked mode.
     std::vector<std::string> pieces{together["extract_a"], together["extract_b"]};
     std::vector<std::string> pieces_alone{alone["extract_a"], alone["extract_b"]};
     std::sort(pieces.begin(), pieces.end());
     std::sort(pieces_alone.begin(), pieces_alone.end());
     EXPECT_EQ(pieces_alone, (std::vector<std::string>{"1\r\n\r\nx\r\n", "a\r\n\r\nc\r\n"}));
     EXPECT_EQ(pieces, pieces_alone) << tag;
-    for (const OpRun& run : runs) EXPECT_TRUE(run.host->messages.empty()) << tag;
+    for (const OpRun& run : runs) EXPECT_TRUE(run.observer->messages.empty()) << tag;
   }
 }
 
 TEST_F(ThreadsTest, DetachedRunsAsTheWindowStartsThem) {
-  // StartOperation detaches every worker; the test waits for each run's end.
+  // StartRun detaches every run; the test waits for each run's end.
   std::vector<OpRun> runs;
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("dup.txt"), {Path("dedup" + n)}));
-    runs.push_back(MakeRun(Operation::kShuffle, Path("many.txt"), {Path("shuffle" + n)}));
+    runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("dup.txt"), Path("dedup" + n)));
+    runs.push_back(MakeRun(Operation::kShuffle, Path("many.txt"), Path("shuffle" + n)));
   }
-  const auto expect_done = [](RunOutcome outcome) { EXPECT_EQ(outcome, RunOutcome::kDone); };
-  for (OpRun& run : runs) EXPECT_EQ(StartOperation(run.op, *run.host, expect_done), 1);
-  for (OpRun& run : runs) run.host->WaitForEnds(1);
+  for (OpRun& run : runs) StartRun(run.request, run.observer);
+  for (OpRun& run : runs) EXPECT_EQ(run.observer->WaitUntilFinished(), RunOutcome::kDone);
 
   const std::string sorted_input = [&] {
     std::vector<std::string> lines;
@@ -281,7 +233,7 @@ TEST_F(ThreadsTest, DetachedRunsAsTheWindowStartsThem) {
     for (const std::string& line : lines) joined += line;
     EXPECT_TRUE(joined == sorted_input) << n;
   }
-  for (const OpRun& run : runs) EXPECT_TRUE(run.host->messages.empty());
+  for (const OpRun& run : runs) EXPECT_TRUE(run.observer->messages.empty());
 }
 
 TEST_F(ThreadsTest, RunsWritingOneFileLeaveOneWholeResult) {
@@ -290,16 +242,16 @@ TEST_F(ThreadsTest, RunsWritingOneFileLeaveOneWholeResult) {
   WriteFile(Path("same/a.txt"), NumberedLines(20000, 20000));
   WriteFile(Path("same/b.txt"), NumberedLines(30000, 7));
   const std::string out = Path("same/out.txt");
-  OpRun alone_a = MakeRun(Operation::kRemoveDuplicates, Path("same/a.txt"), {out});
+  OpRun alone_a = MakeRun(Operation::kRemoveDuplicates, Path("same/a.txt"), out);
   RunAlone(alone_a);
   const std::string from_a = ReadFile(out);
-  OpRun alone_b = MakeRun(Operation::kRemoveDuplicates, Path("same/b.txt"), {out});
+  OpRun alone_b = MakeRun(Operation::kRemoveDuplicates, Path("same/b.txt"), out);
   RunAlone(alone_b);
   const std::string from_b = ReadFile(out);
   for (int round = 0; round < 5; ++round) {
     std::vector<OpRun> runs;
-    runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("same/a.txt"), {out}));
-    runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("same/b.txt"), {out}));
+    runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("same/a.txt"), out));
+    runs.push_back(MakeRun(Operation::kRemoveDuplicates, Path("same/b.txt"), out));
     RunAllAtOnce(runs);
     const std::string result = ReadFile(out);
     EXPECT_TRUE(result == from_a || result == from_b) << "round " << round;
@@ -402,23 +354,24 @@ struct Extracted {
   std::vector<std::string> messages;
 };
 
-// Writes the UTF-8 text in format as the input in dir, then extracts with the
-// marks (typed in UTF-8) in mode.
-Extracted Extract(const TempDir& dir, const std::string& utf8, const TextFormat& format,
-                  ModeBox mode, const std::map<Control, std::string>& marks,
-                  const ExtractTuning& tuning) {
+// Blocks of about 100 bytes from the first byte on, on threads threads.
+RunTuning OnThreads(unsigned threads) {
+  return {.extract_parallel_from = 0, .extract_block_bytes = 100, .extract_threads = threads};
+}
+
+// Writes the UTF-8 text in format as the input, then extracts with the mode
+// and its marks (typed in UTF-8).
+Extracted Extract(const std::string& utf8, const TextFormat& format, const test::Params& mode,
+                  const RunTuning& tuning) {
   std::string text = utf8;
   if (format.encoding == Encoding::kGbk) text = Utf8ToGbk(text).value();
-  WriteFile(dir.Path("in.txt"), EncodeText(text, format));
-  ScriptedHost host;
-  host.input_path = dir.Path("in.txt");
-  host.save_path = dir.Path("out.txt");
-  host.checked[mode] = true;
-  host.utf8_controls = marks;
-  std::vector<Worker> workers = PrepareExtract(host, tuning);
-  EXPECT_EQ(workers.size() == 1 ? workers[0]() : RunOutcome::kStopped, RunOutcome::kDone);
-  EXPECT_EQ(host.shown_formats, std::vector<TextFormat>{format});
-  return {ReadFile(dir.Path("out.txt")), host.summary.value_or(RunSummary{}), host.messages};
+  FolderRun run(Operation::kExtract);
+  run.Input(EncodeText(text, format));
+  mode(run.request);
+  run.request.tuning = tuning;
+  EXPECT_EQ(run.Run(), RunOutcome::kDone);
+  EXPECT_EQ(run.observer.shown_formats, std::vector<TextFormat>{format});
+  return {run.Output(), run.observer.summary.value_or(RunSummary{}), run.observer.messages};
 }
 
 void ExpectSame(const Extracted& got, const Extracted& want) {
@@ -456,23 +409,22 @@ std::string ExtractLines(int count, const std::string& line_end) {
   return text;
 }
 
-constexpr ExtractTuning kOneThread{0, 100, 1};
-
 TEST_F(ThreadsTest, ExtractGivesOneThreadsBytesOnSeveral) {
   const TextFormat formats[] = {TextFormat{},
                                 {Encoding::kUtf8, false, LineEnd::kLf},
                                 {Encoding::kUtf8, true, LineEnd::kCrLf},
                                 {Encoding::kUtf16Le, true, LineEnd::kCrLf},
                                 {Encoding::kUtf16Be, true, LineEnd::kLf}};
+  using test::Extract;
   struct ModeCase {
-    ModeBox mode;
-    std::map<Control, std::string> marks;
+    const char* name;
+    test::Params mode;
   };
   const ModeCase modes[] = {
-      {ModeBox::kLeft, {{Control::kMark3, "="}}},
-      {ModeBox::kRight, {{Control::kMark4, "="}}},
-      {ModeBox::kBetween, {{Control::kMark1, "="}, {Control::kMark2, "文"}}},
-      {ModeBox::kLeft, {{Control::kMark3, "#"}}},  // never occurs
+      {"left", Extract(ExtractMode::kLeft, "=")},
+      {"right", Extract(ExtractMode::kRight, "=")},
+      {"between", Extract(ExtractMode::kBetween, "=", "文")},
+      {"left of a mark never found", Extract(ExtractMode::kLeft, "#")},
   };
   // The cutting itself is the same code on every path: each format meets
   // the modes in turn.
@@ -483,12 +435,11 @@ TEST_F(ThreadsTest, ExtractGivesOneThreadsBytesOnSeveral) {
     // Below one block, many blocks, and many without the last line end.
     for (const std::string& text : {"键=值" + line_end + "=", many, many + "x=y"}) {
       const ModeCase& m = modes[next_mode++ % std::size(modes)];
-      const Extracted one = Extract(dir_, text, format, m.mode, m.marks, kOneThread);
+      const Extracted one = ops::Extract(text, format, m.mode, OnThreads(1));
       for (unsigned threads : {2u, 3u}) {
-        SCOPED_TRACE(FormatName(format) + ", " + std::to_string(text.size()) + " bytes, mode " +
-                     std::to_string(static_cast<int>(m.mode)) + ", " + std::to_string(threads) +
-                     " threads");
-        ExpectSame(Extract(dir_, text, format, m.mode, m.marks, {0, 100, threads}), one);
+        SCOPED_TRACE(FormatName(format) + ", " + std::to_string(text.size()) + " bytes, " + m.name +
+                     ", " + std::to_string(threads) + " threads");
+        ExpectSame(ops::Extract(text, format, m.mode, OnThreads(threads)), one);
       }
     }
   }
@@ -499,11 +450,11 @@ TEST_F(ThreadsTest, ExtractCutAtTheLineLimitInsideTheThreadedStretch) {
   // line: cut at the same line (read one past it), or not cut when the text
   // holds exactly the limit.
   const std::string text = ExtractLines(1000, "\r\n");
-  const std::map<Control, std::string> marks{{Control::kMark3, "="}};
+  const test::Params left = test::Extract(ExtractMode::kLeft, "=");
   for (const std::int64_t limit : {700, 1000}) {
     SetOutputLineLimitForTests(limit);
-    const Extracted one = Extract(dir_, text, TextFormat{}, ModeBox::kLeft, marks, kOneThread);
-    const Extracted two = Extract(dir_, text, TextFormat{}, ModeBox::kLeft, marks, {0, 100, 2});
+    const Extracted one = Extract(text, TextFormat{}, left, OnThreads(1));
+    const Extracted two = Extract(text, TextFormat{}, left, OnThreads(2));
     SetOutputLineLimitForTests(0);
     SCOPED_TRACE(limit);
     ExpectSame(two, one);
@@ -515,40 +466,37 @@ TEST_F(ThreadsTest, ExtractCutAtTheLineLimitInsideTheThreadedStretch) {
 
 TEST_F(ThreadsTest, ExtractMarkEditedDuringRunAppliesFromNextWave) {
   // Lines of 7 bytes in blocks of 100 bytes or so, two at a time: the first
-  // wave holds lines 1 to 15 and 16 to 30, the mark was looked at before it.
+  // wave holds lines 1 to 15 and 16 to 30, the mark was looked at before it
+  // (and once before that, to see it is filled in); the edit comes while the
+  // run looks at it before the second wave.
   std::string input;
   for (int i = 0; i < 40; ++i) input += "a=b-c\r\n";
-  WriteFile(Path("in.txt"), input);
-  ScriptedHost host;
-  host.input_path = Path("in.txt");
-  host.save_path = Path("out.txt");
-  host.checked[ModeBox::kLeft] = true;
-  host.controls[Control::kMark3] = "=";
+  FolderRun run(Operation::kExtract);
+  run.Input(input);
+  test::Extract(ExtractMode::kLeft, "=")(run.request);
+  run.request.tuning = OnThreads(2);
   int asked = 0;
-  host.on_version = [&asked](ScriptedHost& h, Control) {
-    if (++asked == 2) h.Edit(Control::kMark3, "-");
+  run.Live().on_read = [&asked](test::ScriptedForm& form, Field field) {
+    if (field == Field::kFirstMark && ++asked == 3) form.Edit(Field::kFirstMark, "-");
   };
-  std::vector<Worker> workers = PrepareExtract(host, {0, 100, 2});
-  ASSERT_EQ(workers.size(), 1u);
-  EXPECT_EQ(workers[0](), RunOutcome::kDone);
+  EXPECT_EQ(run.Run(), RunOutcome::kDone);
   std::string expected;
   for (int i = 0; i < 40; ++i) expected += i < 30 ? "a\r\n" : "a=b\r\n";
-  EXPECT_EQ(ReadFile(Path("out.txt")), expected);
+  EXPECT_EQ(run.Output(), expected);
 }
 
 TEST_F(ThreadsTest, SplitOnTwoCoresGivesOneThreadsParts) {
   // Counted in two halves and copied two parts at a time, or all on one thread.
   std::string text;
   for (int i = 0; i < 20000; ++i) text += std::to_string(i) + (i % 3 == 0 ? "\xB0\r" : "") + "\r\n";
-  WriteFile(Path("in.txt"), text + "end");
-  const auto parts = [&](const SplitTuning& tuning) {
-    ScriptedHost host;
-    host.input_path = Path("in.txt");
-    host.controls[Control::kPartCount] = "5";
-    std::vector<Worker> workers = PrepareSplit(host, tuning);
-    EXPECT_EQ(workers.size() == 1 ? workers[0]() : RunOutcome::kStopped, RunOutcome::kDone);
+  const auto parts = [&](const RunTuning& tuning) {
+    FolderRun run(Operation::kSplit);
+    run.Input(text + "end");
+    run.request.part_count = 5;
+    run.request.tuning = tuning;
+    EXPECT_EQ(run.Run(), RunOutcome::kDone);
     std::vector<std::string> texts;
-    for (int i = 1; i <= 5; ++i) texts.push_back(ReadFile(PartFileName(host.input_path, i)));
+    for (int i = 1; i <= 5; ++i) texts.push_back(ReadFile(PartFileName(run.request.input_path, i)));
     return texts;
   };
   const std::vector<std::string> one = parts({4096, SIZE_MAX});

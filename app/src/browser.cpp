@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #ifdef MIRELANT_WITH_WEBENGINE
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #endif
 
@@ -38,12 +40,25 @@ class TextBrowser final : public Browser {
 class WebEngineBrowser final : public Browser {
  public:
   explicit WebEngineBrowser(QWidget* parent) : Browser(parent), view_(new QWebEngineView(parent)) {
-    connect(view_, &QWebEngineView::loadFinished, this, &Browser::LoadFinished);
+    connect(view_->page(), &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& loading) {
+              if (loading.url() == BlankPage() ||
+                  loading.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                return;
+              }
+              emit LoadFinished(loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+            });
+    // The engine makes the view's drawing surface with its first page, not
+    // with the view: an empty page now, so the surface is there before the
+    // window is made. Its loading is not told as a LoadFinished.
+    view_->setUrl(BlankPage());
   }
   QWidget* view() override { return view_; }
   void Load(const QUrl& address) override { view_->setUrl(address); }
 
  private:
+  static QUrl BlankPage() { return QUrl(QStringLiteral("about:blank")); }
+
   QWebEngineView* view_;
 };
 #endif

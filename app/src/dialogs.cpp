@@ -45,7 +45,9 @@ void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_pat
   });
   Remember(dialog);
   dialog->show();
-  if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) FitDateColumn(*list);
+  if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    FitDetailColumns(*list);
+  }
 }
 
 void QtDialogProvider::OpenMessage(QWidget* owner, const QString& message, bool block_window,

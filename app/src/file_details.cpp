@@ -4,8 +4,13 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QStringList>
 #include <QTreeView>
 #include <algorithm>
+
+#include "mirelant/app/qt_text.h"
+#include "mirelant/app/window_texts.h"
 
 namespace mirelant::app {
 
@@ -13,7 +18,28 @@ namespace {
 
 // The columns of QFileSystemModel: name, size, type, date modified.
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
+
+// Widens column, when it is narrower, so that each of texts fits in it.
+void WidenColumnFor(QTreeView& view, int column, const QStringList& texts) {
+  const QFontMetrics metrics = view.fontMetrics();
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  const int needed = widest + 3 * metrics.averageCharWidth();  // the cell's margins
+  QHeaderView& header = *view.header();
+  header.resizeSection(column, std::max(header.sectionSize(column), needed));
+}
+
+// One size just below each unit's next, from bytes to PiB: the longest number
+// of each unit.
+QStringList WidestSizes() {
+  QStringList sizes;
+  for (int power = 1; power <= 6; ++power) {
+    sizes.append(QLocale().formattedDataSize((qint64{1} << (10 * power)) - 1));
+  }
+  return sizes;
+}
 
 }  // namespace
 
@@ -26,6 +52,9 @@ QVariant FileDetailsInDefaultLocale::data(const QModelIndex& index, int role) co
   switch (index.column()) {
     case kSizeColumn:
       return QLocale().formattedDataSize(files->size(entry));
+    case kTypeColumn:
+      // The model's text for a folder has no Chinese form.
+      return files->isDir(entry) ? ToQString(texts::kFolderType) : shown;
     case kDateColumn:
       return QLocale().toString(files->lastModified(entry), QLocale::ShortFormat);
     default:
@@ -33,15 +62,16 @@ QVariant FileDetailsInDefaultLocale::data(const QModelIndex& index, int role) co
   }
 }
 
-void FitDateColumn(QTreeView& view) {
+void FitDetailColumns(QTreeView& view) {
   view.ensurePolished();  // the font the list is drawn in
+  WidenColumnFor(view, kSizeColumn, WidestSizes());
+  // The dialog lists folders and the text files its filter lets through.
+  WidenColumnFor(view, kTypeColumn,
+                 {ToQString(texts::kFolderType),
+                  QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment()});
   // Two-digit month, day and hour give the widest date.
   const QDateTime widest(QDate(2000, 12, 28), QTime(23, 58));
-  const QFontMetrics metrics = view.fontMetrics();
-  const int needed = metrics.horizontalAdvance(QLocale().toString(widest, QLocale::ShortFormat)) +
-                     3 * metrics.averageCharWidth();  // the cell's margins
-  QHeaderView& header = *view.header();
-  header.resizeSection(kDateColumn, std::max(header.sectionSize(kDateColumn), needed));
+  WidenColumnFor(view, kDateColumn, {QLocale().toString(widest, QLocale::ShortFormat)});
 }
 
 }  // namespace mirelant::app

@@ -9,6 +9,7 @@
 #include "mirelant/app/run_summary.h"
 #include "mirelant/app/skin.h"
 #include "mirelant/app/window_texts.h"
+#include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::app {
@@ -28,7 +29,7 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
       pages_(new TabControl(QStringLiteral("选择夹2"), this)),
       run_page_(new RunPage),
       description_page_(new DescriptionPage),
-      video_page_(new VideoPage(std::move(make_browser))),
+      video_page_(new VideoPage(make_browser)),
       status_(new StatusArea(this)),
       drop_target_(new DropTarget(this)),
       runs_(new RunLauncher(host_, this)) {
@@ -52,37 +53,38 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
   setFixedSize(kOuterSize);
 
   for (OperationPage* page : run_page_->pages()) {
-    connect(page, &OperationPage::StartRequested, runs_, &RunLauncher::Start);
+    connect(page, &OperationPage::StartRequested, runs_,
+            [this](ops::Operation op) { runs_->Start(run_page_->RequestsOf(op)); });
   }
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::OnTopTabChanged);
   connect(host_.get(), &WindowHost::StatusRequested, status_, &StatusArea::SetPaneText,
           Qt::QueuedConnection);
   connect(host_.get(), &WindowHost::ProgressChanged, status_, &StatusArea::SetProgress,
           Qt::QueuedConnection);
-  // The format a run found is shown where the path is: in the path box's tooltip.
-  connect(host_.get(), &WindowHost::InputFormatFound, run_page_->path_box(), &QWidget::setToolTip,
-          Qt::QueuedConnection);
+  // The format a run found is shown where the path is: in the path box's
+  // tooltip, while the box still names what the run read.
+  connect(
+      host_.get(), &WindowHost::InputFormatFound, run_page_->format_tip(),
+      [tip = run_page_->format_tip()](const QByteArray& path, const QString& name) {
+        tip->ShowRunFormat(path.toStdString(), name);
+      },
+      Qt::QueuedConnection);
+  connect(
+      host_.get(), &WindowHost::PhaseBegun, status_,
+      [this](ops::Operation, ops::Phase phase) {
+        status_->SetPhase(ToQString(ops::PhaseName(phase)));
+      },
+      Qt::QueuedConnection);
   connect(runs_, &RunLauncher::RunningChanged, status_,
           [this](int running) { status_->SetBusy(running > 0); });
   connect(runs_, &RunLauncher::RunFinished, this, &MainWindow::OnRunFinished);
   connect(status_, &StatusArea::StopClicked, this, &MainWindow::OnStopClicked);
   connect(drop_target_, &DropTarget::FilesDropped, this, &MainWindow::OnFilesDropped);
-  BindControls();
 }
 
 MainWindow::~MainWindow() {
   host_->Shutdown();
   dialogs_.CloseAll();
-}
-
-void MainWindow::BindControls() {
-  ControlState& state = host_->controls();
-  QPlainTextEdit* path_box = run_page_->path_box();
-  state.SetInputPath(TextBoxText(*path_box));
-  connect(path_box, &QPlainTextEdit::textChanged, this,
-          [this, path_box] { host_->controls().SetInputPath(TextBoxText(*path_box)); });
-
-  for (OperationPage* page : run_page_->pages()) page->BindControls(state);
 }
 
 void MainWindow::OnMainWindowCreated() {
@@ -110,7 +112,15 @@ void MainWindow::OnStopClicked() {
 }
 
 void MainWindow::OnRunFinished(const WorkerEnd& end) {
-  if (end.summary) status_->SetSummary(SummaryText(end.op, *end.summary));
+  // The summary tells of this run only: what it did, or how the status says it
+  // ended without output (stopped, failed, no lines; also stopped while its
+  // save dialog was open). A run cancelled in its save dialog said nothing
+  // and changes nothing.
+  if (end.outcome == ops::RunOutcome::kDone) {
+    status_->SetSummary(end.summary ? SummaryText(end.op, *end.summary) : QString());
+  } else if (!end.status.empty()) {
+    status_->SetSummary(ToQString(end.status));
+  }
   emit RunFinished(end.op, end.outcome);
 }
 

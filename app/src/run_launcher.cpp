@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "mirelant/ops/catalogue.h"
+
 namespace mirelant::app {
 
 RunLauncher::RunLauncher(std::shared_ptr<WindowHost> host, QObject* parent)
@@ -10,15 +12,21 @@ RunLauncher::RunLauncher(std::shared_ptr<WindowHost> host, QObject* parent)
           Qt::QueuedConnection);
 }
 
-int RunLauncher::Start(ops::Operation op) {
-  // The report keeps the host alive until its worker ends; nothing joins it.
-  // Finished workers come back through a queued connection, so none is counted
-  // off before the count below includes it. Each worker belongs to the stop
-  // round it started in.
-  const std::uint64_t round = host_->stop_round();
-  const int started = ops::StartOperation(
-      op, *host_, [host = host_](ops::RunOutcome outcome) { host->ReportFinished(outcome); },
-      [host = host_, op, round] { host->BeginWorker(op, round); });
+int RunLauncher::Start(std::vector<ops::RunRequest> requests) {
+  for (const ops::RunRequest& request : requests) {
+    if (const std::optional<std::string_view> refusal = ops::RefusalOf(request)) {
+      host_->ShowMessage(*refusal);
+      return 0;
+    }
+  }
+  // Each observer keeps the host alive until its run ends; nothing joins the
+  // threads. Finished runs come back through a queued connection, so none is
+  // counted off before the count below includes it.
+  for (ops::RunRequest& request : requests) {
+    std::shared_ptr<WindowRun> observer = host_->NewRun(request.operation, request.live);
+    ops::StartRun(std::move(request), std::move(observer));
+  }
+  const int started = static_cast<int>(requests.size());
   running_ += started;
   if (started > 0) emit RunningChanged(running_);
   return started;

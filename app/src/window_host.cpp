@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
+#include <utility>
 
 namespace mirelant::app {
 
@@ -27,49 +28,40 @@ std::shared_ptr<WindowHost> WindowHost::Create(SaveFileDialog& save_dialog, Dial
 WindowHost::WindowHost(SaveFileDialog& save_dialog, DialogProvider& dialogs, QWidget* owner)
     : save_dialog_(save_dialog), dialogs_(dialogs), owner_(owner) {}
 
-std::string WindowHost::InputPath() { return controls_.InputPath(); }
-
-std::optional<Text> WindowHost::ControlText(ops::Control control) {
-  return controls_.ControlText(control);
+std::shared_ptr<WindowRun> WindowHost::NewRun(ops::Operation op, ops::LiveForm live) {
+  std::uint64_t round;
+  std::shared_ptr<WindowRun> run;
+  {
+    std::lock_guard lock(mutex_);
+    round = stop_round_;
+  }
+  run = std::make_shared<WindowRun>(shared_from_this(), op, round, std::move(live));
+  std::lock_guard lock(mutex_);
+  runs_[run.get()] = Progress();
+  return run;
 }
 
-std::string WindowHost::ControlUtf8(ops::Control control) { return controls_.ControlUtf8(control); }
-
-std::uint64_t WindowHost::ControlVersion(ops::Control control) {
-  return controls_.ControlVersion(control);
-}
-
-bool WindowHost::IsChecked(ops::ModeBox box) { return controls_.IsChecked(box); }
-
-namespace {
-// Whether this worker thread's last save dialog had the UTF-8 type entry chosen.
-thread_local bool t_chose_utf8 = false;
-}  // namespace
-
-std::optional<std::string> WindowHost::AskSavePath() {
+std::optional<ops::SaveAnswer> WindowHost::AskSavePath(const QString& folder) {
   // The choice is carried apart from the path: an abandoned dialog may answer
-  // after this worker stopped waiting.
+  // after this run stopped waiting.
   auto chose_utf8 = std::make_shared<std::atomic<bool>>(false);
-  const std::optional<QString> path =
-      WaitOnWindowThread([this, chose_utf8, folder = FirstSaveFolder()](
-                             std::function<void(std::optional<QString>)> done) {
+  const std::optional<QString> path = WaitOnWindowThread(
+      [this, chose_utf8, folder](std::function<void(std::optional<QString>)> done) {
         save_dialog_.Open(folder, [done, chose_utf8](std::optional<SaveChoice> choice) {
           if (choice) chose_utf8->store(choice->utf8);
           done(choice ? std::optional(choice->path) : std::nullopt);
         });
       });
-  t_chose_utf8 = chose_utf8->load();
   if (!path) return std::nullopt;
-  return QFile::encodeName(*path).toStdString();
+  ops::SaveAnswer answer{PathBytes(*path), std::nullopt};
+  if (chose_utf8->load()) answer.encoding = Encoding::kUtf8;
+  return answer;
 }
 
-TextFormat WindowHost::GeneratedFormat() {
-  return TextFormat{t_chose_utf8 ? Encoding::kUtf8 : Encoding::kGbk, false, LineEnd::kCrLf};
-}
-
-void WindowHost::ShowInputFormat(const TextFormat& format) {
+void WindowHost::ShowInputFormat(std::string_view path, const TextFormat& format) {
   if (shut_down()) return;
-  emit InputFormatFound(ToQString(FormatName(format)));
+  emit InputFormatFound(QByteArray(path.data(), static_cast<qsizetype>(path.size())),
+                        ToQString(FormatName(format)));
 }
 
 void WindowHost::ShowMessage(std::string_view message) {
@@ -85,30 +77,17 @@ void WindowHost::SetStatus(std::string_view status) {
   emit StatusRequested(ToQString(status));
 }
 
-void WindowHost::ReportProgress(std::int64_t done, std::int64_t total) {
+void WindowHost::ReportProgress(const WindowRun* run, const ops::Progress& progress) {
   std::lock_guard lock(mutex_);
-  const auto it = workers_.find(std::this_thread::get_id());
-  if (it == workers_.end()) return;
-  it->second.done = done;
-  it->second.total = total;
+  const auto it = runs_.find(run);
+  if (it == runs_.end()) return;
+  it->second = Progress{progress.whole.value_or(-1)};
   UpdateProgressLocked();
 }
 
-bool WindowHost::StopRequested() {
+bool WindowHost::StopRequested(std::uint64_t round) const {
   std::lock_guard lock(mutex_);
-  const auto it = workers_.find(std::this_thread::get_id());
-  return it != workers_.end() && it->second.round < stop_round_;
-}
-
-void WindowHost::ReportSummary(const ops::RunSummary& summary) {
-  std::lock_guard lock(mutex_);
-  const auto it = workers_.find(std::this_thread::get_id());
-  if (it != workers_.end()) it->second.summary = summary;
-}
-
-std::uint64_t WindowHost::stop_round() const {
-  std::lock_guard lock(mutex_);
-  return stop_round_;
+  return round < stop_round_;
 }
 
 void WindowHost::StopRuns() {
@@ -119,51 +98,22 @@ void WindowHost::StopRuns() {
   dialogs_.CloseAll();
 }
 
-void WindowHost::BeginWorker(ops::Operation op, std::uint64_t round) {
-  std::lock_guard lock(mutex_);
-  WorkerState& worker = workers_[std::this_thread::get_id()];
-  worker = WorkerState();
-  worker.op = op;
-  worker.round = round;
-}
-
-void WindowHost::ReportFinished(ops::RunOutcome outcome) {
-  WorkerEnd end;
-  end.outcome = outcome;
+void WindowHost::ReportFinished(const WindowRun* run, WorkerEnd end) {
   {
     std::lock_guard lock(mutex_);
-    const auto it = workers_.find(std::this_thread::get_id());
-    if (it != workers_.end()) {
-      end.op = it->second.op;
-      if (outcome == ops::RunOutcome::kDone) end.summary = it->second.summary;
-      workers_.erase(it);
-    }
+    runs_.erase(run);
     UpdateProgressLocked();
   }
   emit WorkerFinished(end);
 }
 
-QString WindowHost::FirstSaveFolder() {
-  ops::Operation op{};
-  {
-    std::lock_guard lock(mutex_);
-    const auto it = workers_.find(std::this_thread::get_id());
-    if (it == workers_.end()) return {};
-    op = it->second.op;
-  }
-  if (op == ops::Operation::kGenerate) return QDir::homePath();
-  const QFileInfo input(QFile::decodeName(QByteArray::fromStdString(InputPath())));
-  return QDir::cleanPath(op == ops::Operation::kMerge ? input.absoluteFilePath()
-                                                      : input.absolutePath());
-}
-
 void WindowHost::UpdateProgressLocked() {
-  // The mean of what the workers that know their total have done.
+  // The mean of what the runs that know how far they are have done.
   double sum = 0;
   int known = 0;
-  for (const auto& [thread, worker] : workers_) {
-    if (worker.total <= 0) continue;
-    sum += static_cast<double>(worker.done) / static_cast<double>(worker.total);
+  for (const auto& [run, progress] : runs_) {
+    if (progress.whole < 0) continue;
+    sum += progress.whole;
     ++known;
   }
   const int progress = known == 0 ? -1 : static_cast<int>(sum / known * 1000.0);
@@ -251,6 +201,36 @@ void WindowHost::Shutdown() {
 bool WindowHost::shut_down() const {
   std::lock_guard lock(mutex_);
   return shut_down_;
+}
+
+std::optional<ops::SaveAnswer> WindowRun::AskSavePath() {
+  QString folder = QDir::homePath();
+  if (op_ != ops::Operation::kGenerate) {
+    std::optional<ops::FieldText> path;
+    if (live_) path = live_(ops::Field::kInputPath, 0);
+    const QFileInfo input(PathText(path ? path->text : std::string()));
+    folder = QDir::cleanPath(op_ == ops::Operation::kMerge ? input.absoluteFilePath()
+                                                           : input.absolutePath());
+  }
+  return host_->AskSavePath(folder);
+}
+
+void WindowRun::SetStatus(std::string_view status) {
+  status_ = std::string(status);
+  host_->SetStatus(status);
+}
+
+void WindowRun::ReportProgress(const ops::Progress& progress) {
+  host_->ReportProgress(this, progress);
+  if (phase_ == progress.phase) return;
+  phase_ = progress.phase;
+  if (!host_->shut_down()) emit host_->PhaseBegun(op_, progress.phase);
+}
+
+void WindowRun::Finished(ops::RunOutcome outcome) {
+  WorkerEnd end{op_, outcome, std::nullopt, status_};
+  if (outcome == ops::RunOutcome::kDone) end.summary = summary_;
+  host_->ReportFinished(this, std::move(end));
 }
 
 }  // namespace mirelant::app

@@ -6,6 +6,7 @@
 //   window_run generate OUTPUT RULE COUNT
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "mirelant/ops/extract.h"
+#include "mirelant/text/pieces.h"
 #include "naive.h"
 
 using mirelant::fuzz::Escaped;
@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return Escaped(line) + " / " + Escaped(first) + " / " + Escaped(second);
   };
 
-  const std::string_view before = mirelant::ops::TextBeforeFirst(line, first);
-  const std::string_view after = mirelant::ops::TextAfterLast(line, first);
-  const std::string_view between = mirelant::ops::TextBetween(line, first, second);
+  const std::string_view before = mirelant::TextBeforeFirst(line, first);
+  const std::string_view after = mirelant::TextAfterLast(line, first);
+  const std::string_view between = mirelant::TextBetween(line, first, second);
   ExpectSame("TextBeforeFirst", before, mirelant::naive::TextBeforeFirst(line, first), args);
   ExpectSame("TextAfterLast", after, mirelant::naive::TextAfterLast(line, first), args);
   ExpectSame("TextBetween", between, mirelant::naive::TextBetween(line, first, second), args);

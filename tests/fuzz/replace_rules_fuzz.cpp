@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "mirelant/ops/extract.h"
 #include "mirelant/ops/replace.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/lines.h"
+#include "mirelant/text/pieces.h"
 #include "mirelant/text/text.h"
 #include "naive.h"
 
@@ -28,8 +28,8 @@ class FixedRules : public mirelant::ops::RuleList {
   bool Refresh() override { return true; }
   std::uint64_t version() const override { return 0; }
   mirelant::ops::ReplaceRule Rule(std::size_t i) const override {
-    return {mirelant::ops::TextBeforeFirst(lines_[i], separator_),
-            mirelant::ops::TextAfterLast(lines_[i], separator_)};
+    return {mirelant::TextBeforeFirst(lines_[i], separator_),
+            mirelant::TextAfterLast(lines_[i], separator_)};
   }
 
  private:
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mirelant::fuzz::FuzzInput in(data, size);
   const std::string_view rules = in.Field();
   const std::string_view text = in.Field();
-  const std::string separator = mirelant::LineOfText(mirelant::ops::kOperationSettings, 3);
+  const std::string separator(mirelant::ops::kRuleSeparator);
 
   std::string fast(text);
   std::string plain(text);
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto args = [&, before = plain] {
       return "rule " + Escaped(rule) + " on " + Escaped(before);
     };
-    const std::string_view find = mirelant::ops::TextBeforeFirst(rule, separator);
-    const std::string_view replacement = mirelant::ops::TextAfterLast(rule, separator);
+    const std::string_view find = mirelant::TextBeforeFirst(rule, separator);
+    const std::string_view replacement = mirelant::TextAfterLast(rule, separator);
     const std::string plain_find = mirelant::naive::TextBeforeFirst(rule, "|");
     const std::string plain_replacement = mirelant::naive::TextAfterLast(rule, "|");
     ExpectSame("find text", find, plain_find, args);

@@ -9,46 +9,121 @@
 #include <vector>
 
 #include "mirelant/ops/byte_sink.h"
-#include "mirelant/ops/host.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/request.h"
 #include "mirelant/ops/runner.h"
+#include "mirelant/ops/work_pace.h"
 #include "mirelant/text/files.h"
 #include "mirelant/text/lines.h"
 
 namespace mirelant::ops {
 
-// Shows msg followed by detail (a path, say) as one message.
-void ShowMessage(Host& host, std::string_view msg, std::string_view detail = {});
+// How a run's time is shared among its phases: a weight each, in any unit
+// (a phase the run leaves out weighs 0). The whole run is as far as the
+// weights of the phases behind it and the done part of the current one's.
+struct PhaseWeights {
+  int read = 1;
+  int work = 1;
+  int write = 1;
+};
 
-// Reads path whole and turns it into the working text in the format the host
-// chose or the bytes show (mark off, UTF-16 as UTF-8, cut at its first NUL),
-// and tells the host that format, and how many of the file's bytes are read
-// (then that the next step's progress is not known). On failure shows "无法读取文件：" and the
-// path, or the out-of-memory message, and gives nothing.
-std::optional<DecodedText> ReadInputText(Host& host, const std::string& path);
-
-// Tells the host how far one step of a run is, at most once per hundredth of
-// its total, and whether the run is to go on.
-class ProgressMeter {
+// The progress of one run, told to its observer: each phase as it begins,
+// then at most once per hundredth of its total, and whether the run is to go
+// on, asked at least every kLinesPerPace lines or kBytesPerPace bytes, every
+// file and every rule. The whole run's part never goes back.
+class ProgressMeter final : public WorkPace {
  public:
-  // Reports 0 out of total at once.
-  ProgressMeter(Host& host, std::int64_t total);
+  explicit ProgressMeter(RunObserver& observer) : observer_(observer) {}
 
-  // done out of total so far; false once the user asked the run to stop.
-  bool Advance(std::int64_t done) { return done < next_ || Report(done); }
+  void Plan(const PhaseWeights& weights) { weights_ = weights; }
+  // Reports 0 of total at once, unless the run is to stop.
+  void Begin(Phase phase, Unit unit, std::int64_t total) override;
+  bool Advance(std::int64_t done) override { return done < next_ || Step(done); }
+  bool GoOn() override { return !observer_.StopRequested(); }
+  // The output is complete: the whole run is done.
+  void Finish();
+
+  Phase phase() const { return phase_; }
+  std::int64_t total() const { return total_; }
 
  private:
-  bool Report(std::int64_t done);
+  bool Step(std::int64_t done);
+  void Report(std::int64_t done, std::optional<double> whole);
+  // The part of the whole run done at done of the current phase, when known.
+  std::optional<double> WholeAt(std::int64_t done) const;
 
-  Host& host_;
-  std::int64_t total_;
-  std::int64_t next_ = 0;
+  RunObserver& observer_;
+  PhaseWeights weights_;
+  Phase phase_ = Phase::kRead;
+  Unit unit_ = Unit::kBytes;
+  std::int64_t total_ = 0;
+  std::int64_t next_ = 0;         // the next done to look at
+  std::int64_t next_report_ = 0;  // the next done to report
+  double told_ = 0;               // the most of the whole told so far
 };
+
+// One run as the course sees it: the request it was handed and the observer
+// it reports to, with the fields it reads again while it goes, and its
+// progress.
+class Run {
+ public:
+  Run(const RunRequest& request, RunObserver& observer)
+      : request_(request), observer_(observer), meter_(observer) {}
+
+  const RunRequest& request() const { return request_; }
+  RunObserver& observer() const { return observer_; }
+
+  // A field as it stands now: through the request's live form when it has
+  // one, else the request's own value.
+  std::string Current(Field field) const;
+  // The field when its version is not seen (the request's own values have
+  // version 1 throughout), nothing when it still is.
+  std::optional<FieldText> Read(Field field, std::uint64_t seen) const;
+  // The input path as it stands now.
+  std::string InputPath() const { return Current(Field::kInputPath); }
+  const FormatChoice& InputFormatChoice() const { return request_.format; }
+
+  // The observer's calls.
+  void ShowMessage(std::string_view message) const { observer_.ShowMessage(message); }
+  void SetStatus(std::string_view status) const { observer_.SetStatus(status); }
+  void ShowInputFormat(std::string_view path, const TextFormat& format) const {
+    observer_.ShowInputFormat(path, format);
+  }
+  bool StopRequested() const { return observer_.StopRequested(); }
+  void ReportSummary(const RunSummary& summary) const { observer_.ReportSummary(summary); }
+
+  // How the run's time is shared among its phases; told before the first.
+  void PlanPhases(const PhaseWeights& weights) const { meter_.Plan(weights); }
+  // Where the run's phases begin and advance, kept by the run's own thread.
+  ProgressMeter& progress() const { return meter_; }
+
+ private:
+  const RunRequest& request_;
+  RunObserver& observer_;
+  mutable ProgressMeter meter_;
+};
+
+// Shows msg followed by detail (a path, say) as one message.
+void ShowMessage(const Run& run, std::string_view msg, std::string_view detail = {});
+
+// An input file's working text, and the bytes the file held on disk.
+struct InputText : DecodedText {
+  std::int64_t file_bytes = 0;
+};
+
+// Reads path whole, as the run's read phase, and turns it into the working
+// text in the format the request chose or the bytes show (mark off, UTF-16 as
+// UTF-8, cut at its first NUL), and tells the observer that format. On failure
+// shows "无法读取文件：" and the path, or the out-of-memory message, and gives
+// nothing; a stop asked for while it reads gives nothing without a message.
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path);
 
 // The output of one run: an atomic writer that reports its own failure once
 // with "无法写入文件：" and the path. It writes in a format: the mark first
 // when the format has one, every piece of working text in its encoding, every
-// line followed by its line end. It counts the bytes and the lines
-// appended; every few megabytes it asks whether the user wants the run
+// line followed by its line end. It counts the bytes written (as the file
+// holds them: the mark, UTF-16 as UTF-16) and the lines appended; every few
+// megabytes, also inside a long piece, it asks whether the user wants the run
 // stopped: then Append and AppendLine return false, and nothing is put in
 // place.
 class OutputFile {
@@ -56,13 +131,17 @@ class OutputFile {
   // With hold_report, the message of a failure waits for ReportHeld() (and
   // goes with the file when that never comes): for a file written beside
   // another whose failure is to be told first.
-  OutputFile(Host& host, std::string path, const TextFormat& format = {}, bool hold_report = false);
+  OutputFile(const Run& run, std::string path, const TextFormat& format = {},
+             bool hold_report = false);
 
   bool ok() const { return writer_.ok(); }
   const TextFormat& format() const { return format_; }
   Encoding working() const { return WorkingEncoding(format_.encoding); }
   // Pieces must end where characters end.
   bool Append(std::string_view text);
+  // Append, telling pace before every few megabytes how many bytes of text
+  // went out before them.
+  bool Append(std::string_view text, WorkPace& pace);
   bool AppendLine(std::string_view line);
   // Appends size bytes of the open input fd from offset on as they stand (a
   // format that needs no conversion), copied by the kernel where it can, and
@@ -92,10 +171,12 @@ class OutputFile {
 
  private:
   bool Check(bool ok);
+  // Appends a piece of at most a few megabytes.
+  bool AppendPiece(std::string_view text);
   // False once the run is to stop; sets when to ask next.
   bool GoOn();
 
-  Host& host_;
+  const Run& run_;
   AtomicFileWriter writer_;
   TextFormat format_;
   bool utf16_;           // pieces are converted; otherwise they go out as they are
@@ -111,34 +192,34 @@ class OutputFile {
   bool cut_ = false;
 };
 
-// Commits out, tells the host summary and shows the closing status (prefix and
-// the seconds since start_ms); then, when the result was cut at the line
-// limit, says so. A stop asked for ends the run before the commit, as
-// kStopped, with no output.
-RunOutcome FinishOutput(Host& host, OutputFile& out, std::string_view prefix, std::int64_t start_ms,
-                        const RunSummary& summary);
+// Commits out, tells the observer the whole run done and the summary, and
+// shows the closing status (prefix and the seconds since start_ms); then,
+// when the result was cut at the line limit, says so. A stop asked for ends
+// the run before the commit, as kStopped, with no output.
+RunOutcome FinishOutput(const Run& run, OutputFile& out, std::string_view prefix,
+                        std::int64_t start_ms, const RunSummary& summary);
 
-// A control's text in a working encoding: as GBK (nothing when GBK cannot
-// hold it) or as typed (UTF-8).
-std::optional<Text> ControlTextIn(Host& host, Control control, Encoding working);
+// A typed text in a working encoding: as GBK (nothing when GBK cannot hold
+// it) or as typed (UTF-8).
+std::optional<Text> TextIn(std::string_view typed, Encoding working);
 
-// A control's text in a working encoding, re-read from the host only after
-// the control changed. Edits made during a run take effect from the next read on.
+// A field's text in a working encoding, read again only after the field
+// changed. Edits made during a run take effect from the next read on.
 class WatchedText {
  public:
-  WatchedText(Host& host, Control control, Encoding working = Encoding::kGbk)
-      : host_(host), control_(control), working_(working) {}
+  WatchedText(const Run& run, Field field, Encoding working = Encoding::kGbk)
+      : run_(run), field_(field), working_(working) {}
 
-  // Refreshes from the host when the control changed; true when the text is
-  // new since the last call (always on the first). False from ok() when the
-  // text could not be converted to GBK.
+  // Reads the field again when it changed; true when the text is new since
+  // the last call (always on the first). False from ok() when the text could
+  // not be converted to GBK.
   bool Refresh();
   bool ok() const { return ok_; }
   const Text& text() const { return text_; }
 
  private:
-  Host& host_;
-  Control control_;
+  const Run& run_;
+  Field field_;
   Encoding working_;
   std::uint64_t version_ = 0;
   bool read_ = false;
@@ -146,37 +227,35 @@ class WatchedText {
   Text text_;
 };
 
-// Reads a control once; on a text GBK cannot hold shows the message and gives nothing.
-std::optional<Text> ReadControl(Host& host, Control control, Encoding working = Encoding::kGbk);
-
-// Whether a control holds any text, whatever the encoding of the input.
-bool ControlFilled(Host& host, Control control);
-
-// TextToInt of a count box, or nothing when it is below 1 (after showing
-// below_one) or not a text GBK can hold (after its message).
-std::optional<std::int32_t> ReadPositiveCount(Host& host, Control control,
+// A count field as it stands: TextToInt of its GBK form, or nothing when it is
+// below 1 (after showing below_one) or not a text GBK can hold (after its
+// message).
+std::optional<std::int32_t> ReadPositiveCount(const Run& run, Field field,
                                               std::string_view below_one);
 
 // Runs body, turning an exhausted memory into the out-of-memory message.
-RunOutcome GuardMemory(Host& host, const std::function<RunOutcome()>& body);
+RunOutcome GuardMemory(const Run& run, const std::function<RunOutcome()>& body);
 
-// The start of every run that asks where to save: the save dialog (a cancel
-// ends the run), then check, the worker-side tests (may be empty; false when it
-// stopped the run after its message), then body with the chosen path under
-// GuardMemory.
-using RunCheck = std::function<bool(Host&)>;
-using RunBody = std::function<RunOutcome(const std::string& output_path)>;
-RunOutcome RunAfterSaveDialog(Host& host, const RunCheck& check, const RunBody& body);
+// The start of every run that writes one output: the request's output path,
+// or else the save dialog (a cancel ends the run), then check, the tests made
+// once the output is known (may be empty; false when it stopped the run after
+// its message), then body with the output under GuardMemory.
+using RunCheck = std::function<bool(const Run&)>;
+using RunBody = std::function<RunOutcome(const SaveAnswer& output)>;
+RunOutcome RunAfterSaveDialog(const Run& run, const RunCheck& check, const RunBody& body);
 
 // The course of an operation over the lines of its input file: the start
-// above, reading, the reading status, then process with the working text (in
+// above, the reading status "正在读入文本", reading (the read phase), the
+// status "已经读入文本,正在处理中", then process with the working text (in
 // any format; never empty: an empty text ends the run as one without lines) and
 // the output file (in the input's format), which process walks in
 // out.format(), and FinishOutput. process returns false when it stopped the run
 // (output discarded); it marks the output cut when it left lines out. A stop
 // asked for ends the run, as kStopped, before reading, after it, while
-// writing and before the commit; the summary tells the bytes read and written.
+// writing and before the commit; process itself asks through the run's
+// progress(), where it begins its phases. The summary tells the bytes read
+// and written.
 using TextProcess = std::function<bool(TextView, OutputFile&)>;
-RunOutcome RunTextCourse(Host& host, const RunCheck& check, const TextProcess& process);
+RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProcess& process);
 
 }  // namespace mirelant::ops

@@ -9,6 +9,7 @@
 #include "line_hash.h"
 #include "line_walk.h"
 #include "mirelant/text/bytes.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/memory.h"
 #include "parallel.h"
@@ -52,7 +53,9 @@ class SeenLineTable {
     Resize(capacity);
   }
 
-  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[Home(TagOf(hash))]); }
+  void Prefetch(std::uint64_t hash) const {
+    mirelant::detail::Prefetch(&slots_[Home(TagOf(hash))]);
+  }
 
   // The start of the line in hash's home slot when its tag matches (a likely
   // repeat), or kNone. Reads only the slot Prefetch fetched.
@@ -150,9 +153,11 @@ class LineBits {
 // three deep: hash a batch and prefetch its home slots; a step later, where a
 // home slot's tag matches (most likely a repeat), prefetch the earlier line's
 // bytes; a step later probe and compare. The cache misses of a large table and
-// a large input so overlap instead of queueing one after another.
-void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
-                   std::size_t capacity, LineBits& first_seen) {
+// a large input so overlap instead of queueing one after another. Every
+// kLinesPerPace lines shard 0 tells pace how far it walked and the others ask
+// it whether to go on; false when the work is to stop.
+bool MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
+                   std::size_t capacity, LineBits& first_seen, WorkPace& pace) {
   SeenLineTable table(text, format, capacity);
   constexpr std::size_t kBatch = 32;
   constexpr std::size_t kDepth = 3;
@@ -169,7 +174,7 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
     const Batch& probed = ring[(step + kDepth - 1) % kDepth];
     for (std::size_t j = 0; j < probed.count; ++j) {
       const std::size_t member = table.Candidate(probed.hash[j]);
-      if (member != SeenLineTable::kNone) __builtin_prefetch(text.data() + member);
+      if (member != SeenLineTable::kNone) mirelant::detail::Prefetch(text.data() + member);
     }
     Batch& inserted = ring[(step + 1) % kDepth];
     for (std::size_t j = 0; j < inserted.count; ++j) {
@@ -181,9 +186,14 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
     ++step;
   };
   std::size_t index = 0;
+  bool going = true;
   ForEachLineIn(
       text, 0, text.size(),
       [&](std::size_t begin, std::size_t end) {
+        if (index % kLinesPerPace == 0) {
+          going = shard == 0 ? pace.Advance(static_cast<std::int64_t>(begin)) : pace.GoOn();
+          if (!going) return false;
+        }
         const TextView line = text.substr(begin, end - begin);
         if (ShardOf(line, shards) == shard) {
           const std::uint64_t hash = detail::HashBytes(line);
@@ -200,7 +210,9 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
         return true;
       },
       format);
+  if (!going) return false;
   for (std::size_t k = 0; k < kDepth; ++k) next_step();
+  return true;
 }
 
 // Room for the distinct lines, judged from the lines in the text's first
@@ -217,9 +229,11 @@ std::size_t TableCapacity(TextView text, const TextFormat& format, unsigned shar
 
 // Writes the marked lines in order, each with the line end, at most limit of
 // them, and tells through cut whether more were marked. Marked lines that
-// follow one another are written as one stretch of the text.
+// follow one another are written as one stretch of the text. Tells pace how
+// far it walked every kLinesPerPace lines.
 bool WriteMarkedLines(TextView text, const TextFormat& format, const std::vector<LineBits>& marks,
-                      std::size_t limit, const ByteSink& write, bool* cut, LineCounts* counts) {
+                      std::size_t limit, const ByteSink& write, bool* cut, LineCounts* counts,
+                      WorkPace& pace) {
   const TextView line_break = LineBreakOf(format.line_end);
   std::size_t kept = 0;
   std::size_t index = 0;
@@ -238,6 +252,10 @@ bool WriteMarkedLines(TextView text, const TextFormat& format, const std::vector
       text, 0, text.size(),
       [&](std::size_t begin, std::size_t end) {
         const std::size_t i = index++;
+        if (i % kLinesPerPace == 0 && !pace.Advance(static_cast<std::int64_t>(begin))) {
+          ok = false;
+          return false;
+        }
         const bool marked =
             std::any_of(marks.begin(), marks.end(), [i](const LineBits& m) { return m.Get(i); });
         if (!marked) {
@@ -264,33 +282,38 @@ bool WriteMarkedLines(TextView text, const TextFormat& format, const std::vector
 }  // namespace
 
 bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                          bool* cut, const TextFormat& format, LineCounts* counts) {
+                          bool* cut, const TextFormat& format, LineCounts* counts, WorkPace& pace) {
   if (text.size() > kOffsetMask - 1) throw std::bad_alloc();  // offsets are 36-bit
   const unsigned shards = std::clamp(threads, 1u, kMaxShards);
   const std::size_t capacity = TableCapacity(text, format, shards);
   std::vector<LineBits> first_seen(shards);
+  const auto size = static_cast<std::int64_t>(text.size());
+  pace.Begin(Phase::kWork, Unit::kBytes, size);
+  std::vector<char> marked(shards, 0);
   detail::RunInParallel(shards, [&](unsigned shard) {
-    MarkFirstSeen(text, format, shard, shards, capacity, first_seen[shard]);
+    marked[shard] = MarkFirstSeen(text, format, shard, shards, capacity, first_seen[shard], pace);
   });
-  return WriteMarkedLines(text, format, first_seen, limit, write, cut, counts);
+  if (std::find(marked.begin(), marked.end(), 0) != marked.end()) return false;
+  pace.Begin(Phase::kWrite, Unit::kBytes, size);
+  return WriteMarkedLines(text, format, first_seen, limit, write, cut, counts, pace);
 }
 
-std::vector<Worker> PrepareRemoveDuplicates(Host& host) {
-  if (!CheckInputPath(host)) return {};
-  return {[&host] {
-    return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
-      const auto limit = static_cast<std::size_t>(OutputLineLimit());
-      const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-      bool cut = false;
-      LineCounts counts;
-      const bool ok = RemoveDuplicateLines(
-          text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut,
-          out.format(), &counts);
-      if (cut) out.MarkCut();
-      out.TellLineCounts(counts);
-      return ok;
-    });
-  }};
+RunOutcome RunRemoveDuplicates(const RunRequest& request, RunObserver& observer) {
+  const Run run(request, observer);
+  // As the phases of a run on the bench corpus share out its time.
+  run.PlanPhases({.read = 12, .work = 68, .write = 20});
+  return RunTextCourse(run, nullptr, [&run](TextView text, OutputFile& out) {
+    const auto limit = static_cast<std::size_t>(OutputLineLimit());
+    const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+    bool cut = false;
+    LineCounts counts;
+    const bool ok = RemoveDuplicateLines(
+        text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut,
+        out.format(), &counts, run.progress());
+    if (cut) out.MarkCut();
+    out.TellLineCounts(counts);
+    return ok;
+  });
 }
 
 }  // namespace mirelant::ops

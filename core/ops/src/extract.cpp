@@ -19,34 +19,13 @@ namespace mirelant::ops {
 
 namespace {
 
-std::int64_t Size(TextView text) { return static_cast<std::int64_t>(text.size()); }
-
-// The mark boxes a mode reads: one, or two for "between".
-struct ModeMarks {
-  Control first;
-  std::optional<Control> second;
-};
-
-ModeMarks MarksOf(ModeBox mode) {
-  switch (mode) {
-    case ModeBox::kBetween:
-      return {Control::kMark1, Control::kMark2};
-    case ModeBox::kLeft:
-      return {Control::kMark3, std::nullopt};
-    case ModeBox::kRight:
-      return {Control::kMark4, std::nullopt};
-  }
-  return {Control::kMark3, std::nullopt};
-}
-
 // After the save dialog: every mark of the mode must be filled in. Whether GBK
 // can hold a mark is told once the input's encoding is known.
-bool CheckMarks(Host& host, const ModeMarks& marks) {
-  for (const std::optional<Control>& control : {std::optional(marks.first), marks.second}) {
-    if (control && !ControlFilled(host, *control)) {
-      host.ShowMessage(texts::kNeedParameters);
-      return false;
-    }
+bool CheckMarks(const Run& run, ExtractMode mode) {
+  if (run.Current(Field::kFirstMark).empty() ||
+      (mode == ExtractMode::kBetween && run.Current(Field::kSecondMark).empty())) {
+    run.ShowMessage(texts::kNeedParameters);
+    return false;
   }
   return true;
 }
@@ -58,12 +37,12 @@ struct Marks {
   Encoding working;
 };
 
-// The marks re-read for every line: the host is asked again only after an edit.
+// The marks re-read for every line: the live form is asked again only after an edit.
 class LiveMarks {
  public:
-  LiveMarks(Host& host, const ModeMarks& marks, Encoding working)
-      : host_(host), working_(working), first_(host, marks.first, working) {
-    if (marks.second) second_.emplace(host, *marks.second, working);
+  LiveMarks(const Run& run, ExtractMode mode, Encoding working)
+      : run_(run), working_(working), first_(run, Field::kFirstMark, working) {
+    if (mode == ExtractMode::kBetween) second_.emplace(run, Field::kSecondMark, working);
   }
 
   // False (after the message) when an edited mark cannot be held in GBK.
@@ -71,7 +50,7 @@ class LiveMarks {
     first_.Refresh();
     if (second_) second_->Refresh();
     if (first_.ok() && (!second_ || second_->ok())) return true;
-    ShowMessage(host_, texts::kNotGbk);
+    ShowMessage(run_, texts::kNotGbk);
     return false;
   }
   Marks Current() const {
@@ -79,19 +58,19 @@ class LiveMarks {
   }
 
  private:
-  Host& host_;
+  const Run& run_;
   Encoding working_;
   WatchedText first_;
   std::optional<WatchedText> second_;
 };
 
-TextView PieceOf(ModeBox mode, TextView line, const Marks& marks) {
+TextView PieceOf(ExtractMode mode, TextView line, const Marks& marks) {
   switch (mode) {
-    case ModeBox::kBetween:
+    case ExtractMode::kBetween:
       return TextBetween(line, marks.first, marks.second, marks.working);
-    case ModeBox::kLeft:
+    case ExtractMode::kLeft:
       return TextBeforeFirst(line, marks.first, marks.working);
-    case ModeBox::kRight:
+    case ExtractMode::kRight:
       return TextAfterLast(line, marks.first, marks.working);
   }
   return {};
@@ -103,7 +82,7 @@ class PieceBlock {
  public:
   // Replaces what the block held with the pieces of the lines of text that
   // start in [from, to), from a line start to a line start or text.size().
-  void Fill(TextView text, std::size_t from, std::size_t to, ModeBox mode, const Marks& marks,
+  void Fill(TextView text, std::size_t from, std::size_t to, ExtractMode mode, const Marks& marks,
             const TextFormat& format) {
     const std::string_view line_end = LineBreakOf(format.line_end);
     // A piece is never longer than its line, and only a last line without a
@@ -142,13 +121,19 @@ class PieceBlock {
 // Extracts the pieces of the lines of text from the line start begin on, one
 // line at a time: the marks are looked at before every line, and the walk ends
 // at the first line past the output line limit, which marks the output cut.
-bool ExtractLineByLine(TextView text, std::size_t begin, ModeBox mode, LiveMarks& live,
-                       OutputFile& out, LineCounts& counts) {
+// Tells pace how far it is, in bytes of the text, every kLinesPerPace lines.
+bool ExtractLineByLine(TextView text, std::size_t begin, ExtractMode mode, LiveMarks& live,
+                       OutputFile& out, LineCounts& counts, WorkPace& pace) {
   const auto limit = static_cast<std::size_t>(OutputLineLimit());
   bool ok = true;
   detail::ForEachLineIn(
       text, begin, text.size(),
       [&](std::size_t line_begin, std::size_t line_end) {
+        if (counts.read % kLinesPerPace == 0 &&
+            !pace.Advance(static_cast<std::int64_t>(line_begin))) {
+          ok = false;
+          return false;
+        }
         ++counts.read;
         if (counts.written == limit) {
           out.MarkCut();  // a line is left over
@@ -165,10 +150,12 @@ bool ExtractLineByLine(TextView text, std::size_t begin, ModeBox mode, LiveMarks
 }
 
 // Extracts in waves of blocks of whole lines, one block a thread, written in
-// their order; the marks are looked at before every wave. The last stretch,
-// where a wave could pass the output line limit, goes line by line.
-bool ExtractByBlocks(TextView text, ModeBox mode, LiveMarks& live, OutputFile& out,
-                     std::size_t block_bytes, unsigned threads, LineCounts& counts) {
+// their order; the marks are looked at, and pace told how far the waves are,
+// before every wave. The last stretch, where a wave could pass the output line
+// limit, goes line by line.
+bool ExtractByBlocks(TextView text, ExtractMode mode, LiveMarks& live, OutputFile& out,
+                     std::size_t block_bytes, unsigned threads, LineCounts& counts,
+                     WorkPace& pace) {
   const auto limit = static_cast<std::size_t>(OutputLineLimit());
   const TextFormat& format = out.format();
   std::vector<PieceBlock> blocks(threads);
@@ -179,7 +166,7 @@ bool ExtractByBlocks(TextView text, ModeBox mode, LiveMarks& live, OutputFile& o
     const auto count = static_cast<unsigned>(cuts.size() - 1);
     // Every line holds at least one byte, so a wave has no more lines than bytes.
     if (counts.written + (cuts.back() - begin) > limit) break;
-    if (!live.Refresh()) return false;
+    if (!pace.Advance(static_cast<std::int64_t>(begin)) || !live.Refresh()) return false;
     // Only this thread refreshes the marks, and it is busy with a block of its
     // own until the wave ends: the threads read the same mark texts.
     const Marks marks = live.Current();
@@ -193,64 +180,41 @@ bool ExtractByBlocks(TextView text, ModeBox mode, LiveMarks& live, OutputFile& o
     }
     begin = cuts.back();
   }
-  return ExtractLineByLine(text, begin, mode, live, out, counts);
-}
-
-Worker ExtractWorker(Host& host, ModeBox mode, const ExtractTuning& tuning) {
-  return [&host, mode, tuning] {
-    const ModeMarks marks = MarksOf(mode);
-    // The lines are walked, never listed: the output is written as it grows.
-    return RunTextCourse(
-        host, [&marks](Host& h) { return CheckMarks(h, marks); },
-        [&host, mode, &marks, &tuning](TextView text, OutputFile& out) {
-          LiveMarks live(host, marks, out.working());
-          const unsigned threads = text.size() < tuning.parallel_from ? 1
-                                   : tuning.threads != 0              ? tuning.threads
-                                                                      : detail::CoreCount();
-          LineCounts counts;
-          const bool ok = threads > 1 ? ExtractByBlocks(text, mode, live, out, tuning.block_bytes,
-                                                        threads, counts)
-                                      : ExtractLineByLine(text, 0, mode, live, out, counts);
-          // The walk ends at the first line past the limit.
-          out.TellLineCounts(counts);
-          return ok;
-        });
-  };
+  return ExtractLineByLine(text, begin, mode, live, out, counts, pace);
 }
 
 }  // namespace
 
-TextView TextBeforeFirst(TextView line, TextView mark, Encoding working) {
-  const std::int64_t p = FindText(working, line, mark);
-  if (p == -1) return {};
-  return LeftText(line, p - 1);
+std::optional<std::string_view> ExtractRefusal(const RunRequest& request) {
+  if (!request.extract_mode) return texts::kNeedMode;
+  return std::nullopt;
 }
 
-TextView TextAfterLast(TextView line, TextView mark, Encoding working) {
-  const std::int64_t p = FindLastText(working, line, mark);
-  if (p == -1) return {};
-  return RightText(line, Size(line) - Size(mark) - p + 1);
-}
-
-TextView TextBetween(TextView line, TextView first, TextView second, Encoding working) {
-  const std::int64_t p = FindText(working, line, first);
-  if (p == -1) return {};
-  const TextView rest = RightText(line, Size(line) - p - Size(first) + 1);
-  const std::int64_t q = FindText(working, rest, second);
-  if (q == -1) return {};
-  return LeftText(rest, q - 1);
-}
-
-std::vector<Worker> PrepareExtract(Host& host) { return PrepareExtract(host, ExtractTuning{}); }
-
-std::vector<Worker> PrepareExtract(Host& host, const ExtractTuning& tuning) {
-  if (!CheckInputPath(host)) return {};
-  std::vector<Worker> workers;
-  for (ModeBox mode : {ModeBox::kBetween, ModeBox::kLeft, ModeBox::kRight}) {
-    if (host.IsChecked(mode)) workers.push_back(ExtractWorker(host, mode, tuning));
-  }
-  if (workers.empty()) host.ShowMessage(texts::kNeedMode);
-  return workers;
+RunOutcome RunExtract(const RunRequest& request, RunObserver& observer) {
+  const Run run(request, observer);
+  const ExtractMode mode = request.extract_mode.value_or(ExtractMode::kLeft);
+  const RunTuning& tuning = request.tuning;
+  // As the phases of a run on the bench corpus share out its time.
+  run.PlanPhases({.read = 40, .work = 60, .write = 0});
+  // The lines are walked, never listed: the output is written as it grows.
+  return RunTextCourse(
+      run, [mode](const Run& r) { return CheckMarks(r, mode); },
+      [&run, mode, &tuning](TextView text, OutputFile& out) {
+        LiveMarks live(run, mode, out.working());
+        const unsigned threads = text.size() < tuning.extract_parallel_from ? 1
+                                 : tuning.extract_threads != 0              ? tuning.extract_threads
+                                                                            : detail::CoreCount();
+        LineCounts counts;
+        WorkPace& pace = run.progress();
+        pace.Begin(Phase::kWork, Unit::kBytes, static_cast<std::int64_t>(text.size()));
+        const bool ok = threads > 1
+                            ? ExtractByBlocks(text, mode, live, out, tuning.extract_block_bytes,
+                                              threads, counts, pace)
+                            : ExtractLineByLine(text, 0, mode, live, out, counts, pace);
+        // The walk ends at the first line past the limit.
+        out.TellLineCounts(counts);
+        return ok;
+      });
 }
 
 }  // namespace mirelant::ops

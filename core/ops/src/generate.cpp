@@ -44,18 +44,15 @@ TextView TrimBlanks(TextView rule, Encoding working) {
   return rule.substr(begin, end - begin);
 }
 
-// The placeholder bytes, lines 4, 5 and 6 of the settings.
+// The placeholder bytes of the settings.
 struct Placeholders {
   char digit;
   char letter;
   char chinese;
 };
 
-const Placeholders& PlaceholdersOf() {
-  static const Placeholders placeholders{LineOfText(kOperationSettings, 4).front(),
-                                         LineOfText(kOperationSettings, 5).front(),
-                                         LineOfText(kOperationSettings, 6).front()};
-  return placeholders;
+constexpr Placeholders PlaceholdersOf() {
+  return {kDigitPlaceholder, kLetterPlaceholder, kChinesePlaceholder};
 }
 
 // The first and second bytes of RandomChineseCharacter lie in this range.
@@ -91,7 +88,7 @@ class LineBlock {
       : working_(WorkingEncoding(format.encoding)), line_end_(LineBreakOf(format.line_end)) {}
 
   void Compile(TextView rule) {
-    const Placeholders& marks = PlaceholdersOf();
+    const Placeholders marks = PlaceholdersOf();
     rule = TrimBlanks(rule, working_);
     Text line;
     digits_.clear();
@@ -161,43 +158,51 @@ class LineBlock {
 
 // A rule holding CR or LF would make one generated line two: false (after the
 // message) for such a rule.
-bool CheckRuleIsOneLine(Host& host, TextView rule) {
+bool CheckRuleIsOneLine(const Run& run, TextView rule) {
   if (rule.find_first_of("\r\n") == TextView::npos) return true;
-  host.ShowMessage(texts::kRuleHasBreak);
+  run.ShowMessage(texts::kRuleHasBreak);
   return false;
 }
 
 // After the save dialog, before the output is opened: the rule as it stands
 // (one GBK cannot hold is told when the run reads it).
-bool CheckRuleAtStart(Host& host) {
-  return CheckRuleIsOneLine(host, host.ControlUtf8(Control::kRule));
+bool CheckRuleAtStart(const Run& run) {
+  return CheckRuleIsOneLine(run, run.Current(Field::kGenerateRule));
 }
 
-// The count from 编辑框7, or nothing (after the message) when it is below 1.
-std::optional<std::int32_t> ReadCount(Host& host) {
-  return ReadPositiveCount(host, Control::kGenerateCount, texts::kNeedCount);
+// The count as it stands, or nothing (after the message) when it is below 1.
+std::optional<std::int32_t> ReadCount(const Run& run) {
+  return ReadPositiveCount(run, Field::kGenerateCount, texts::kNeedCount);
 }
 
-RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_t count) {
+// GBK with CR LF unless the save dialog or the request chose otherwise; never a mark.
+TextFormat GeneratedFormat(const Run& run, const SaveAnswer& output) {
+  const FormatChoice& choice = run.request().format;
+  return TextFormat{output.encoding.value_or(choice.encoding.value_or(Encoding::kGbk)), false,
+                    choice.line_end.value_or(LineEnd::kCrLf)};
+}
+
+RunOutcome GenerateLines(const Run& run, const SaveAnswer& output, std::int32_t count) {
   const std::int64_t start = MonotonicMilliseconds();
-  host.SetStatus(texts::kGenerating);
+  run.SetStatus(texts::kGenerating);
   SeedRandom();
-  const TextFormat format = host.GeneratedFormat();
-  OutputFile out(host, output_path, format);
+  const TextFormat format = GeneratedFormat(run, output);
+  OutputFile out(run, output.path, format);
   if (!out.ok()) return RunOutcome::kStopped;
   const std::int64_t lines = std::min<std::int64_t>(count, OutputLineLimit());
   if (lines < count) out.MarkCut();
-  WatchedText rule(host, Control::kRule, out.working());
+  WatchedText rule(run, Field::kGenerateRule, out.working());
   LineBlock block(format);
-  ProgressMeter meter(host, lines);
+  ProgressMeter& meter = run.progress();
+  meter.Begin(Phase::kWork, Unit::kLines, lines);
   for (std::int64_t i = 0; i < lines; ++i) {
     if (!meter.Advance(i)) return RunOutcome::kStopped;
     if (rule.Refresh()) {
       if (!rule.ok()) {
-        ShowMessage(host, texts::kNotGbk);
+        ShowMessage(run, texts::kNotGbk);
         return RunOutcome::kStopped;
       }
-      if (!CheckRuleIsOneLine(host, rule.text())) return RunOutcome::kStopped;
+      if (!CheckRuleIsOneLine(run, rule.text())) return RunOutcome::kStopped;
       // The lines of the earlier version go out before the block is rebuilt.
       if (!out.Append(block.Filled())) return RunOutcome::kStopped;
       block.Compile(rule.text());
@@ -212,7 +217,7 @@ RunOutcome GenerateLines(Host& host, const std::string& output_path, std::int32_
   if (!out.Append(block.Filled())) return RunOutcome::kStopped;
   RunSummary summary;
   summary.lines_written = lines;
-  return FinishOutput(host, out, texts::kGeneratedIn, start, summary);
+  return FinishOutput(run, out, texts::kGeneratedIn, start, summary);
 }
 
 }  // namespace
@@ -230,19 +235,23 @@ Text RandomChineseCharacter() {
   return character;
 }
 
-std::vector<Worker> PrepareGenerate(Host& host) {
-  if (!ReadCount(host)) return {};
-  return {[&host] {
-    std::int32_t count = 0;
-    return RunAfterSaveDialog(
-        host,
-        [&count](Host& h) {
-          const std::optional<std::int32_t> read = ReadCount(h);
-          if (read) count = *read;
-          return read && CheckRuleAtStart(h);
-        },
-        [&host, &count](const std::string& path) { return GenerateLines(host, path, count); });
-  }};
+std::optional<std::string_view> GenerateRefusal(const RunRequest& request) {
+  if (request.generate_count < 1) return texts::kNeedCount;
+  return std::nullopt;
+}
+
+RunOutcome RunGenerate(const RunRequest& request, RunObserver& observer) {
+  const Run run(request, observer);
+  run.PlanPhases({.read = 0, .work = 1, .write = 0});  // lines are written as they are made
+  std::int32_t count = 0;
+  return RunAfterSaveDialog(
+      run,
+      [&count](const Run& r) {
+        const std::optional<std::int32_t> read = ReadCount(r);
+        if (read) count = *read;
+        return read && CheckRuleAtStart(r);
+      },
+      [&run, &count](const SaveAnswer& output) { return GenerateLines(run, output, count); });
 }
 
 }  // namespace mirelant::ops

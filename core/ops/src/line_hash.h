@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "mirelant/text/cpu.h"
+
 namespace mirelant::ops::detail {
 
 inline std::uint64_t Load64(const char* p) {
@@ -20,11 +22,8 @@ inline std::uint64_t Load32(const char* p) {
   return v;
 }
 
-__extension__ typedef unsigned __int128 Wide;
-
 inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
-  const Wide r = static_cast<Wide>(a) * b;
-  return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+  return mirelant::detail::MultiplyFold(a, b);
 }
 
 inline std::uint64_t HashBytes(std::string_view s) {

@@ -2,56 +2,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
-#include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/settings.h"
-#include "mirelant/text/lines.h"
 
 namespace mirelant::ops {
-
-std::vector<Worker> PrepareOperation(Operation op, Host& host) { return InfoOf(op).prepare(host); }
-
-RunOutcome RunWorker(const Worker& worker, Host& host) {
-  const RunOutcome outcome = worker();
-  if (outcome != RunOutcome::kDone && host.StopRequested()) {
-    host.SetStatus(texts::kStoppedStatus);
-    return outcome;
-  }
-  switch (outcome) {
-    case RunOutcome::kStopped:
-      host.SetStatus(texts::kFailedStatus);
-      break;
-    case RunOutcome::kNoLines:
-      host.SetStatus(texts::kNoLinesStatus);
-      break;
-    case RunOutcome::kDone:
-    case RunOutcome::kCancelled:
-      break;
-  }
-  return outcome;
-}
-
-int StartOperation(Operation op, Host& host, const OutcomeReport& report,
-                   const WorkerBegin& begin) {
-  std::vector<Worker> workers = PrepareOperation(op, host);
-  for (Worker& worker : workers) {
-    std::thread([&host, report, begin, work = std::move(worker)] {
-      if (begin) begin();
-      report(RunWorker(work, host));
-    }).detach();
-  }
-  return static_cast<int>(workers.size());
-}
-
-bool CheckInputPath(Host& host) {
-  const std::string path = host.InputPath();
-  if (path.empty() || path == texts::kPathHint) {
-    host.ShowMessage(texts::kNeedPath);
-    return false;
-  }
-  return true;
-}
 
 std::int64_t ElapsedSeconds(std::int64_t start_ms, std::int64_t end_ms) {
   return static_cast<std::int64_t>(static_cast<double>(end_ms - start_ms) / 1000.0);
@@ -69,18 +23,34 @@ std::string ClosingStatus(std::string_view prefix, std::int64_t start_ms) {
   return status;
 }
 
+std::string_view PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::kRead:
+      return texts::kPhaseRead;
+    case Phase::kWork:
+      return texts::kPhaseWork;
+    case Phase::kWrite:
+      return texts::kPhaseWrite;
+  }
+  return {};
+}
+
 namespace {
 std::atomic<std::int64_t> g_line_limit_for_tests{0};
 }  // namespace
 
 std::int64_t OutputLineLimit() {
   const std::int64_t for_tests = g_line_limit_for_tests.load(std::memory_order_relaxed);
-  if (for_tests > 0) return for_tests;
-  return TextToInt(LineOfText(kOperationSettings, 1));
+  return for_tests > 0 ? for_tests : kOutputLineLimit;
 }
 
 void SetOutputLineLimitForTests(std::int64_t limit) {
   g_line_limit_for_tests.store(limit, std::memory_order_relaxed);
+}
+
+std::string texts::LinesCutMessage() {
+  const std::string limit = std::to_string(kOutputLineLimit);
+  return "结果超过" + limit + "行，只保存了前" + limit + "行";
 }
 
 }  // namespace mirelant::ops

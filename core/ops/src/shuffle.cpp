@@ -9,6 +9,7 @@
 #include "course.h"
 #include "line_walk.h"
 #include "mirelant/text/bytes.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/memory.h"
 #include "mirelant/text/random.h"
 #include "parallel.h"
@@ -116,42 +117,63 @@ class PickDrawer {
 };
 
 // Where every line of a text starts, found by threads over runs of whole lines
-// at once; Offset is 32 bits wide for texts below 4 GiB.
+// at once, in two passes (count, then note); Offset is 32 bits wide for texts
+// below 4 GiB. Thread 0 tells pace how far its run is, in bytes of the text as
+// if every run went as far, the others ask it whether to go on; once it says
+// no, stopped() is true and the starts are incomplete.
 template <typename Offset>
 class LineStarts {
  public:
-  LineStarts(TextView text, unsigned threads, const TextFormat& format)
+  LineStarts(TextView text, unsigned threads, const TextFormat& format, WorkPace& pace)
       : text_(text), break_size_(LineBreakOf(format.line_end).size()) {
     const std::vector<std::size_t> cuts = detail::CutAtLines(text, threads, format);
+    std::vector<char> going(threads, 1);
+    // Whether thread t goes on, at line n of its run that starts at begin, in pass.
+    const auto go_on = [&](unsigned t, std::size_t n, std::size_t begin, int pass) -> bool {
+      if (n % kLinesPerPace != 0) return true;
+      if (t != 0) return (going[t] = pace.GoOn()) != 0;
+      const double run_part = static_cast<double>(begin) / static_cast<double>(cuts[1]);
+      const auto done =
+          static_cast<std::int64_t>((pass + run_part) / 2 * static_cast<double>(text.size()));
+      return (going[t] = pace.Advance(done)) != 0;
+    };
+    pace.Begin(Phase::kWork, Unit::kBytes, static_cast<std::int64_t>(text.size()));
     std::vector<std::size_t> first(threads + 1, 0);  // the first line of each run
     detail::RunInParallel(threads, [&](unsigned t) {
       std::size_t count = 0;
       detail::ForEachLineIn(
           text, cuts[t], cuts[t + 1],
-          [&count](std::size_t, std::size_t) {
+          [&](std::size_t begin, std::size_t) {
+            if (!go_on(t, count, begin, 0)) return false;
             ++count;
             return true;
           },
           format);
       first[t + 1] = count;
     });
+    stopped_ = std::find(going.begin(), going.end(), 0) != going.end();
+    if (stopped_) return;
     for (unsigned t = 0; t < threads; ++t) first[t + 1] += first[t];
     starts_.resize(first[threads]);
     AdviseHugePages(starts_.data(), starts_.size() * sizeof(Offset));
     detail::RunInParallel(threads, [&](unsigned t) {
-      Offset* out = starts_.data() + first[t];
+      Offset* const run_start = starts_.data() + first[t];
+      Offset* out = run_start;
       detail::ForEachLineIn(
           text, cuts[t], cuts[t + 1],
           [&](std::size_t begin, std::size_t end) {
+            if (!go_on(t, static_cast<std::size_t>(out - run_start), begin, 1)) return false;
             *out++ = static_cast<Offset>(begin);
             if (end == text.size()) last_end_ = end;  // the last line has no line end
             return true;
           },
           format);
     });
+    stopped_ = std::find(going.begin(), going.end(), 0) != going.end();
     if (last_end_ == 0 && !starts_.empty()) last_end_ = text.size() - break_size_;
   }
 
+  bool stopped() const { return stopped_; }
   std::size_t size() const { return starts_.size(); }
 
   TextView operator[](std::size_t i) const {
@@ -159,14 +181,15 @@ class LineStarts {
     const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - break_size_ : last_end_;
     return text_.substr(begin, end - begin);
   }
-  void Prefetch(std::size_t i) const { __builtin_prefetch(&starts_[i]); }
-  void PrefetchBytes(std::size_t i) const { __builtin_prefetch(text_.data() + starts_[i]); }
+  void Prefetch(std::size_t i) const { mirelant::detail::Prefetch(&starts_[i]); }
+  void PrefetchBytes(std::size_t i) const { mirelant::detail::Prefetch(text_.data() + starts_[i]); }
 
  private:
   TextView text_;
   std::size_t break_size_;
   std::vector<Offset> starts_;
   std::size_t last_end_ = 0;  // where the last line's bytes end
+  bool stopped_ = false;
 };
 
 // Appends the picked lines, each with line_break, to out, fetching each line's
@@ -201,11 +224,13 @@ void GatherLines(const LineStarts<Offset>& lines, const std::uint32_t* picks, st
 
 // The draw is one sequence on the calling thread; while it draws the next
 // stretch of picks, the other threads gather the lines of the stretch before,
-// each a share of it, and the shares are then written in order.
+// each a share of it, and the shares are then written in order. pace is told
+// the lines drawn after every stretch.
 template <typename Offset>
 bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                      bool* cut, const TextFormat& format, LineCounts* counts) {
-  const LineStarts<Offset> lines(text, threads, format);
+                      bool* cut, const TextFormat& format, LineCounts* counts, WorkPace& pace) {
+  const LineStarts<Offset> lines(text, threads, format, pace);
+  if (lines.stopped()) return false;
   if (cut != nullptr) *cut = lines.size() > limit;
   if (counts != nullptr) *counts = LineCounts{lines.size(), std::min(lines.size(), limit)};
   if (lines.size() > 0xFFFFFFFEull) throw std::bad_alloc();  // indices are 32-bit
@@ -223,7 +248,10 @@ bool WriteInPickOrder(TextView text, std::size_t limit, unsigned threads, const 
     GatherLines(lines, gathering.data() + from, to - from, LineBreakOf(format.line_end), shares[g]);
   };
   std::size_t drawn = 0;
+  const std::size_t total = to_draw;
+  pace.Begin(Phase::kWrite, Unit::kLines, static_cast<std::int64_t>(total));
   while (to_draw > 0 || gathering_count > 0) {
+    if (!pace.Advance(static_cast<std::int64_t>(total - to_draw))) return false;
     const std::size_t want = std::min(to_draw, kStretch);
     if (threads < 2) {
       drawn = drawer.Draw(drawing.data(), want);
@@ -258,29 +286,30 @@ std::vector<std::uint32_t> PickOrder(std::size_t count, std::size_t limit) {
 }
 
 bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
-                        bool* cut, const TextFormat& format, LineCounts* counts) {
+                        bool* cut, const TextFormat& format, LineCounts* counts, WorkPace& pace) {
   threads = std::clamp(threads, 1u, 64u);
   if (text.size() <= 0xFFFFFFFFull)
-    return WriteInPickOrder<std::uint32_t>(text, limit, threads, write, cut, format, counts);
-  return WriteInPickOrder<std::uint64_t>(text, limit, threads, write, cut, format, counts);
+    return WriteInPickOrder<std::uint32_t>(text, limit, threads, write, cut, format, counts, pace);
+  return WriteInPickOrder<std::uint64_t>(text, limit, threads, write, cut, format, counts, pace);
 }
 
-std::vector<Worker> PrepareShuffle(Host& host) {
-  if (!CheckInputPath(host)) return {};
-  return {[&host] {
-    return RunTextCourse(host, nullptr, [](TextView text, OutputFile& out) {
-      SeedRandom();
-      const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-      bool cut = false;
-      LineCounts counts;
-      const bool ok = WriteShuffledLines(
-          text, static_cast<std::size_t>(OutputLineLimit()), threads,
-          [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format(), &counts);
-      if (cut) out.MarkCut();
-      out.TellLineCounts(counts);
-      return ok;
-    });
-  }};
+RunOutcome RunShuffle(const RunRequest& request, RunObserver& observer) {
+  const Run run(request, observer);
+  // As the phases of a run on the bench corpus share out its time.
+  run.PlanPhases({.read = 12, .work = 20, .write = 68});
+  return RunTextCourse(run, nullptr, [&run](TextView text, OutputFile& out) {
+    SeedRandom();
+    const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+    bool cut = false;
+    LineCounts counts;
+    const bool ok = WriteShuffledLines(
+        text, static_cast<std::size_t>(OutputLineLimit()), threads,
+        [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format(), &counts,
+        run.progress());
+    if (cut) out.MarkCut();
+    out.TellLineCounts(counts);
+    return ok;
+  });
 }
 
 }  // namespace mirelant::ops

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -22,11 +23,17 @@ namespace mirelant::ops {
 
 namespace {
 
-// The part count from 编辑框_分割份数, or nothing (after the message) when it
-// is below 1 or not a text GBK can hold.
-std::optional<std::int32_t> ReadPartCount(Host& host) {
-  return ReadPositiveCount(host, Control::kPartCount, texts::kNeedPartCount);
+// The part count as it stands, or nothing (after the message) when it is
+// below 1 or not a text GBK can hold.
+std::optional<std::int32_t> ReadPartCount(const Run& run) {
+  return ReadPositiveCount(run, Field::kPartCount, texts::kNeedPartCount);
 }
+
+// The sizes of the block-wise course (tests make them small).
+struct SplitTuning {
+  std::size_t block_bytes;
+  std::size_t parallel_from;
+};
 
 // Whether path names something other than a regular file (links followed):
 // a pipe, a device, a folder.
@@ -53,6 +60,7 @@ struct LineCount {
 // The lines of a stretch of the text.
 struct StretchCount {
   bool ok = false;
+  bool stopped = false;  // the run is to stop: the count is not whole
   std::size_t breaks = 0;
   bool tail = false;            // bytes after its last line break
   std::vector<LineMark> marks;  // line numbers counted from the stretch's first line
@@ -63,12 +71,18 @@ struct StretchCount {
 // one at file offset at) from offset begin (a line start) up to limit or the
 // text's end, and remembers the first line start of each block, so that any
 // line is then found by walking less than a block from one of them. The
-// blocks go through detector too.
+// blocks go through detector too. Before every block it asks go_on, with the
+// bytes of the stretch counted so far, whether to go on.
 StretchCount CountStretch(TextBlockReader& reader, std::int64_t at, std::int64_t begin,
-                          std::int64_t limit, const TextFormat& format, FormatDetector& detector) {
+                          std::int64_t limit, const TextFormat& format, FormatDetector& detector,
+                          const std::function<bool(std::int64_t)>& go_on) {
   StretchCount count;
   std::int64_t base = at;  // the file offset of the block
   while (base < limit) {
+    if (!go_on(std::max<std::int64_t>(base - begin, 0))) {
+      count.stopped = true;
+      return count;
+    }
     const TextView block = reader.Next();
     if (block.empty()) break;
     const auto size = static_cast<std::int64_t>(block.size());
@@ -173,10 +187,12 @@ class LineSeeker {
 // Counts the lines of the input reader has open (at path) in format, and
 // feeds detector the text. The text starts after the mark of the format, if
 // any. A large input is counted in two halves at once, cut at a line start
-// near its middle.
+// near its middle. pace is told a read phase in bytes of the file (the first
+// half's as if the second were as far); nothing when it said to stop.
 std::optional<LineCount> CountLinesIn(const std::string& path, TextBlockReader& reader,
                                       const TextFormat& format, const SplitTuning& tuning,
-                                      FormatDetector& detector, const FormatChoice& choice) {
+                                      FormatDetector& detector, const FormatChoice& choice,
+                                      WorkPace& pace) {
   const auto begin =
       static_cast<std::int64_t>(format.byte_order_mark ? ByteOrderMark(format.encoding).size() : 0);
   const std::int64_t size = reader.stamp().size;
@@ -188,22 +204,27 @@ std::optional<LineCount> CountLinesIn(const std::string& path, TextBlockReader& 
   StretchCount first;
   StretchCount second;
   FormatDetector later(choice, false);
+  pace.Begin(Phase::kRead, Unit::kBytes, size);
   if (!cut) {
-    first = CountStretch(reader, 0, begin, INT64_MAX, format, detector);
+    first = CountStretch(reader, 0, begin, INT64_MAX, format, detector,
+                         [&pace](std::int64_t done) { return pace.Advance(done); });
   } else {
     detail::RunInParallel(2, [&](unsigned half) {
       if (half == 0) {
-        first = CountStretch(reader, 0, begin, *cut, format, detector);
+        first = CountStretch(reader, 0, begin, *cut, format, detector, [&](std::int64_t done) {
+          return pace.Advance(done * size / std::max<std::int64_t>(*cut, 1));
+        });
         return;
       }
       TextBlockReader rest(path, tuning.block_bytes, format.encoding,
                            static_cast<std::size_t>(*cut));
       if (rest.stamp() == reader.stamp()) {
-        second = CountStretch(rest, *cut, *cut, INT64_MAX, format, later);
+        second = CountStretch(rest, *cut, *cut, INT64_MAX, format, later,
+                              [&pace](std::int64_t) { return pace.GoOn(); });
       }
     });
   }
-  if (!first.ok) return std::nullopt;
+  if (first.stopped || second.stopped || !first.ok || !pace.Advance(size)) return std::nullopt;
   LineCount count;
   count.marks.push_back({0, begin});
   count.marks.insert(count.marks.end(), first.marks.begin(), first.marks.end());
@@ -233,17 +254,19 @@ std::optional<LineCount> CountLinesIn(const std::string& path, TextBlockReader& 
 // are counted again in it.
 std::optional<LineCount> CountInputLines(const std::string& path,
                                          std::optional<TextBlockReader>& reader, TextFormat& format,
-                                         const FormatChoice& choice, const SplitTuning& tuning) {
+                                         const FormatChoice& choice, const SplitTuning& tuning,
+                                         WorkPace& pace) {
   reader.emplace(path, tuning.block_bytes, format.encoding);
   FormatDetector detector(choice);
-  std::optional<LineCount> count = CountLinesIn(path, *reader, format, tuning, detector, choice);
+  std::optional<LineCount> count =
+      CountLinesIn(path, *reader, format, tuning, detector, choice, pace);
   if (!count || detector.format() == format) return count;
   const std::optional<TextFormat> exact = StreamableFormat(path, choice);
   if (!exact) return std::nullopt;  // the file changed under the run
   format = *exact;
   reader.emplace(path, tuning.block_bytes, format.encoding);
   FormatDetector again(choice);
-  return CountLinesIn(path, *reader, format, tuning, again, choice);
+  return CountLinesIn(path, *reader, format, tuning, again, choice, pace);
 }
 
 // Writes the parts one after the other, each from a byte range of the input
@@ -252,9 +275,9 @@ std::optional<LineCount> CountInputLines(const std::string& path,
 // still put in place (or told failed) in their order.
 class PartWriter {
  public:
-  PartWriter(Host& host, const std::string& path, TextBlockReader& input, const LineCount& count,
-             const TextFormat& format, const SplitTuning& tuning)
-      : host_(host),
+  PartWriter(const Run& run, const std::string& path, TextBlockReader& input,
+             const LineCount& count, const TextFormat& format, const SplitTuning& tuning)
+      : run_(run),
         path_(path),
         input_(input),
         count_(count),
@@ -262,12 +285,18 @@ class PartWriter {
         pair_from_(std::max<std::int64_t>(static_cast<std::int64_t>(tuning.parallel_from / 8), 1)),
         seeker_(input.descriptor(), format, count.text_end, tuning.block_bytes) {}
 
-  bool Run(std::size_t parts, std::size_t written) {
+  // Tells the run's pace a write phase, in bytes of the input copied, and how
+  // far it is after every part.
+  bool WriteParts(std::size_t parts, std::size_t written) {
     base_ = count_.lines / parts;
     larger_ = count_.lines % parts;
     Part before;  // an empty part just before the first one
     before.end = count_.marks.front().offset;
+    ProgressMeter& pace = run_.progress();
+    pace.Begin(Phase::kWrite, Unit::kBytes, count_.text_end - before.end);
+    const std::int64_t text_begin = before.end;
     for (std::size_t i = 0; i < written;) {
+      if (!pace.Advance(before.end - text_begin)) return false;
       Part a;
       if (!Place(a, i, before)) return InputChanged();
       Part b;
@@ -321,7 +350,7 @@ class PartWriter {
   // Opens the part's file (its name from the input path as it now stands).
   bool Open(Part& part, bool hold_report) {
     part.out = std::make_unique<OutputFile>(
-        host_, PartFileName(host_.InputPath(), static_cast<std::int32_t>(part.index + 1)), format_,
+        run_, PartFileName(run_.InputPath(), static_cast<std::int32_t>(part.index + 1)), format_,
         hold_report);
     return part.out->ok();
   }
@@ -366,11 +395,11 @@ class PartWriter {
 
   // The input gave other lines than when it was counted.
   bool InputChanged() {
-    ShowMessage(host_, texts::kCannotRead, path_);
+    ShowMessage(run_, texts::kCannotRead, path_);
     return false;
   }
 
-  Host& host_;
+  const Run& run_;
   const std::string& path_;
   TextBlockReader& input_;
   const LineCount& count_;
@@ -384,9 +413,9 @@ class PartWriter {
 // Writes one part of a text held whole: lines [first, first + size) as they
 // stand (plus a line end where the text's last line lacks one), in the input's
 // format.
-bool WritePart(Host& host, const std::string& path, const DecodedText& input,
+bool WritePart(const Run& run, const std::string& path, const DecodedText& input,
                const LineIndex& index, std::size_t first, std::size_t size) {
-  OutputFile out(host, path, input.format);
+  OutputFile out(run, path, input.format);
   if (!out.ok()) return false;
   if (size > 0) {
     const std::size_t begin = index.StartOf(first);
@@ -403,16 +432,19 @@ bool WritePart(Host& host, const std::string& path, const DecodedText& input,
 // The parts of a text held whole, in its own format: the lines are counted in
 // one pass that marks every 65536th line start, never listed. The text's lines,
 // or nothing when a part could not be written.
-std::optional<std::size_t> SplitHeldText(Host& host, const DecodedText& input, std::size_t parts,
-                                         std::size_t written) {
+std::optional<std::size_t> SplitHeldText(const Run& run, const DecodedText& input,
+                                         std::size_t parts, std::size_t written) {
   const LineIndex index(input.text, 65536, input.format);
   const std::size_t base = index.lines() / parts;
   const std::size_t larger = index.lines() % parts;  // how many parts hold one line more
   std::size_t next = 0;
+  ProgressMeter& pace = run.progress();
+  pace.Begin(Phase::kWrite, Unit::kBytes, static_cast<std::int64_t>(input.text.size()));
   for (std::size_t i = 0; i < written; ++i) {
+    if (!pace.Advance(static_cast<std::int64_t>(index.StartOf(next)))) return std::nullopt;
     const std::size_t size = base + (i < larger ? 1 : 0);
-    const std::string path = PartFileName(host.InputPath(), static_cast<std::int32_t>(i + 1));
-    if (!WritePart(host, path, input, index, next, size)) return std::nullopt;
+    const std::string path = PartFileName(run.InputPath(), static_cast<std::int32_t>(i + 1));
+    if (!WritePart(run, path, input, index, next, size)) return std::nullopt;
     next += size;
   }
   return index.lines();
@@ -420,52 +452,56 @@ std::optional<std::size_t> SplitHeldText(Host& host, const DecodedText& input, s
 
 // The end of a split whose parts are all in place: the summary and the
 // closing status.
-RunOutcome FinishSplit(Host& host, std::size_t lines, std::size_t parts, std::int64_t start_ms) {
+RunOutcome FinishSplit(const Run& run, std::size_t lines, std::size_t parts,
+                       std::int64_t start_ms) {
+  run.progress().Finish();
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(lines);
   summary.parts = static_cast<std::int64_t>(parts);
-  host.ReportSummary(summary);
-  host.SetStatus(ClosingStatus(texts::kProcessedIn, start_ms));
+  run.ReportSummary(summary);
+  run.SetStatus(ClosingStatus(texts::kProcessedIn, start_ms));
   return RunOutcome::kDone;
 }
 
-RunOutcome SplitIntoParts(Host& host, const SplitTuning& tuning) {
+RunOutcome SplitIntoParts(const Run& run, const SplitTuning& tuning) {
   const std::int64_t start = MonotonicMilliseconds();
-  const std::optional<std::int32_t> parts = ReadPartCount(host);
+  const std::optional<std::int32_t> parts = ReadPartCount(run);
   if (!parts) return RunOutcome::kStopped;
-  const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kMaxParts));
-  const std::string path = host.InputPath();
+  const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kOutputLineLimit));
+  const std::string path = run.InputPath();
   // GBK and UTF-8 stream from a regular file, in the format its first block
   // shows (the count checks it against the rest); UTF-16 must be decoded, and
   // a pipe or a device can be read only once: they are split as a text held
   // whole, in its own format.
+  run.SetStatus(texts::kReadingInput);
   std::optional<TextFormat> format;
-  if (!NotRegularFile(path)) format = StreamableFormat(path, host.InputFormatChoice(), 1);
+  if (!NotRegularFile(path)) format = StreamableFormat(path, run.InputFormatChoice(), 1);
   if (!format) {
-    const std::optional<DecodedText> input = ReadInputText(host, path);
+    const std::optional<InputText> input = ReadInputText(run, path);
     if (!input) return RunOutcome::kStopped;
     {
-      host.SetStatus(texts::kReading);
+      run.SetStatus(texts::kReading);
       const std::optional<std::size_t> lines =
-          SplitHeldText(host, *input, static_cast<std::size_t>(*parts), written);
+          SplitHeldText(run, *input, static_cast<std::size_t>(*parts), written);
       if (!lines) return RunOutcome::kStopped;
-      return FinishSplit(host, *lines, written, start);
+      return FinishSplit(run, *lines, written, start);
     }
   }
   // Only the line count and the part boundaries matter: one pass counts the
   // lines, then each part's bytes are copied from the same open file.
   std::optional<TextBlockReader> reader;
   const std::optional<LineCount> count =
-      CountInputLines(path, reader, *format, host.InputFormatChoice(), tuning);
-  host.ShowInputFormat(*format);
+      CountInputLines(path, reader, *format, run.InputFormatChoice(), tuning, run.progress());
+  if (run.StopRequested()) return RunOutcome::kStopped;
+  run.ShowInputFormat(path, *format);
   if (!count) {
-    ShowMessage(host, texts::kCannotRead, path);
+    ShowMessage(run, texts::kCannotRead, path);
     return RunOutcome::kStopped;
   }
-  host.SetStatus(texts::kReading);
-  PartWriter writer(host, path, *reader, *count, *format, tuning);
-  if (!writer.Run(static_cast<std::size_t>(*parts), written)) return RunOutcome::kStopped;
-  return FinishSplit(host, count->lines, written, start);
+  run.SetStatus(texts::kReading);
+  PartWriter writer(run, path, *reader, *count, *format, tuning);
+  if (!writer.WriteParts(static_cast<std::size_t>(*parts), written)) return RunOutcome::kStopped;
+  return FinishSplit(run, count->lines, written, start);
 }
 
 }  // namespace
@@ -474,13 +510,17 @@ std::string PartFileName(const std::string& input_path, std::int32_t i) {
   return input_path + ".bak" + IntToText(i) + ".txt";
 }
 
-std::vector<Worker> PrepareSplit(Host& host) { return PrepareSplit(host, SplitTuning{}); }
+std::optional<std::string_view> SplitRefusal(const RunRequest& request) {
+  if (request.part_count < 1) return texts::kNeedPartCount;
+  return std::nullopt;
+}
 
-std::vector<Worker> PrepareSplit(Host& host, const SplitTuning& tuning) {
-  if (!CheckInputPath(host) || !ReadPartCount(host)) return {};
-  return {[&host, tuning] {
-    return GuardMemory(host, [&host, &tuning] { return SplitIntoParts(host, tuning); });
-  }};
+RunOutcome RunSplit(const RunRequest& request, RunObserver& observer) {
+  const Run run(request, observer);
+  const SplitTuning tuning{request.tuning.split_block_bytes, request.tuning.split_parallel_from};
+  // As the phases of a run on the bench corpus share out its time.
+  run.PlanPhases({.read = 40, .work = 0, .write = 60});
+  return GuardMemory(run, [&] { return SplitIntoParts(run, tuning); });
 }
 
 }  // namespace mirelant::ops

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "cpu.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/encoding.h"
 
 namespace mirelant::detail {

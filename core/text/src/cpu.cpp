@@ -1,4 +1,4 @@
-#include "cpu.h"
+#include "mirelant/text/cpu.h"
 
 #include <bit>
 #include <cstring>

@@ -22,26 +22,31 @@ namespace {
 constexpr std::size_t kWriteBuffer = 1 << 20;
 constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
+// How a read ended.
+enum class ReadEnd { kRead, kFailed, kStopped };
+
 // Reads until size bytes have arrived or the file ends early. With progress,
 // reads in steps and tells it after each how many bytes, counting from
-// offset, are read out of total.
-bool ReadFully(const SysCalls& sys, int fd, char* data, std::size_t size, std::size_t* got,
-               const ReadProgress& progress = {}, std::size_t offset = 0, std::size_t total = 0) {
-  constexpr std::size_t kProgressStep = std::size_t{32} << 20;
+// offset, are read out of total; a step takes a few milliseconds from the
+// page cache, so a stop asked for is soon seen.
+ReadEnd ReadFully(const SysCalls& sys, int fd, char* data, std::size_t size, std::size_t* got,
+                  const ReadProgress& progress = {}, std::size_t offset = 0,
+                  std::size_t total = 0) {
+  constexpr std::size_t kProgressStep = std::size_t{8} << 20;
   std::size_t done = 0;
   while (done < size) {
     const std::size_t want = progress ? std::min(size - done, kProgressStep) : size - done;
     const ssize_t r = sys.read(fd, data + done, want);
     if (r < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return ReadEnd::kFailed;
     }
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
-    if (progress) progress(offset + done, total);
+    if (progress && !progress(offset + done, total)) return ReadEnd::kStopped;
   }
   *got = done;
-  return true;
+  return ReadEnd::kRead;
 }
 
 bool WriteFully(const SysCalls& sys, int fd, const char* data, std::size_t size) {
@@ -61,8 +66,8 @@ bool WriteFully(const SysCalls& sys, int fd, const char* data, std::size_t size)
 // Reads fd until it ends into bytes. Regular files are read in one piece of
 // their size; anything else (a pipe, a file growing meanwhile) in doubling
 // steps. Throws what allocation throws.
-bool ReadToEnd(const SysCalls& sys, int fd, const FileStatus& info, ByteBlock& bytes,
-               const ReadProgress& progress) {
+ReadEnd ReadToEnd(const SysCalls& sys, int fd, const FileStatus& info, ByteBlock& bytes,
+                  const ReadProgress& progress) {
   const std::size_t expected =
       info.type == FileType::kRegular ? static_cast<std::size_t>(info.size) : 0;
   std::size_t size = 0;
@@ -73,22 +78,22 @@ bool ReadToEnd(const SysCalls& sys, int fd, const FileStatus& info, ByteBlock& b
       AdviseHugePages(bytes.data(), bytes.capacity());
     }
     std::size_t got = 0;
-    bool read_ok = false;
+    ReadEnd end = ReadEnd::kFailed;
 #if defined(__cpp_lib_string_resize_and_overwrite)
     // Reads straight into the string's new room, sparing a pass that would
     // zero it first.
     bytes.resize_and_overwrite(size + chunk, [&](char* data, std::size_t) {
-      read_ok = ReadFully(sys, fd, data + size, chunk, &got, progress, size, expected);
+      end = ReadFully(sys, fd, data + size, chunk, &got, progress, size, expected);
       return size + got;
     });
 #else
     bytes.resize(size + chunk);
-    read_ok = ReadFully(sys, fd, bytes.data() + size, chunk, &got, progress, size, expected);
+    end = ReadFully(sys, fd, bytes.data() + size, chunk, &got, progress, size, expected);
     bytes.resize(size + got);
 #endif
-    if (!read_ok) return false;
+    if (end != ReadEnd::kRead) return end;
     size += got;
-    if (got < chunk) return true;
+    if (got < chunk) return end;
     chunk = size;  // it grew: double
   }
 }
@@ -197,8 +202,13 @@ ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress) 
   }
   ReadResult result;
   try {
-    if (!ReadToEnd(sys, file.get(), before, result.bytes, progress)) {
-      return {ReadStatus::kCannotRead, {}};
+    switch (ReadToEnd(sys, file.get(), before, result.bytes, progress)) {
+      case ReadEnd::kRead:
+        break;
+      case ReadEnd::kFailed:
+        return {ReadStatus::kCannotRead, {}};
+      case ReadEnd::kStopped:
+        return {ReadStatus::kStopped, {}};
     }
   } catch (const std::bad_alloc&) {
     return {ReadStatus::kOutOfMemory, {}};

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "cpu.h"
 #include "gbk_table.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/unicode.h"
 
 namespace mirelant {

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "aligned_search.h"
-#include "cpu.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/encoding.h"
 #include "mirelant/text/memory.h"
 

@@ -20,11 +20,16 @@ std::uint32_t ClockTick() { return static_cast<std::uint32_t>(MillisecondTick())
 
 std::uint32_t FixedTick() { return g_fixed_tick.load(std::memory_order_relaxed); }
 
+// The calling thread's own fixed tick, while a ScopedThreadTick holds one.
+constinit thread_local bool t_has_tick = false;
+constinit thread_local std::uint32_t t_tick = 0;
+
 }  // namespace
 
 constinit thread_local std::uint32_t detail::t_random_state = 1;
 
 std::uint32_t CurrentTick() {
+  if (t_has_tick) return t_tick;
   const TickSource source = g_tick_source.load(std::memory_order_relaxed);
   return source != nullptr ? source() : ClockTick();
 }
@@ -34,6 +39,16 @@ void SetTickSource(TickSource source) { g_tick_source.store(source, std::memory_
 void SetFixedTick(std::uint32_t value) {
   g_fixed_tick.store(value, std::memory_order_relaxed);
   SetTickSource(&FixedTick);
+}
+
+ScopedThreadTick::ScopedThreadTick(std::uint32_t value) : had_(t_has_tick), previous_(t_tick) {
+  t_has_tick = true;
+  t_tick = value;
+}
+
+ScopedThreadTick::~ScopedThreadTick() {
+  t_has_tick = had_;
+  t_tick = previous_;
 }
 
 void SeedRandom() {

@@ -164,6 +164,8 @@ const SysCalls& PlatformSysCalls() { return kPlatform; }
 
 unsigned ProcessId() { return static_cast<unsigned>(::getpid()); }
 
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
 std::uint64_t MillisecondTick() {
   // The coarse clock is read without a system call.
   timespec ts{};

@@ -604,6 +604,11 @@ const SysCalls& PlatformSysCalls() { return kPlatform; }
 
 unsigned ProcessId() { return GetCurrentProcessId(); }
 
+bool IsTerminal(int fd) {
+  DWORD mode = 0;
+  return GetConsoleMode(StandardHandle(fd), &mode) != 0;
+}
+
 std::uint64_t MillisecondTick() { return GetTickCount64(); }
 
 }  // namespace mirelant

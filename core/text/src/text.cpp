@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "aligned_search.h"
-#include "cpu.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/encoding.h"
 
 namespace mirelant {
@@ -21,6 +21,17 @@ Text BytesToText(ByteBlock block) {
 ByteBlock TextToBytes(TextView text) { return ByteBlock(text); }
 
 Text IntToText(std::int32_t value) { return std::to_string(value); }
+
+std::string GroupedCount(std::int64_t value) {
+  const std::string digits = std::to_string(value);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  std::string grouped = digits.substr(0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cpu.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/encoding.h"
 #include "mirelant/text/syscalls.h"
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "cpu.h"
+#include "mirelant/text/cpu.h"
 
 namespace mirelant {
 

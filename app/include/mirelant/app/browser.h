@@ -25,7 +25,11 @@ class Browser : public QObject {
   void LoadFinished(bool ok);
 };
 
-// Creates a browser whose view is a child of parent.
+// Creates a browser whose view is a child of parent. The view is ready to draw
+// once created: a view that draws through the GPU path has its drawing surface
+// made with it, so the window it sits in is made for that surface from the
+// start. Create it before its window is first shown: a window shown without
+// such a surface is destroyed and made again when one appears in it.
 using BrowserFactory = std::function<Browser*(QWidget* parent)>;
 
 // The web engine view when the program was built with it, else a text browser.

@@ -1,8 +1,7 @@
 #pragma once
 // The main window: caption "MirelantV1.3", the tab control 选择夹2 with the
 // pages "运行界面", "软件说明" and "视频教程", and the status bar 状态条1. It
-// wires the start buttons to the operations and keeps the controls' state
-// where the workers can read it.
+// wires the start buttons to the runs their pages ask for.
 
 #include <QWidget>
 #include <memory>
@@ -49,8 +48,6 @@ class MainWindow : public QWidget {
   RunLauncher* runs() const { return runs_; }
   SaveFileDialog* save_dialog() const { return save_dialog_; }
   WindowHost* host() const { return host_.get(); }
-  // What the workers read of the controls.
-  const ControlState& control_state() const { return host_->controls(); }
 
  signals:
   void RunFinished(mirelant::ops::Operation op, mirelant::ops::RunOutcome outcome);
@@ -61,8 +58,6 @@ class MainWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  // Keeps the operations' copy of the path box and of every page's controls up to date.
-  void BindControls();
   // A worker ended: the summary when it was done.
   void OnRunFinished(const WorkerEnd& end);
   // Keeps the outer size 645x492 once the window system tells its frame.

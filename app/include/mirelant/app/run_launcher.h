@@ -1,14 +1,16 @@
 #pragma once
-// Starts operations from their buttons: the click-side tests run on the window
-// thread (their messages appear there), then every worker they return starts
-// on a new detached thread. Finished workers are reported back to the window
-// thread through a queued connection; runs may overlap.
+// Starts the runs a start button asks for: the tests before a run on the
+// window thread (a refusal's message appears there and nothing starts), then
+// each run on a new detached thread with an observer of its own. Finished runs
+// are reported back to the window thread through a queued connection; runs
+// may overlap.
 
 #include <QObject>
 #include <memory>
+#include <vector>
 
 #include "mirelant/app/window_host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/request.h"
 
 namespace mirelant::app {
 
@@ -18,10 +20,10 @@ class RunLauncher : public QObject {
  public:
   RunLauncher(std::shared_ptr<WindowHost> host, QObject* parent = nullptr);
 
-  // Window thread. Returns how many workers were started.
-  int Start(ops::Operation op);
+  // Window thread. Returns how many runs were started.
+  int Start(std::vector<ops::RunRequest> requests);
 
-  // Workers started and not yet reported finished.
+  // Runs started and not yet reported finished.
   int running() const { return running_; }
 
  signals:

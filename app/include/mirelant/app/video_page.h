@@ -1,8 +1,9 @@
 #pragma once
 // Page "视频教程" of 选择夹2: the browser view 超文本浏览框1 showing the
-// tutorial shipped inside the program. The view is made the first time the
-// page is shown, so start-up stays light, and the tutorial loads again each
-// time the page is selected.
+// tutorial shipped inside the program. The view is made with the page, hidden,
+// so that the window is made once for it (see BrowserFactory) and the first
+// turn to the page does not remake the window; the tutorial loads the first
+// time the page is selected, and again each time after.
 
 #include <QUrl>
 
@@ -18,9 +19,9 @@ class VideoPage : public TabPage {
   Q_OBJECT
 
  public:
-  explicit VideoPage(BrowserFactory make_browser, QWidget* parent = nullptr);
+  explicit VideoPage(const BrowserFactory& make_browser, QWidget* parent = nullptr);
 
-  // Loads VideoPageAddress into the view, making the view first if needed.
+  // Loads VideoPageAddress into the view.
   void LoadTutorial();
 
   int loads() const { return loads_; }
@@ -30,8 +31,7 @@ class VideoPage : public TabPage {
   void TutorialLoading(int loads);
 
  private:
-  BrowserFactory make_browser_;
-  Browser* browser_ = nullptr;
+  Browser* browser_;
   int loads_ = 0;
 };
 

@@ -1,19 +1,15 @@
 #pragma once
-// The window's side of the operations (ops::Host). Workers call it from their
-// own threads: control texts come from the thread-safe ControlState, the save
-// dialog and message boxes are carried to the window thread (blocking only the
-// calling worker), and status texts go to pane 0 through a queued signal, the
-// last writer winning. Called on the window thread itself (the click side), a
-// message box is shown there and waited for in a local event loop.
+// The window's side of every run: the save dialog and message boxes carried to
+// the window thread (blocking only the run that asks), status texts sent to
+// pane 0 through a queued signal (the last writer winning), the runs' progress
+// told to the window as one figure, and stopping. Called on the window thread
+// itself (a refusal before a run starts), a message box is shown there and
+// waited for in a local event loop.
 //
-// Workers keep the host alive through a shared pointer; the window calls
-// Shutdown() before it goes, after which every waiting and every later dialog
-// request of a worker ends as cancelled and status texts are dropped.
-//
-// Each worker thread registers with BeginWorker and signs off with
-// ReportFinished; in between the host knows its operation (for the folder the
-// save dialog starts in), its progress (all workers' progress goes to the
-// window as one figure), whether the user stopped it, and its summary.
+// Each run reports through a WindowRun of its own, which keeps the host alive
+// through a shared pointer; the window calls Shutdown() before it goes, after
+// which every waiting and every later dialog request ends as cancelled and
+// status texts are dropped.
 
 #include <QObject>
 #include <QPointer>
@@ -26,25 +22,26 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
+#include <string_view>
 
-#include "mirelant/app/control_state.h"
 #include "mirelant/app/dialogs.h"
-#include "mirelant/ops/host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/operation.h"
+#include "mirelant/ops/request.h"
 
 namespace mirelant::app {
 
-// How one worker ended, as the window thread learns it.
+// How one run ended, as the window thread learns it.
 struct WorkerEnd {
   ops::Operation op{};
   ops::RunOutcome outcome{};
   std::optional<ops::RunSummary> summary;  // when it was done
+  std::string status;                      // the last status the run itself set
 };
 
-class WindowHost final : public QObject,
-                         public ops::Host,
-                         public std::enable_shared_from_this<WindowHost> {
+class WindowRun;
+
+class WindowHost final : public QObject, public std::enable_shared_from_this<WindowHost> {
   Q_OBJECT
 
  public:
@@ -52,52 +49,43 @@ class WindowHost final : public QObject,
   static std::shared_ptr<WindowHost> Create(SaveFileDialog& save_dialog, DialogProvider& dialogs,
                                             QWidget* owner);
 
-  ControlState& controls() { return controls_; }
+  // Window thread: the observer of a new run of op, belonging to the stop
+  // round now in force. live reads the run's fields (the path box among them).
+  std::shared_ptr<WindowRun> NewRun(ops::Operation op, ops::LiveForm live);
 
-  std::string InputPath() override;
-  std::optional<Text> ControlText(ops::Control control) override;
-  std::string ControlUtf8(ops::Control control) override;
-  std::uint64_t ControlVersion(ops::Control control) override;
-  bool IsChecked(ops::ModeBox box) override;
-  std::optional<std::string> AskSavePath() override;
-  void ShowMessage(std::string_view message) override;
-  void SetStatus(std::string_view status) override;
-  void ReportProgress(std::int64_t done, std::int64_t total) override;
-  bool StopRequested() override;
-  void ReportSummary(const ops::RunSummary& summary) override;
-  // UTF-8 without a mark when the calling worker's save dialog had the UTF-8
-  // type entry chosen; GBK otherwise. Both with CR LF.
-  TextFormat GeneratedFormat() override;
-  void ShowInputFormat(const TextFormat& format) override;
+  // Shows the save dialog, starting in folder, and waits for it.
+  std::optional<ops::SaveAnswer> AskSavePath(const QString& folder);
+  // A message box; blocks the calling thread until it is closed.
+  void ShowMessage(std::string_view message);
+  void SetStatus(std::string_view status);
+  void ShowInputFormat(std::string_view path, const TextFormat& format);
 
-  // Window thread: the stop round that a worker started now belongs to.
-  std::uint64_t stop_round() const;
-  // Window thread: asks every worker started so far to stop and cancels the
-  // dialogs they wait for. Workers started later run normally.
+  // Window thread: asks every run started so far to stop and cancels the
+  // dialogs they wait for. Runs started later run normally.
   void StopRuns();
 
-  // Worker thread, first thing: this thread runs a worker of op, started in
-  // stop round round.
-  void BeginWorker(ops::Operation op, std::uint64_t round);
-  // Worker thread, last thing: announces that its worker ended with outcome.
-  void ReportFinished(ops::RunOutcome outcome);
-
-  // Window thread: releases every waiting worker as cancelled and refuses
+  // Window thread: releases every waiting run as cancelled and refuses
   // further dialogs; the window is closing.
   void Shutdown();
   bool shut_down() const;
 
  signals:
   void StatusRequested(const QString& status);
-  // How far the working workers are together, in thousandths; -1 while none
+  // How far the working runs are together, in thousandths; -1 while none
   // knows. Sent only when the figure changes.
   void ProgressChanged(int permille);
-  // The format a run works in, for the user ("UTF-8 · LF").
-  void InputFormatFound(const QString& name);
+  // A run of op began a phase. Sent from the run's own thread, as it goes on:
+  // a blocking connection holds the run there.
+  void PhaseBegun(mirelant::ops::Operation op, mirelant::ops::Phase phase);
+  // The format a run works in, for the user ("UTF-8 · LF"), and the input
+  // path (native bytes) it found it in.
+  void InputFormatFound(const QByteArray& path, const QString& name);
   void WorkerFinished(const mirelant::app::WorkerEnd& end);
 
  private:
-  // One question a worker waits for: answered on the window thread, or
+  friend class WindowRun;
+
+  // One question a run waits for: answered on the window thread, or
   // abandoned by Shutdown().
   struct Pending {
     bool done = false;
@@ -105,22 +93,19 @@ class WindowHost final : public QObject,
     std::function<void()> wake;  // quits the local event loop of a window-thread wait
   };
 
-  // What the host knows of one worker thread.
-  struct WorkerState {
-    ops::Operation op{};
-    std::uint64_t round = 0;
-    std::int64_t done = 0;
-    std::int64_t total = 0;  // 0: not known
-    std::optional<ops::RunSummary> summary;
+  // How far one run is: the part of it done, or -1 while not known.
+  struct Progress {
+    double whole = -1;
   };
 
   WindowHost(SaveFileDialog& save_dialog, DialogProvider& dialogs, QWidget* owner);
 
-  // The folder the save dialog starts in the first time, for the calling
-  // worker: its input file's folder, the merged folder, or the home folder
-  // for generate.
-  QString FirstSaveFolder();
-  // Sends the workers' combined progress when it changed. Called under mutex_.
+  // Called by a run's observer.
+  bool StopRequested(std::uint64_t round) const;
+  void ReportProgress(const WindowRun* run, const ops::Progress& progress);
+  void ReportFinished(const WindowRun* run, WorkerEnd end);
+
+  // Sends the runs' combined progress when it changed. Called under mutex_.
   void UpdateProgressLocked();
 
   bool OnWindowThread() const;
@@ -130,7 +115,6 @@ class WindowHost final : public QObject,
       std::function<void(std::function<void(std::optional<QString>)>)> open);
   void Complete(const std::shared_ptr<Pending>& pending, std::optional<QString> answer);
 
-  ControlState controls_;
   SaveFileDialog& save_dialog_;
   DialogProvider& dialogs_;
   QPointer<QWidget> owner_;
@@ -139,9 +123,41 @@ class WindowHost final : public QObject,
   std::condition_variable answered_;
   std::set<std::shared_ptr<Pending>> pending_;
   bool shut_down_ = false;
-  std::map<std::thread::id, WorkerState> workers_;
+  std::map<const WindowRun*, Progress> runs_;
   std::uint64_t stop_round_ = 0;
   int progress_ = -1;
+};
+
+// The observer of one run in the window: what it tells goes to the host, with
+// the run's own progress, stop round and summary.
+class WindowRun final : public ops::RunObserver {
+ public:
+  WindowRun(std::shared_ptr<WindowHost> host, ops::Operation op, std::uint64_t round,
+            ops::LiveForm live)
+      : host_(std::move(host)), op_(op), round_(round), live_(std::move(live)) {}
+
+  // The save dialog starts in the input file's folder, the merged folder, or
+  // the home folder for generate.
+  std::optional<ops::SaveAnswer> AskSavePath() override;
+  void ShowMessage(std::string_view message) override { host_->ShowMessage(message); }
+  void SetStatus(std::string_view status) override;
+  void ShowInputFormat(std::string_view path, const TextFormat& format) override {
+    host_->ShowInputFormat(path, format);
+  }
+  void ReportProgress(const ops::Progress& progress) override;
+  bool StopRequested() override { return host_->StopRequested(round_); }
+  void ReportSummary(const ops::RunSummary& summary) override { summary_ = summary; }
+  void Finished(ops::RunOutcome outcome) override;
+
+ private:
+  std::shared_ptr<WindowHost> host_;
+  ops::Operation op_;
+  std::uint64_t round_;
+  ops::LiveForm live_;
+  // Told by the run's own thread.
+  std::optional<ops::RunSummary> summary_;
+  std::string status_;
+  std::optional<ops::Phase> phase_;
 };
 
 }  // namespace mirelant::app

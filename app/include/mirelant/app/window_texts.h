@@ -6,46 +6,18 @@ namespace mirelant::app::texts {
 
 inline constexpr char kCaption[] = "MirelantV1.3";
 
-// Tabs of 选择夹2 and 选择夹1.
+// Tabs of 选择夹2.
 inline constexpr char kRunTab[] = "运行界面";
 inline constexpr char kDescriptionTab[] = "软件说明";
 inline constexpr char kVideoTab[] = "视频教程";
-inline constexpr char kDedupTab[] = "去除重复";
-inline constexpr char kShuffleTab[] = "打乱顺序";
-inline constexpr char kSplitTab[] = "分割文本";
-inline constexpr char kMergeTab[] = "文本合并";
-inline constexpr char kExtractTab[] = "提取文本";
-inline constexpr char kReplaceTab[] = "文本替换";
-inline constexpr char kGenerateTab[] = "文本生成";
 
 inline constexpr char kPathLabel[] = "文件路径：";
+// The path box's tooltip while the format of the file it names is looked at.
+inline constexpr char kDetectingFormat[] = "检测中";
 inline constexpr char kExplanationGroup[] = "功能说明";
 
-// Start buttons.
-inline constexpr char kDedupButton[] = "去除重复";
-inline constexpr char kShuffleButton[] = "打乱顺序";
-inline constexpr char kSplitButton[] = "分割文本";
-inline constexpr char kMergeButton[] = "合并文本";
-inline constexpr char kExtractButton[] = "提取文本";
-inline constexpr char kReplaceButton[] = "替换文本";
-inline constexpr char kGenerateButton[] = "生成文本";
-
-// Page explanations.
-inline constexpr char kDedupExplanation[] =
-    "本功能是去除文本重复行，软件可以处理上千万行的大文本，作者测试处理300万行文本，大概需要4小时";
-inline constexpr char kShuffleExplanation[] = "本功能是随机打乱文本行，重新排列";
-inline constexpr char kSplitExplanation[] =
-    "本功能是将一个文本文件平均分割成多个文本文件\r\n\r\n本功能分割后的文本 和原文本同一目录下";
-inline constexpr char kMergeExplanation[] = "本功能是将多个文本文件合并成一个文本文件";
-inline constexpr char kExtractExplanation[] =
-    "本功能是逐行提取文本中符合条件的文本，结果一行一个，最后输出所有符合条件的文本（注意是以行分析"
-    "的）";
-inline constexpr char kReplaceExplanation[] =
-    "本功能是一次性替换文本中多个需要替换的内容，输出替换后的新文本";
-inline constexpr char kGenerateExplanation[] =
-    "本功能可批量生成邮箱、账号、手机号等文本，%代表一个随机数字，#代表一个随机字母，*"
-    "代表一个随机汉字。"
-    "例：规则 %%%%%@example.com 生成五位随机数字的邮箱；规则 135535%%%%% 生成135535号段的手机号。";
+// Each operation's tab, start button and explanation are in its catalogue
+// record (mirelant/ops/catalogue.h).
 
 // Split page.
 inline constexpr char kPartCountLabel[] = "分割份数：";
@@ -75,6 +47,8 @@ inline constexpr char kSaveFilter[] = "(*.txt)";
 // The save dialog's second type entry: generate writes UTF-8 when it is chosen.
 inline constexpr char kSaveFilterUtf8[] = "UTF-8 (*.txt)";
 inline constexpr char kSaveSuffix[] = "txt";
+// The type the save dialog's file list gives a folder.
+inline constexpr char kFolderType[] = "文件夹";
 
 // Stopping runs and closing while they go.
 inline constexpr char kStopButton[] = "停止";

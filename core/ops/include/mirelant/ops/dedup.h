@@ -2,11 +2,11 @@
 // Remove duplicate lines: every distinct line once, in first-seen order.
 
 #include <cstddef>
-#include <vector>
 
 #include "mirelant/ops/byte_sink.h"
-#include "mirelant/ops/host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/request.h"
+#include "mirelant/ops/work_pace.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
@@ -17,13 +17,15 @@ namespace mirelant::ops {
 // input order, at most limit of them, to write, and sets *cut (when given)
 // when more distinct lines were left out. Lines are equal only when their
 // bytes are. threads share the lines out; the output does not depend on how
-// many there are. False when write stopped the work. counts (when given)
-// receives the lines looked at and the lines written.
+// many there are. False when write or pace stopped the work. counts (when
+// given) receives the lines looked at and the lines written. pace is told a
+// work phase (finding the first-seen lines) and a write phase, each in bytes
+// of the text walked.
 bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
                           bool* cut = nullptr, const TextFormat& format = {},
-                          LineCounts* counts = nullptr);
+                          LineCounts* counts = nullptr, WorkPace& pace = UntoldPace());
 
-// Click side of 按钮_去除重复; the worker follows the line course exactly.
-std::vector<Worker> PrepareRemoveDuplicates(Host& host);
+// A run of 去除重复: the line course exactly.
+RunOutcome RunRemoveDuplicates(const RunRequest& request, RunObserver& observer);
 
 }  // namespace mirelant::ops

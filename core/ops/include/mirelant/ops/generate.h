@@ -3,10 +3,11 @@
 // stands for a random digit, "#" for a random lowercase letter and "*" for a
 // random Chinese character.
 
-#include <vector>
+#include <optional>
+#include <string_view>
 
-#include "mirelant/ops/host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/request.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant::ops {
@@ -18,13 +19,18 @@ Text RandomLetter();
 // each 0xB0 to 0xDA: always an assigned Chinese character.
 Text RandomChineseCharacter();
 
-// Click side of 按钮_生成文本: no path test; a count (编辑框7) below 1 is
-// refused before the save dialog ("请先填写生成个数"). The worker reads the
-// count once, seeds the generator once, then writes min(count, 100,000,000)
-// lines. Each line is the rule (编辑框6, looked at again for every line)
+// Refuses a count below 1 before a run starts, so before the save dialog
+// ("请先填写生成个数"); generate reads no input path.
+std::optional<std::string_view> GenerateRefusal(const RunRequest& request);
+
+// A run of 生成文本: after the save dialog it reads the count once (in the
+// window the count box as it stands then), seeds the generator once, then
+// writes min(count, 100,000,000) lines, in GBK with CR LF unless the save
+// dialog's type entry or the request's format asks otherwise. Each line is the
+// rule (read again for every line, so an edit applies from the next line on)
 // trimmed of spaces and full-width spaces at both ends, its placeholders
 // (found only where a character starts) filled in: every digit first, left to
 // right, then every letter, then every Chinese character.
-std::vector<Worker> PrepareGenerate(Host& host);
+RunOutcome RunGenerate(const RunRequest& request, RunObserver& observer);
 
 }  // namespace mirelant::ops

@@ -4,15 +4,14 @@
 
 #include <vector>
 
-#include "mirelant/ops/host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/request.h"
 #include "mirelant/text/format.h"
 
 namespace mirelant::ops {
 
-// Click side of 按钮_合并文本: the input path only. The worker asks for the
-// output file, then visits the folder named by the input path ("无法读取文件夹："
-// and the path when it is not a folder that can be listed) breadth first:
+// A run of 合并文本: it asks for the output file, then visits the folder named by the input path
+// ("无法读取文件夹：" and the path when it is not a folder that can be listed) breadth first:
 // folders in the order the file system lists them, each folder's files in
 // that order, every file whatever its name. Each file's text is read in its own
 // format (JoinMergedTexts), and the output is written once at the end, so it is
@@ -20,7 +19,7 @@ namespace mirelant::ops {
 // are not entered; links to files are read like files. Only regular files are
 // read (a pipe or a device could block or never end). Source files are never
 // removed.
-std::vector<Worker> PrepareMerge(Host& host);
+RunOutcome RunMerge(const RunRequest& request, RunObserver& observer);
 
 struct MergedText {
   Text text;  // in the working encoding of format

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "mirelant/ops/byte_sink.h"
-#include "mirelant/ops/host.h"
-#include "mirelant/ops/runner.h"
+#include "mirelant/ops/observer.h"
+#include "mirelant/ops/request.h"
+#include "mirelant/ops/work_pace.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
@@ -60,6 +61,9 @@ bool ApplyRules(Text& text, std::size_t count, RuleList& rules);
 // the text and of what was written, as format cuts them. The lines written are
 // left unknown in the rare case that a rule took away the line end of a
 // block's last line, where the next block would have to be walked with it.
+// pace is told a work phase: the bytes of the text before each wave, or, for
+// the whole text at once, the rules before each; its threads ask it whether
+// to go on before every rule they apply to a block.
 struct ReplacedLines {
   std::size_t read = 0;
   std::optional<std::size_t> written;
@@ -68,16 +72,16 @@ inline constexpr std::size_t kReplaceBlockBytes = std::size_t{1} << 19;
 bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
                      const std::function<bool()>& restart,
                      std::size_t block_bytes = kReplaceBlockBytes, unsigned threads = 1,
-                     const TextFormat& format = {}, ReplacedLines* counts = nullptr);
+                     const TextFormat& format = {}, ReplacedLines* counts = nullptr,
+                     WorkPace& pace = UntoldPace());
 
-// Click side of 按钮_替换文本: the input path only. The worker asks for the
-// output file, then needs a non-empty rules text ("请先填写参数"). For rule i
-// (the number of rules is counted once, after reading the input) the rules
-// text is looked at again, so edits made during a run apply to the rules not
-// yet applied; a missing line is an empty rule. The find text is what stands
-// before the rule's first "|", the replacement what stands after its last
-// one; every character-aligned occurrence in the whole text is replaced in one
-// left-to-right pass. A rule with an empty find text changes nothing.
-std::vector<Worker> PrepareReplace(Host& host);
+// A run of 替换文本: it asks for the output file, then needs a non-empty rules
+// text ("请先填写参数"). For rule i (the number of rules is counted once, after
+// reading the input) the rules text is looked at again, so edits made during a run apply to the
+// rules not yet applied; a missing line is an empty rule. The find text is what stands before the
+// rule's first "|", the replacement what stands after its last one; every character-aligned
+// occurrence in the whole text is replaced in one left-to-right pass. A rule with an empty find
+// text changes nothing.
+RunOutcome RunReplace(const RunRequest& request, RunObserver& observer);
 
 }  // namespace mirelant::ops

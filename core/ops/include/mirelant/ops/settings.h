@@ -2,13 +2,42 @@
 // The fixed settings the operations read by line number, and the system's own
 // texts (UTF-8), each in one place.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace mirelant::ops {
 
 // Line 1: output line limit; 2: merge work-list key; 3: rule separator;
 // 4-6: the generate placeholders for a digit, a letter and a Chinese character.
+// The window keeps this text in its hidden settings box; the code reads the
+// named values below, made from it here.
 inline constexpr std::string_view kOperationSettings = "100000000\r\npath\r\n|\r\n%\r\n#\r\n*";
+
+namespace detail {
+// Line n (from 1) of the settings, as the line routines cut them at CR LF.
+constexpr std::string_view SettingsLine(int n) {
+  std::string_view rest = kOperationSettings;
+  for (int i = 1; i < n; ++i) rest = rest.substr(rest.find("\r\n") + 2);
+  return rest.substr(0, rest.find("\r\n"));
+}
+constexpr std::int64_t Decimal(std::string_view digits) {
+  std::int64_t value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+}  // namespace detail
+
+// The most lines an operation writes (and the most parts a split writes).
+inline constexpr std::int64_t kOutputLineLimit = detail::Decimal(detail::SettingsLine(1));
+// The key of the merge's work list.
+inline constexpr std::string_view kMergeKey = detail::SettingsLine(2);
+// Between the text to find and its replacement in a replace rule.
+inline constexpr std::string_view kRuleSeparator = detail::SettingsLine(3);
+// The generate placeholders: a random digit, letter and Chinese character.
+inline constexpr char kDigitPlaceholder = detail::SettingsLine(4)[0];
+inline constexpr char kLetterPlaceholder = detail::SettingsLine(5)[0];
+inline constexpr char kChinesePlaceholder = detail::SettingsLine(6)[0];
 
 namespace texts {
 inline constexpr std::string_view kPathHint = "将要处理的文本或者文件夹拖放到此处";
@@ -25,6 +54,8 @@ inline constexpr std::string_view kCannotWrite = "无法写入文件：";
 inline constexpr std::string_view kResultKeptIn = "完整结果保存在：";
 inline constexpr std::string_view kOutOfMemory = "内存不足，无法处理此文件";
 inline constexpr std::string_view kNotGbk = "参数中有无法用GBK编码表示的文字";
+// While a run reads its input, before kReading.
+inline constexpr std::string_view kReadingInput = "正在读入文本";
 inline constexpr std::string_view kReading = "已经读入文本,正在处理中";
 inline constexpr std::string_view kGenerating = "正在处理中";
 inline constexpr std::string_view kProcessedIn = "文本处理完毕  共用时间：";
@@ -34,7 +65,12 @@ inline constexpr std::string_view kFailedStatus = "处理失败";
 inline constexpr std::string_view kNoLinesStatus = "没有可处理的文本";
 inline constexpr std::string_view kStoppedStatus = "已停止";
 inline constexpr std::string_view kRuleHasBreak = "规则中不能有换行";
-inline constexpr std::string_view kLinesCut = "结果超过100000000行，只保存了前100000000行";
+// The phases of a run, as the front ends name them beside its progress.
+inline constexpr std::string_view kPhaseRead = "读入";
+inline constexpr std::string_view kPhaseWork = "处理";
+inline constexpr std::string_view kPhaseWrite = "写出";
+// Told after a result cut at the output line limit: "结果超过100000000行，只保存了前100000000行".
+std::string LinesCutMessage();
 }  // namespace texts
 
 }  // namespace mirelant::ops

@@ -20,6 +20,7 @@ enum class ReadStatus {
   kCannotRead,   // missing, a folder, no permission, a read error, or a regular
                  // file that changed size while it was read
   kOutOfMemory,  // the file does not fit in memory
+  kStopped,      // the progress told asked to stop
 };
 
 struct ReadResult {
@@ -28,14 +29,14 @@ struct ReadResult {
 };
 
 // Told while a file is read: the bytes read so far out of the file's size (0
-// when it has none, as a pipe).
-using ReadProgress = std::function<void(std::size_t done, std::size_t total)>;
+// when it has none, as a pipe). False stops the read (kStopped).
+using ReadProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // Reads the whole file as raw bytes and tells why it could not. What is not a
 // regular file (a pipe, a terminal) is read until it ends; one of this
 // process's own descriptors (/dev/stdin, /dev/fd/N) is read from where it
-// stands. With progress, the file is read in steps of some megabytes, and
-// progress is told after each.
+// stands. With progress, the file is read in steps of a few megabytes (a
+// pipe as it delivers), and progress is told after each.
 ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress = {});
 
 // Reads the whole file; any failure gives an empty block.

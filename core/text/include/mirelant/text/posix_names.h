@@ -18,6 +18,9 @@
 #ifndef O_TMPFILE
 #define O_TMPFILE 0x00400000  // an unnamed file in a folder: Windows has none
 #endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0x00200000  // opening never waits on Windows (no named pipes in folders)
+#endif
 #ifndef R_OK
 #define R_OK 4
 #endif

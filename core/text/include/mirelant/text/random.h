@@ -18,6 +18,20 @@ void SetTickSource(TickSource source);
 // A tick source that always reads value: SetFixedTick(n) makes runs reproducible.
 void SetFixedTick(std::uint32_t value);
 
+// Makes the calling thread's ticks read value until the guard ends, whatever
+// the process-wide source: a run with a seed draws the same on any thread.
+class ScopedThreadTick {
+ public:
+  explicit ScopedThreadTick(std::uint32_t value);
+  ~ScopedThreadTick();
+  ScopedThreadTick(const ScopedThreadTick&) = delete;
+  ScopedThreadTick& operator=(const ScopedThreadTick&) = delete;
+
+ private:
+  bool had_;
+  std::uint32_t previous_;
+};
+
 // Seeds the calling thread's state from the tick and the process-wide offset,
 // then moves the offset on by (seed & 0xFF) + 100.
 void SeedRandom();

@@ -122,4 +122,9 @@ unsigned ProcessId();
 // tick of the coarse clock, not a system call where the system allows).
 std::uint64_t MillisecondTick();
 
+// Whether fd is a terminal (on Windows: a console): how a command line decides
+// what it shows beside its results. Not part of the seam's table (no test
+// stands in for it).
+bool IsTerminal(int fd);
+
 }  // namespace mirelant

@@ -33,6 +33,31 @@ inline bool EightAscii(const char* p) {
   return (v & 0x8080808080808080ull) == 0;
 }
 
+// The 128-bit product of a and b, its two halves folded together by XOR, from
+// four 32-bit products: what MultiplyFold does where the compiler has no
+// 128-bit integers.
+inline std::uint64_t MultiplyFoldPortable(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t a_lo = a & 0xFFFFFFFFu, a_hi = a >> 32;
+  const std::uint64_t b_lo = b & 0xFFFFFFFFu, b_hi = b >> 32;
+  const std::uint64_t lo_lo = a_lo * b_lo, hi_lo = a_hi * b_lo;
+  const std::uint64_t lo_hi = a_lo * b_hi, hi_hi = a_hi * b_hi;
+  const std::uint64_t cross = (lo_lo >> 32) + (hi_lo & 0xFFFFFFFFu) + lo_hi;
+  const std::uint64_t low = (cross << 32) | (lo_lo & 0xFFFFFFFFu);
+  const std::uint64_t high = hi_hi + (hi_lo >> 32) + (cross >> 32);
+  return low ^ high;
+}
+
+// The 128-bit product of a and b, its two halves folded together by XOR.
+inline std::uint64_t MultiplyFold(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef unsigned __int128 Wide;
+  const Wide r = static_cast<Wide>(a) * b;
+  return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+#else
+  return MultiplyFoldPortable(a, b);
+#endif
+}
+
 // Bits of one 64-byte block at p: bytes of 0x80 and above, CRs, LFs, and LFs
 // one byte further on (so bit j of cr & lf_next marks a CR LF starting at j).
 // Reads 65 bytes.
