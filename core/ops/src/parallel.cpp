@@ -13,13 +13,11 @@ namespace mirelant::ops::detail {
 
 unsigned CoreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-namespace {
-
 // The threads that run bodies 1 to count - 1 of one thread's RunInParallel
 // calls, kept from one call to the next: the operations work in waves of
 // blocks, a call each, and starting a thread costs far more than a wave's
 // work on some systems (0.7 ms under Wine, against 0.04 ms on Linux). They
-// wait between calls and end with the thread that owns them.
+// wait between calls and end with their ParallelThreads.
 class Helpers {
  public:
   Helpers() = default;
@@ -89,7 +87,21 @@ class Helpers {
   bool stop_ = false;
 };
 
+namespace {
+
+constinit thread_local Helpers* t_helpers = nullptr;  // the thread's ParallelThreads'
+
 }  // namespace
+
+ParallelThreads::ParallelThreads() {
+  if (t_helpers != nullptr) return;
+  helpers_ = std::make_unique<Helpers>();
+  t_helpers = helpers_.get();
+}
+
+ParallelThreads::~ParallelThreads() {
+  if (helpers_ != nullptr) t_helpers = nullptr;
+}
 
 void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
   std::exception_ptr first_error;
@@ -102,9 +114,11 @@ void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
       if (!first_error) first_error = std::current_exception();
     }
   };
-  if (count > 1) {
-    thread_local Helpers helpers;
-    helpers.Run(count, guarded);
+  if (count > 1 && t_helpers != nullptr) {
+    t_helpers->Run(count, guarded);
+  } else if (count > 1) {
+    Helpers once;
+    once.Run(count, guarded);
   } else if (count == 1) {
     guarded(0);
   }

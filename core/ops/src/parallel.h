@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "mirelant/text/format.h"
@@ -16,9 +17,28 @@ unsigned CoreCount();
 // Runs body(0), ..., body(count - 1) at the same time, body(0) on the calling
 // thread and each other one on a thread of its own, and returns once all have
 // ended. When any of them threw, the first exception is thrown again here.
-// The other threads stay with the calling thread for its next call (until it
-// ends), so that waves of small blocks do not pay for starting threads.
+// While the calling thread holds a ParallelThreads, the other threads stay
+// for its next call, so that waves of small blocks do not pay for starting
+// threads; without one, each call starts and ends its own.
 void RunInParallel(unsigned count, const std::function<void(unsigned)>& body);
+
+class Helpers;
+
+// Keeps the threads of RunInParallel calls on the thread that makes it, until
+// it is destroyed (a run holds one: RunOperation). They are not kept in a
+// thread_local object: MinGW-w64 ends such objects after their storage is
+// gone when a thread ends, and joining the threads there crashed the run.
+// Nested ones leave the threads to the outermost.
+class ParallelThreads {
+ public:
+  ParallelThreads();
+  ~ParallelThreads();
+  ParallelThreads(const ParallelThreads&) = delete;
+  ParallelThreads& operator=(const ParallelThreads&) = delete;
+
+ private:
+  std::unique_ptr<Helpers> helpers_;  // null when an outer one serves
+};
 
 // Offsets that cut text into parts runs of whole lines: parts + 1 ascending
 // offsets from 0 to text.size(), every one but the last a line start of a

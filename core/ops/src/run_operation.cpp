@@ -6,6 +6,7 @@
 #include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/random.h"
+#include "parallel.h"
 
 namespace mirelant::ops {
 
@@ -19,6 +20,7 @@ std::optional<std::string_view> RefusalOf(const RunRequest& request) {
 }
 
 RunOutcome RunOperation(const RunRequest& request, RunObserver& observer) {
+  const detail::ParallelThreads threads;  // for the run's waves of blocks
   std::optional<ScopedThreadTick> tick;
   if (request.seed) tick.emplace(*request.seed);
   const RunOutcome outcome = InfoOf(request.operation).run(request, observer);
