@@ -545,32 +545,50 @@ TEST(FaultsTest, TheOutputIsTheFileThePathNames) {
   if (!unmade.empty()) GTEST_SKIP() << "links not made: " << testing::PrintToString(unmade);
 }
 
-TEST(FaultsTest, AnOutputThatKeepsItsIdentityKeepsTheResultWhenTheCopyFails) {
-  // The complete result is written to a temporary file first; the copy into
-  // the hard-linked file then fails midway, and the temporary file stays,
-  // named in the message.
-  TempDir dir;
-  WriteFile(dir.Path("in.txt"), kDedupInput);
-  WriteFile(dir.Path("out.txt"), kOld);
-  fs::create_hard_link(dir.Path("out.txt"), dir.Path("other.txt"));
-  const std::set<std::string> entries = EntriesOf(dir.path());
-  Faults disk;
-  disk.second_file_fills = true;
-  std::pair<RunOutcome, std::vector<std::string>> run;
-  {
-    FaultsInForce faults(disk);
-    run = Dedup(dir.Path("in.txt"), dir.Path("out.txt"));
+TEST(FaultsTest, AFullDiskDuringTheCopyIntoAHardLinkedOutput) {
+  // The complete result is written to a temporary file first, then copied
+  // into the hard-linked file. Where room for it can be reserved, a disk
+  // without that room stops the run before the file changes: the old bytes
+  // stay and the temporary file goes. Where it cannot be reserved (a file
+  // system without the call), the copy fails midway, and the temporary file
+  // stays with the result, named in the message.
+  struct Case {
+    const char* name;
+    bool can_reserve;
+  };
+  for (const Case& c : {Case{"room reserved first", true}, Case{"no reservation", false}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir.Path("in.txt"), kDedupInput);
+    WriteFile(dir.Path("out.txt"), kOld);
+    fs::create_hard_link(dir.Path("out.txt"), dir.Path("other.txt"));
+    const std::set<std::string> entries = EntriesOf(dir.path());
+    Faults disk;
+    disk.second_file_fills = true;
+    disk.no_reserve = !c.can_reserve;
+    std::pair<RunOutcome, std::vector<std::string>> run;
+    {
+      FaultsInForce faults(disk);
+      run = Dedup(dir.Path("in.txt"), dir.Path("out.txt"));
+    }
+    EXPECT_EQ(run.first, RunOutcome::kStopped);
+    EXPECT_TRUE(fs::equivalent(dir.Path("out.txt"), dir.Path("other.txt")));
+    std::set<std::string> added = EntriesOf(dir.path());
+    for (const std::string& name : entries) added.erase(name);
+    if (c.can_reserve) {
+      EXPECT_EQ(run.second,
+                std::vector<std::string>{std::string(texts::kCannotWrite) + dir.Path("out.txt")});
+      EXPECT_EQ(ReadFile(dir.Path("out.txt")), kOld);
+      EXPECT_TRUE(added.empty()) << testing::PrintToString(added);
+      continue;
+    }
+    ASSERT_EQ(added.size(), 1u) << "the temporary file with the result stays";
+    const std::string kept = dir.Path(*added.begin());
+    EXPECT_EQ(ReadFile(kept), kDedupOutput);
+    EXPECT_EQ(run.second,
+              std::vector<std::string>{std::string(texts::kCannotWrite) + dir.Path("out.txt") +
+                                       "\n" + std::string(texts::kResultKeptIn) + kept});
   }
-  EXPECT_EQ(run.first, RunOutcome::kStopped);
-  std::set<std::string> added = EntriesOf(dir.path());
-  for (const std::string& name : entries) added.erase(name);
-  ASSERT_EQ(added.size(), 1u) << "the temporary file with the result stays";
-  const std::string kept = dir.Path(*added.begin());
-  EXPECT_EQ(ReadFile(kept), kDedupOutput);
-  EXPECT_EQ(run.second,
-            std::vector<std::string>{std::string(texts::kCannotWrite) + dir.Path("out.txt") + "\n" +
-                                     std::string(texts::kResultKeptIn) + kept});
-  EXPECT_TRUE(fs::equivalent(dir.Path("out.txt"), dir.Path("other.txt")));
 }
 
 TEST(FaultsTest, AFileOfAnotherOwnerKeepsItsOwner) {
@@ -676,6 +694,72 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
     ASSERT_EQ(stat(dir.Path("out.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, c.owner) << c.name;
     EXPECT_EQ(EntriesOf(dir.path()), entries) << c.name;
+  }
+#endif
+}
+
+TEST(FaultsTest, AnEndingSignalAtAnyStepOfTheWriteLeavesTheOldOrTheNewOutput) {
+  // A signal is delivered right after each call the run makes through the
+  // seam in turn, in a child that cleans up on ending signals as both
+  // programs do: the child ends by that signal, the output holds its old
+  // bytes or the whole result, no temporary file stays, and a hard-linked
+  // output keeps its link (its copy is held to its end).
+  SKIP_ON_WINDOWS("POSIX signals (the console's events are not raised by a test)");
+#if !defined(_WIN32)
+  struct Case {
+    const char* name;
+    bool hard_linked;
+    bool no_unnamed_files;
+  };
+  const Case cases[] = {
+      {"a plain output", false, false},
+      {"a plain output, no unnamed temporary files", false, true},
+      {"a hard-linked output", true, false},
+      {"a hard-linked output, no unnamed temporary files", true, true},
+  };
+  // More than the write buffer, so that the copies go in several steps.
+  const std::string result = DistinctLines(70000);
+  for (const Case& c : cases) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      const std::string what = std::string(c.name) + ", signal " + std::to_string(signal);
+      TempDir dir;
+      WriteFile(dir.Path("in.txt"), result);
+      WriteFile(dir.Path("out.txt"), kOld);
+      if (c.hard_linked) fs::create_hard_link(dir.Path("out.txt"), dir.Path("other.txt"));
+      const std::set<std::string> entries = EntriesOf(dir.path());
+      std::set<std::string> seen;  // what the output held after a signal
+      for (int step = 1;; ++step) {
+        Faults faults;
+        faults.no_unnamed_files = c.no_unnamed_files;
+        faults.signal_after = step;
+        faults.signal = signal;
+        const pid_t pid = fork();
+        if (pid == 0) {
+          CleanUpOnEndingSignals();
+          FaultsInForce in_force(faults);
+          _exit(Dedup(dir.Path("in.txt"), dir.Path("out.txt")).first == RunOutcome::kDone ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const std::string out = ReadFile(dir.Path("out.txt"));
+        EXPECT_TRUE(out == kOld || out == result) << what << ", step " << step << ": cut";
+        EXPECT_EQ(EntriesOf(dir.path()), entries) << what << ", step " << step;
+        if (c.hard_linked) {
+          EXPECT_TRUE(fs::equivalent(dir.Path("out.txt"), dir.Path("other.txt"))) << what;
+        }
+        if (WIFEXITED(status)) {  // past the run's last call
+          EXPECT_EQ(WEXITSTATUS(status), 0) << what;
+          EXPECT_EQ(out, result) << what;
+          EXPECT_GT(step, 10) << what << ": a run makes more calls than that";
+          break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << what;
+        EXPECT_EQ(WTERMSIG(status), signal) << what << ", step " << step;
+        seen.insert(out == kOld ? "old" : "new");
+        WriteFile(dir.Path("out.txt"), kOld);  // through the link too
+      }
+      EXPECT_EQ(seen, (std::set<std::string>{"old", "new"})) << what;
+    }
   }
 #endif
 }
