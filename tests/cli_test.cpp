@@ -439,8 +439,12 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"generate", "-o", "@out.txt", "--rule", "x", "--rule", "y", "--count", "1"}, "选项重复"},
       {{"generate", "-o", "@out.txt", "--rule", "a\r\nb", "--count", "1"}, "规则中不能有换行"},
       {{"generate", "-o", "@out.txt", "--rule", "a\nb", "--count", "1"}, "规则中不能有换行"},
-      // Counts are plain decimal integers from 1 to 2147483647.
-      {{"split", "@in.txt", "--parts", "-2"}, "--parts 须为 1 到 2147483647"},
+      // Counts are plain decimal integers from 1 to 2147483647; parts to
+      // 100000000, the most a run writes: more would only make empty files.
+      {{"split", "@in.txt", "--parts", "-2"}, "--parts 须为 1 到 100000000"},
+      {{"split", "@in.txt", "--parts", "100000001"},
+       "--parts 须为 1 到 100000000 之间的十进制整数：100000001"},
+      {{"split", "@in.txt", "--parts", "2147483647"}, "--parts 须为"},
       {{"split", "@in.txt", "--parts", "0"}, "--parts 须为"},
       {{"split", "@in.txt", "--parts", "3abc"}, "--parts 须为"},
       {{"split", "@in.txt", "--parts", "2147483647x"}, "--parts 须为"},

@@ -65,6 +65,12 @@ std::set<std::string> EntriesOf(const fs::path& folder) {
   return std::set<std::string>(names.begin(), names.end());
 }
 
+std::string DistinctLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "line number " + std::to_string(i) + "\r\n";
+  return text;
+}
+
 // ---------------------------------------------------------------------------
 // The operations, each set up in a folder of its own with an old output that a
 // failed run must leave as it was.
@@ -280,6 +286,39 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
   }
 }
 
+TEST(FaultsTest, EveryOperationWritesMoreThanTheWriteBufferWithoutUnnamedFiles) {
+  // Where the file system has no unnamed temporary files (vfat, exFAT, NTFS,
+  // network shares), the named one is made for the first bytes, also when
+  // they come in one piece larger than the write buffer.
+  const std::string big = [] {
+    std::string text;  // about 5 MB
+    for (int i = 0; i < 250000; ++i) text += "k" + std::to_string(i) + "=line\r\n";
+    return text;
+  }();
+  for (const OpSetup& op : Operations()) {
+    OpSetup setup = op;
+    setup.prepare = [&](FolderRun& run) {
+      op.prepare(run);
+      if (op.reads_input) run.Input(big);
+      run.request.generate_count = 600000;
+      WriteFile(run.Path("tree/a.txt"), big);
+    };
+    const std::vector<std::string> clean = CleanOutputs(setup);
+    EXPECT_GT(clean.front().size(), std::size_t{1} << 20) << setup.name;
+    Scene scene(setup);
+    {
+      Faults faults;
+      faults.no_unnamed_files = true;
+      FaultsInForce in_force(faults);
+      EXPECT_EQ(scene.run.Run(), RunOutcome::kDone) << setup.name;
+    }
+    EXPECT_TRUE(scene.run.observer.messages.empty())
+        << setup.name << ": " << testing::PrintToString(scene.run.observer.messages);
+    EXPECT_TRUE(scene.Outputs() == clean) << setup.name;
+    EXPECT_EQ(scene.Entries(), scene.entries) << setup.name;
+  }
+}
+
 TEST(FaultsTest, DiskFullAfterTheFirstMegabytes) {
   // The write buffer has gone out whole more than once before the disk fills.
   OpSetup setup{"generate", Operation::kGenerate, false, {"out.txt"}, [](FolderRun& run) {
@@ -356,12 +395,6 @@ std::string ExpectWriteFailure(const std::string& input, const std::string& out,
   expect(Dedup(small_input, out).first == RunOutcome::kDone, "the next run failed");
   expect(ReadFile(out) == "small\r\n", "the next run wrote the wrong output");
   return failures;
-}
-
-std::string DistinctLines(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "line number " + std::to_string(i) + "\r\n";
-  return text;
 }
 
 TEST(FaultsTest, FileSizeLimitStopsTheWriteMidway) {

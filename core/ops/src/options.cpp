@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view kBadSeed = "--seed 须为 0 到 4294967295 之间的十进制整数：";
 constexpr std::string_view kBadCount = " 须为 1 到 2147483647 之间的十进制整数：";
+// More parts than a run writes would only make empty files for hours.
+constexpr std::string_view kBadParts = "--parts 须为 1 到 100000000 之间的十进制整数：";
+static_assert(kOutputLineLimit == 100000000, "kBadParts names the part limit");
 constexpr std::string_view kBadEncoding =
     "--encoding 须为 auto、gbk、utf-8、utf-16le 或 utf-16be：";
 constexpr std::string_view kBadGeneratedEncoding =
@@ -131,7 +134,10 @@ Applied ApplySeed(RunRequest& request, Values values) {
 }
 
 Applied ApplyParts(RunRequest& request, Values values) {
-  return ParseCount(kParts.name, values[0], request.part_count);
+  const std::optional<std::int32_t> parts = ParseDecimal<std::int32_t>(values[0], 1);
+  if (!parts || *parts > kOutputLineLimit) return Usage(Concat(kBadParts, values[0]));
+  request.part_count = *parts;
+  return std::nullopt;
 }
 
 Applied ApplyCount(RunRequest& request, Values values) {
