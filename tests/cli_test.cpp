@@ -432,7 +432,8 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"replace", "@in.txt", "-o", "@out.txt"}, "只能且必须选一种"},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rules", "@r", "--rule", "a|b"},
        "只能且必须选一种"},
-      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "a|b\r\nc|d"}, "规则中不能有换行"},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "a|b\r\nc|d"},
+       "规则中不能有换行：--rule a|b\\r\\nc|d"},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rule", kEmoji}, "GBK"},
       {{"generate", "@in.txt", "-o", "@out.txt", "--rule", "x", "--count", "1"}, "多余的参数"},
       {{"generate", "-o", "@out.txt", "--rule", "x"}, "缺少选项：--count"},
@@ -565,7 +566,10 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
   Put({{"in.txt", lines}, {"empty.txt", ""}, {"tree/a.txt", "a\r\n"}});
   const std::string generated = "文本生成完毕  共用时间：0秒\n";
   const std::string no_lines = "输入没有任何行，未写入输出文件\n";
-  const std::string cannot_read = At("无法读取文件：@missing.txt\n");
+  // A failure tells why on the line after its message.
+  const std::string cannot_read = At("无法读取文件：@missing.txt\n没有这个文件\n");
+  const std::string into_folder = At("无法写入文件：@tree\n是一个文件夹\n");
+  const std::string no_folder = At("无法写入文件：@nowhere/out.txt\n没有这个文件夹\n");
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -581,6 +585,8 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
       {{"generate", "-o", "@out.txt", "--rule", "%%", "--count", "9"}, 0, generated, ""},
       {{"dedup", "@empty.txt", "-o", "@out.txt"}, 0, no_lines, ""},
       {{"dedup", "@missing.txt", "-o", "@out.txt"}, 1, cannot_read, cannot_read},
+      {{"dedup", "@in.txt", "-o", "@tree"}, 1, into_folder, into_folder},
+      {{"dedup", "@in.txt", "-o", "@nowhere/out.txt"}, 1, no_folder, no_folder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

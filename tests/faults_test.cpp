@@ -210,6 +210,7 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
     const char* name;
     Faults faults;
     Expect expect;
+    std::string reason = {};  // told with the message, where the run knows it
     bool posix_only = false;  // a call the Windows side never makes
   };
   const auto with = [](auto set) {
@@ -218,29 +219,31 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
     return f;
   };
   const Case cases[] = {
-      {"disk fills up mid-write", with([](Faults& f) { f.write_budget = 5; }),
-       Expect::kCannotWrite},
+      {"disk fills up mid-write", with([](Faults& f) { f.write_budget = 5; }), Expect::kCannotWrite,
+       "磁盘已满"},
       {"writes take nothing", with([](Faults& f) { f.writes_take_nothing = true; }),
        Expect::kCannotWrite},
-      {"close fails", with([](Faults& f) { f.close_fails = true; }), Expect::kCannotWrite},
+      {"close fails", with([](Faults& f) { f.close_fails = true; }), Expect::kCannotWrite,
+       "读写出错"},
       {"flushing to the disk fails", with([](Faults& f) { f.flush_fails = true; }),
        Expect::kCannotWrite},
-      {"rename fails", with([](Faults& f) { f.rename_fails = true; }), Expect::kCannotWrite},
+      {"rename fails", with([](Faults& f) { f.rename_fails = true; }), Expect::kCannotWrite,
+       "没有权限"},
       {"naming the unnamed file fails", with([](Faults& f) { f.link_fails = true; }),
-       Expect::kCannotWrite, true},
+       Expect::kCannotWrite, "", true},
       {"rename of a named temporary file fails", with([](Faults& f) {
          f.no_unnamed_files = true;
          f.rename_fails = true;
        }),
        Expect::kCannotWrite},
       {"output cannot be created", with([](Faults& f) { f.output_open_fails = true; }),
-       Expect::kCannotWrite},
+       Expect::kCannotWrite, "没有权限"},
       {"input cannot be opened", with([](Faults& f) { f.input_open_fails = true; }),
-       Expect::kCannotRead},
+       Expect::kCannotRead, "没有权限"},
       {"input read fails midway", with([](Faults& f) { f.read_fails_midway = true; }),
-       Expect::kCannotRead},
+       Expect::kCannotRead, "读写出错"},
       {"input changes size while it is read", with([](Faults& f) { f.input_changes = true; }),
-       Expect::kCannotRead},
+       Expect::kCannotRead, "读取时文件被改动"},
       // Faults a careful writer rides out: the output is whole and right.
       {"short writes", with([](Faults& f) { f.short_writes = true; }), Expect::kDone},
       {"interrupted reads and writes", with([](Faults& f) { f.interrupted_calls = true; }),
@@ -273,6 +276,10 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
         const std::string_view message =
             c.expect == Expect::kCannotRead ? texts::kCannotRead : texts::kCannotWrite;
         EXPECT_EQ(observer.messages, std::vector<std::string>{std::string(message) + path}) << what;
+        // Split and merge read their inputs their own way, and do not tell why.
+        if (!c.reason.empty() && setup.op != Operation::kSplit && setup.op != Operation::kMerge) {
+          EXPECT_EQ(observer.reasons, std::vector<std::string>{c.reason}) << what;
+        }
         EXPECT_EQ(scene.Outputs(), std::vector<std::string>(setup.outputs.size(), kOld)) << what;
         EXPECT_FALSE(observer.status.ends_with(texts::kSeconds)) << what << ": no closing status";
       }

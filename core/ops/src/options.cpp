@@ -86,7 +86,14 @@ Applied ParseEncoding(RunRequest& request, std::string_view name, bool generated
 // generated line two.
 Applied CheckOneLineRule(std::string_view rule) {
   if (rule.find_first_of("\r\n") == std::string_view::npos) return std::nullopt;
-  return Usage(Concat(Concat(texts::kRuleHasBreak, "：--rule "), rule));
+  // Shown escaped: the message stays one line, and the user sees where.
+  std::string shown;
+  for (const char c : rule) {
+    shown += c == '\r'   ? std::string_view("\\r")
+             : c == '\n' ? std::string_view("\\n")
+                         : std::string_view(&c, 1);
+  }
+  return Usage(Concat(Concat(texts::kRuleHasBreak, "：--rule "), shown));
 }
 
 // The file's text as UTF-8, or nothing when it is no text: it holds a NUL (or

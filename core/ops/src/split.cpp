@@ -417,7 +417,7 @@ class PartWriter {
 
   // The input gave other lines than when it was counted.
   bool InputChanged() {
-    ShowMessage(run_, texts::kCannotRead, path_);
+    ShowFailure(run_, texts::kCannotRead, path_, kFileChanged, false);
     return false;
   }
 
