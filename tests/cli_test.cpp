@@ -235,17 +235,17 @@ TEST_F(CliRunTest, Runs) {
       {"missing input",
        {},
        {"dedup", "@missing.txt", "-o", "@out.txt"},
-       1, "", "无法读取文件：@missing.txt\n",
+       1, "", "无法读取文件：@missing.txt\n没有这个文件\n",
        {{"out.txt", kAbsent}}},
       {"a folder as the input",
        {{"sub/x.txt", "x"}},
        {"shuffle", "@sub", "-o", "@out.txt"},
-       1, "", "无法读取文件：@sub\n",
+       1, "", "无法读取文件：@sub\n是一个文件夹\n",
        {{"out.txt", kAbsent}}},
       {"unwritable output",
        {{"in.txt", "a\r\n"}},
        {"dedup", "@in.txt", "-o", "@no/such/out.txt"},
-       1, "", "无法写入文件：@no/such/out.txt\n",
+       1, "", "无法写入文件：@no/such/out.txt\n没有这个文件夹\n",
        {{"no/such/out.txt", kAbsent}}},
       {"empty input writes nothing and says so",
        {{"empty.txt", ""}},
@@ -317,7 +317,7 @@ TEST_F(CliRunTest, Runs) {
       {"a missing rules file",
        {{"in.txt", "a"}},
        {"replace", "@in.txt", "-o", "@out.txt", "--rules", "@none.txt"},
-       1, "", "无法读取文件：@none.txt\n",
+       1, "", "无法读取文件：@none.txt\n没有这个文件\n",
        {{"out.txt", kAbsent}}},
       {"split writes its parts beside the input",
        {{"in.txt", "a\r\nb\r\nc\r\nd"}},
@@ -570,6 +570,8 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
   const std::string cannot_read = At("无法读取文件：@missing.txt\n没有这个文件\n");
   const std::string into_folder = At("无法写入文件：@tree\n是一个文件夹\n");
   const std::string no_folder = At("无法写入文件：@nowhere/out.txt\n没有这个文件夹\n");
+  const std::string long_name = std::string(300, 'n') + ".txt";
+  const std::string too_long = At("无法写入文件：@" + long_name + "\n文件名太长\n");
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -587,6 +589,7 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
       {{"dedup", "@missing.txt", "-o", "@out.txt"}, 1, cannot_read, cannot_read},
       {{"dedup", "@in.txt", "-o", "@tree"}, 1, into_folder, into_folder},
       {{"dedup", "@in.txt", "-o", "@nowhere/out.txt"}, 1, no_folder, no_folder},
+      {{"dedup", "@in.txt", "-o", "@" + long_name}, 1, too_long, too_long},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "failure_reason.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/files.h"
 #include "mirelant/text/format.h"
@@ -183,7 +184,9 @@ Applied ApplyRulesFile(RunRequest& request, Values values) {
     return OptionFailure{std::string(texts::kOutOfMemory), false};
   }
   if (read.status != ReadStatus::kOk) {
-    return OptionFailure{Concat(texts::kCannotRead, path), false};
+    // The reason on the next line, as a run's failures tell it.
+    return OptionFailure{Concat(texts::kCannotRead, path) + "\n" + FailureReason(read.error, false),
+                         false};
   }
   const std::optional<std::string> text = FileTextAsUtf8(read.bytes);
   if (!text) return Usage(Concat(kRulesNotText, path));
