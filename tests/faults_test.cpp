@@ -462,6 +462,7 @@ TEST(FaultsTest, SmallFileSystemFillsUp) {
   TempDir dir;
   WriteFile(dir.Path("in.txt"), DistinctLines(20000));
   WriteFile(dir.Path("small.txt"), "small");
+  WriteFile(dir.Path("mid.txt"), DistinctLines(4000));  // about 80 KB
   fs::create_directory(dir.Path("mnt"));
   const std::string report = test::InChild([&] {
     // A file system of its own in a mount namespace of its own: it goes away
@@ -474,7 +475,18 @@ TEST(FaultsTest, SmallFileSystemFillsUp) {
       return std::string("skip: no tmpfs mount allowed");
     }
     WriteFile(dir.Path("mnt/out.txt"), kOld);
-    return ExpectWriteFailure(dir.Path("in.txt"), dir.Path("mnt/out.txt"), dir.Path("small.txt"));
+    std::string failures =
+        ExpectWriteFailure(dir.Path("in.txt"), dir.Path("mnt/out.txt"), dir.Path("small.txt"));
+    // A result that fits once but not twice, for an output with another hard
+    // link: the temporary file takes it, the room for the copy is not there.
+    WriteFile(dir.Path("mnt/out.txt"), kOld);
+    fs::create_hard_link(dir.Path("mnt/out.txt"), dir.Path("mnt/other.txt"));
+    failures +=
+        ExpectWriteFailure(dir.Path("mid.txt"), dir.Path("mnt/out.txt"), dir.Path("small.txt"));
+    if (!fs::equivalent(dir.Path("mnt/out.txt"), dir.Path("mnt/other.txt"))) {
+      failures += "the hard link was lost";
+    }
+    return failures;
   });
   if (report.starts_with("skip: ")) GTEST_SKIP() << report;
   EXPECT_EQ(report, "");
@@ -738,37 +750,66 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
 #endif
 }
 
+// Runs op on in.txt in folder: dedup into out.txt, split into two parts.
+RunOutcome RunOn(Operation op, const TempDir& folder) {
+  RunRequest request;
+  request.operation = op;
+  request.input_path = folder.Path("in.txt");
+  request.output_path = folder.Path("out.txt");
+  request.part_count = 2;
+  ScriptedObserver observer;
+  return RunOperation(request, observer);
+}
+
 TEST(FaultsTest, AnEndingSignalAtAnyStepOfTheWriteLeavesTheOldOrTheNewOutput) {
   // A signal is delivered right after each call the run makes through the
   // seam in turn, in a child that cleans up on ending signals as both
-  // programs do: the child ends by that signal, the output holds its old
-  // bytes or the whole result, no temporary file stays, and a hard-linked
+  // programs do: the child ends by that signal, each output holds its old
+  // bytes or its whole result, no temporary file stays, and a hard-linked
   // output keeps its link (its copy is held to its end).
   SKIP_ON_WINDOWS("POSIX signals (the console's events are not raised by a test)");
 #if !defined(_WIN32)
   struct Case {
     const char* name;
-    bool hard_linked;
+    Operation op;
+    bool hard_linked;  // the first output has another name
     bool no_unnamed_files;
   };
   const Case cases[] = {
-      {"a plain output", false, false},
-      {"a plain output, no unnamed temporary files", false, true},
-      {"a hard-linked output", true, false},
-      {"a hard-linked output, no unnamed temporary files", true, true},
+      {"a plain output", Operation::kRemoveDuplicates, false, false},
+      {"a plain output, no unnamed temporary files", Operation::kRemoveDuplicates, false, true},
+      {"a hard-linked output", Operation::kRemoveDuplicates, true, false},
+      {"a hard-linked output, no unnamed temporary files", Operation::kRemoveDuplicates, true,
+       true},
+      {"split's parts, one hard-linked", Operation::kSplit, true, false},
+      {"split's parts, no unnamed temporary files", Operation::kSplit, false, true},
   };
-  // More than the write buffer, so that the copies go in several steps.
-  const std::string result = DistinctLines(70000);
   for (const Case& c : cases) {
+    // More than the write buffer, so that a copy into a hard-linked output
+    // goes in several steps; a split's parts are copied by the kernel in
+    // steps of a few kilobytes anyway.
+    const int lines = c.op == Operation::kSplit ? 2000 : 70000;
+    const std::string input = DistinctLines(lines);
+    const std::vector<std::string> outputs =
+        c.op == Operation::kSplit ? std::vector<std::string>{"in.txt.bak1.txt", "in.txt.bak2.txt"}
+                                  : std::vector<std::string>{"out.txt"};
+    // Each output's whole result: the lines are distinct, a split's parts
+    // take half of them each.
+    std::vector<std::string> results{input};
+    if (c.op == Operation::kSplit) {
+      const std::size_t half = DistinctLines(lines / 2).size();
+      results = {input.substr(0, half), input.substr(half)};
+    }
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
       const std::string what = std::string(c.name) + ", signal " + std::to_string(signal);
       TempDir dir;
-      WriteFile(dir.Path("in.txt"), result);
-      WriteFile(dir.Path("out.txt"), kOld);
-      if (c.hard_linked) fs::create_hard_link(dir.Path("out.txt"), dir.Path("other.txt"));
+      WriteFile(dir.Path("in.txt"), input);
+      for (const std::string& name : outputs) WriteFile(dir.Path(name), kOld);
+      if (c.hard_linked) fs::create_hard_link(dir.Path(outputs[0]), dir.Path("other.txt"));
       const std::set<std::string> entries = EntriesOf(dir.path());
-      std::set<std::string> seen;  // what the output held after a signal
+      std::set<std::string> seen;  // what the first output held after a signal
       for (int step = 1;; ++step) {
+        const std::string at = what + ", step " + std::to_string(step);
         Faults faults;
         faults.no_unnamed_files = c.no_unnamed_files;
         faults.signal_after = step;
@@ -777,26 +818,32 @@ TEST(FaultsTest, AnEndingSignalAtAnyStepOfTheWriteLeavesTheOldOrTheNewOutput) {
         if (pid == 0) {
           CleanUpOnEndingSignals();
           FaultsInForce in_force(faults);
-          _exit(Dedup(dir.Path("in.txt"), dir.Path("out.txt")).first == RunOutcome::kDone ? 0 : 1);
+          // On a thread of its own: the worker threads this thread keeps from
+          // earlier runs were not forked with it.
+          RunOutcome outcome = RunOutcome::kStopped;
+          std::thread([&] { outcome = RunOn(c.op, dir); }).join();
+          _exit(outcome == RunOutcome::kDone ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        const std::string out = ReadFile(dir.Path("out.txt"));
-        EXPECT_TRUE(out == kOld || out == result) << what << ", step " << step << ": cut";
-        EXPECT_EQ(EntriesOf(dir.path()), entries) << what << ", step " << step;
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+          const std::string out = ReadFile(dir.Path(outputs[i]));
+          EXPECT_TRUE(out == kOld || out == results[i]) << at << ": " << outputs[i] << " cut";
+        }
+        EXPECT_EQ(EntriesOf(dir.path()), entries) << at;
         if (c.hard_linked) {
-          EXPECT_TRUE(fs::equivalent(dir.Path("out.txt"), dir.Path("other.txt"))) << what;
+          EXPECT_TRUE(fs::equivalent(dir.Path(outputs[0]), dir.Path("other.txt"))) << at;
         }
         if (WIFEXITED(status)) {  // past the run's last call
           EXPECT_EQ(WEXITSTATUS(status), 0) << what;
-          EXPECT_EQ(out, result) << what;
+          EXPECT_EQ(ReadFile(dir.Path(outputs.back())), results.back()) << what;
           EXPECT_GT(step, 10) << what << ": a run makes more calls than that";
           break;
         }
-        ASSERT_TRUE(WIFSIGNALED(status)) << what;
-        EXPECT_EQ(WTERMSIG(status), signal) << what << ", step " << step;
-        seen.insert(out == kOld ? "old" : "new");
-        WriteFile(dir.Path("out.txt"), kOld);  // through the link too
+        ASSERT_TRUE(WIFSIGNALED(status)) << at;
+        EXPECT_EQ(WTERMSIG(status), signal) << at;
+        seen.insert(ReadFile(dir.Path(outputs[0])) == kOld ? "old" : "new");
+        for (const std::string& name : outputs) WriteFile(dir.Path(name), kOld);  // links too
       }
       EXPECT_EQ(seen, (std::set<std::string>{"old", "new"})) << what;
     }
