@@ -435,9 +435,11 @@ int Reserve(int fd, std::int64_t size) {
   // Never less than the file holds: the system would cut it.
   LARGE_INTEGER now{};
   if (GetFileSizeEx(file->handle, &now) && now.QuadPart > size) return 0;
-  return SetFileInformationByHandle(file->handle, FileAllocationInfo, &room, sizeof room)
-             ? 0
-             : FailWithLastError();
+  if (SetFileInformationByHandle(file->handle, FileAllocationInfo, &room, sizeof room)) return 0;
+  // Only a full disk is a failure; a file system (or a share) that cannot
+  // reserve is told as one without the call.
+  const DWORD error = GetLastError();
+  return Fail(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EOPNOTSUPP);
 }
 
 int Truncate(int fd, std::int64_t size) {
