@@ -9,6 +9,7 @@
 #include "mirelant/app/main_window.h"
 #include "mirelant/app/translations.h"
 #include "mirelant/text/files.h"
+#include "mirelant/text/syscalls.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
   mirelant::IgnoreFileSizeSignal();
+  mirelant::CleanUpOnEndingSignals();
   if (!HasDisplay()) {
     std::fputs(
         "mirelant: no graphical display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are all "

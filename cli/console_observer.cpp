@@ -31,6 +31,11 @@ void ConsoleObserver::ShowMessage(std::string_view message) {
   WriteToStderr(std::string(message) + "\n");
 }
 
+void ConsoleObserver::ShowFailure(std::string_view message, std::string_view reason) {
+  if (reason.empty()) return ShowMessage(message);
+  ShowMessage(std::string(message) + "\n" + std::string(reason));
+}
+
 void ConsoleObserver::SetStatus(std::string_view status) {
   std::lock_guard lock(mutex_);
   status_ = std::string(status);

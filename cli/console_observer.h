@@ -22,6 +22,8 @@ class ConsoleObserver : public ops::RunObserver {
   explicit ConsoleObserver(std::unique_ptr<ProgressLine> progress = nullptr);
 
   void ShowMessage(std::string_view message) override;
+  // The message, then the reason on a line of its own.
+  void ShowFailure(std::string_view message, std::string_view reason) override;
   void SetStatus(std::string_view status) override;
   void ReportProgress(const ops::Progress& progress) override;
   // Nothing stops a command-line run; being asked keeps its progress line

@@ -10,6 +10,7 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "mirelant/text/files.h"
+#include "mirelant/text/syscalls.h"
 #include "run.h"
 #include "usage.h"
 
@@ -45,6 +46,7 @@ int Main(const std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
   mirelant::IgnoreFileSizeSignal();
+  mirelant::CleanUpOnEndingSignals();
   SetUpStandardStreams();
   try {
     const std::vector<std::string> args = ProgramArguments(argc, argv);

@@ -235,17 +235,17 @@ TEST_F(CliRunTest, Runs) {
       {"missing input",
        {},
        {"dedup", "@missing.txt", "-o", "@out.txt"},
-       1, "", "无法读取文件：@missing.txt\n",
+       1, "", "无法读取文件：@missing.txt\n没有这个文件\n",
        {{"out.txt", kAbsent}}},
       {"a folder as the input",
        {{"sub/x.txt", "x"}},
        {"shuffle", "@sub", "-o", "@out.txt"},
-       1, "", "无法读取文件：@sub\n",
+       1, "", "无法读取文件：@sub\n是一个文件夹\n",
        {{"out.txt", kAbsent}}},
       {"unwritable output",
        {{"in.txt", "a\r\n"}},
        {"dedup", "@in.txt", "-o", "@no/such/out.txt"},
-       1, "", "无法写入文件：@no/such/out.txt\n",
+       1, "", "无法写入文件：@no/such/out.txt\n没有这个文件夹\n",
        {{"no/such/out.txt", kAbsent}}},
       {"empty input writes nothing and says so",
        {{"empty.txt", ""}},
@@ -317,7 +317,7 @@ TEST_F(CliRunTest, Runs) {
       {"a missing rules file",
        {{"in.txt", "a"}},
        {"replace", "@in.txt", "-o", "@out.txt", "--rules", "@none.txt"},
-       1, "", "无法读取文件：@none.txt\n",
+       1, "", "无法读取文件：@none.txt\n没有这个文件\n",
        {{"out.txt", kAbsent}}},
       {"split writes its parts beside the input",
        {{"in.txt", "a\r\nb\r\nc\r\nd"}},
@@ -432,15 +432,20 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"replace", "@in.txt", "-o", "@out.txt"}, "只能且必须选一种"},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rules", "@r", "--rule", "a|b"},
        "只能且必须选一种"},
-      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "a|b\r\nc|d"}, "规则中不能有换行"},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "a|b\r\nc|d"},
+       "规则中不能有换行：--rule a|b\\r\\nc|d"},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rule", kEmoji}, "GBK"},
       {{"generate", "@in.txt", "-o", "@out.txt", "--rule", "x", "--count", "1"}, "多余的参数"},
       {{"generate", "-o", "@out.txt", "--rule", "x"}, "缺少选项：--count"},
       {{"generate", "-o", "@out.txt", "--rule", "x", "--rule", "y", "--count", "1"}, "选项重复"},
       {{"generate", "-o", "@out.txt", "--rule", "a\r\nb", "--count", "1"}, "规则中不能有换行"},
       {{"generate", "-o", "@out.txt", "--rule", "a\nb", "--count", "1"}, "规则中不能有换行"},
-      // Counts are plain decimal integers from 1 to 2147483647.
-      {{"split", "@in.txt", "--parts", "-2"}, "--parts 须为 1 到 2147483647"},
+      // Counts are plain decimal integers from 1 to 2147483647; parts to
+      // 100000000, the most a run writes: more would only make empty files.
+      {{"split", "@in.txt", "--parts", "-2"}, "--parts 须为 1 到 100000000"},
+      {{"split", "@in.txt", "--parts", "100000001"},
+       "--parts 须为 1 到 100000000 之间的十进制整数：100000001"},
+      {{"split", "@in.txt", "--parts", "2147483647"}, "--parts 须为"},
       {{"split", "@in.txt", "--parts", "0"}, "--parts 须为"},
       {{"split", "@in.txt", "--parts", "3abc"}, "--parts 须为"},
       {{"split", "@in.txt", "--parts", "2147483647x"}, "--parts 须为"},
@@ -561,7 +566,12 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
   Put({{"in.txt", lines}, {"empty.txt", ""}, {"tree/a.txt", "a\r\n"}});
   const std::string generated = "文本生成完毕  共用时间：0秒\n";
   const std::string no_lines = "输入没有任何行，未写入输出文件\n";
-  const std::string cannot_read = At("无法读取文件：@missing.txt\n");
+  // A failure tells why on the line after its message.
+  const std::string cannot_read = At("无法读取文件：@missing.txt\n没有这个文件\n");
+  const std::string into_folder = At("无法写入文件：@tree\n是一个文件夹\n");
+  const std::string no_folder = At("无法写入文件：@nowhere/out.txt\n没有这个文件夹\n");
+  const std::string long_name = std::string(300, 'n') + ".txt";
+  const std::string too_long = At("无法写入文件：@" + long_name + "\n文件名太长\n");
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -577,6 +587,9 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
       {{"generate", "-o", "@out.txt", "--rule", "%%", "--count", "9"}, 0, generated, ""},
       {{"dedup", "@empty.txt", "-o", "@out.txt"}, 0, no_lines, ""},
       {{"dedup", "@missing.txt", "-o", "@out.txt"}, 1, cannot_read, cannot_read},
+      {{"dedup", "@in.txt", "-o", "@tree"}, 1, into_folder, into_folder},
+      {{"dedup", "@in.txt", "-o", "@nowhere/out.txt"}, 1, no_folder, no_folder},
+      {{"dedup", "@in.txt", "-o", "@" + long_name}, 1, too_long, too_long},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

@@ -65,6 +65,12 @@ std::set<std::string> EntriesOf(const fs::path& folder) {
   return std::set<std::string>(names.begin(), names.end());
 }
 
+std::string DistinctLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "line number " + std::to_string(i) + "\r\n";
+  return text;
+}
+
 // ---------------------------------------------------------------------------
 // The operations, each set up in a folder of its own with an old output that a
 // failed run must leave as it was.
@@ -204,6 +210,7 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
     const char* name;
     Faults faults;
     Expect expect;
+    std::string reason = {};  // told with the message, where the run knows it
     bool posix_only = false;  // a call the Windows side never makes
   };
   const auto with = [](auto set) {
@@ -212,29 +219,31 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
     return f;
   };
   const Case cases[] = {
-      {"disk fills up mid-write", with([](Faults& f) { f.write_budget = 5; }),
-       Expect::kCannotWrite},
+      {"disk fills up mid-write", with([](Faults& f) { f.write_budget = 5; }), Expect::kCannotWrite,
+       "磁盘已满"},
       {"writes take nothing", with([](Faults& f) { f.writes_take_nothing = true; }),
        Expect::kCannotWrite},
-      {"close fails", with([](Faults& f) { f.close_fails = true; }), Expect::kCannotWrite},
+      {"close fails", with([](Faults& f) { f.close_fails = true; }), Expect::kCannotWrite,
+       "读写出错"},
       {"flushing to the disk fails", with([](Faults& f) { f.flush_fails = true; }),
        Expect::kCannotWrite},
-      {"rename fails", with([](Faults& f) { f.rename_fails = true; }), Expect::kCannotWrite},
+      {"rename fails", with([](Faults& f) { f.rename_fails = true; }), Expect::kCannotWrite,
+       "没有权限"},
       {"naming the unnamed file fails", with([](Faults& f) { f.link_fails = true; }),
-       Expect::kCannotWrite, true},
+       Expect::kCannotWrite, "", true},
       {"rename of a named temporary file fails", with([](Faults& f) {
          f.no_unnamed_files = true;
          f.rename_fails = true;
        }),
        Expect::kCannotWrite},
       {"output cannot be created", with([](Faults& f) { f.output_open_fails = true; }),
-       Expect::kCannotWrite},
+       Expect::kCannotWrite, "没有权限"},
       {"input cannot be opened", with([](Faults& f) { f.input_open_fails = true; }),
-       Expect::kCannotRead},
+       Expect::kCannotRead, "没有权限"},
       {"input read fails midway", with([](Faults& f) { f.read_fails_midway = true; }),
-       Expect::kCannotRead},
+       Expect::kCannotRead, "读写出错"},
       {"input changes size while it is read", with([](Faults& f) { f.input_changes = true; }),
-       Expect::kCannotRead},
+       Expect::kCannotRead, "读取时文件被改动"},
       // Faults a careful writer rides out: the output is whole and right.
       {"short writes", with([](Faults& f) { f.short_writes = true; }), Expect::kDone},
       {"interrupted reads and writes", with([](Faults& f) { f.interrupted_calls = true; }),
@@ -267,6 +276,10 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
         const std::string_view message =
             c.expect == Expect::kCannotRead ? texts::kCannotRead : texts::kCannotWrite;
         EXPECT_EQ(observer.messages, std::vector<std::string>{std::string(message) + path}) << what;
+        // Split and merge read their inputs their own way, and do not tell why.
+        if (!c.reason.empty() && setup.op != Operation::kSplit && setup.op != Operation::kMerge) {
+          EXPECT_EQ(observer.reasons, std::vector<std::string>{c.reason}) << what;
+        }
         EXPECT_EQ(scene.Outputs(), std::vector<std::string>(setup.outputs.size(), kOld)) << what;
         EXPECT_FALSE(observer.status.ends_with(texts::kSeconds)) << what << ": no closing status";
       }
@@ -277,6 +290,39 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
       EXPECT_EQ(scene.run.Run(), RunOutcome::kDone) << what;
       EXPECT_EQ(scene.Outputs(), clean) << what;
     }
+  }
+}
+
+TEST(FaultsTest, EveryOperationWritesMoreThanTheWriteBufferWithoutUnnamedFiles) {
+  // Where the file system has no unnamed temporary files (vfat, exFAT, NTFS,
+  // network shares), the named one is made for the first bytes, also when
+  // they come in one piece larger than the write buffer.
+  const std::string big = [] {
+    std::string text;  // about 5 MB
+    for (int i = 0; i < 250000; ++i) text += "k" + std::to_string(i) + "=line\r\n";
+    return text;
+  }();
+  for (const OpSetup& op : Operations()) {
+    OpSetup setup = op;
+    setup.prepare = [&](FolderRun& run) {
+      op.prepare(run);
+      if (op.reads_input) run.Input(big);
+      run.request.generate_count = 600000;
+      WriteFile(run.Path("tree/a.txt"), big);
+    };
+    const std::vector<std::string> clean = CleanOutputs(setup);
+    EXPECT_GT(clean.front().size(), std::size_t{1} << 20) << setup.name;
+    Scene scene(setup);
+    {
+      Faults faults;
+      faults.no_unnamed_files = true;
+      FaultsInForce in_force(faults);
+      EXPECT_EQ(scene.run.Run(), RunOutcome::kDone) << setup.name;
+    }
+    EXPECT_TRUE(scene.run.observer.messages.empty())
+        << setup.name << ": " << testing::PrintToString(scene.run.observer.messages);
+    EXPECT_TRUE(scene.Outputs() == clean) << setup.name;
+    EXPECT_EQ(scene.Entries(), scene.entries) << setup.name;
   }
 }
 
@@ -358,12 +404,6 @@ std::string ExpectWriteFailure(const std::string& input, const std::string& out,
   return failures;
 }
 
-std::string DistinctLines(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "line number " + std::to_string(i) + "\r\n";
-  return text;
-}
-
 TEST(FaultsTest, FileSizeLimitStopsTheWriteMidway) {
   SKIP_ON_WINDOWS("file-size limits");
 #if !defined(_WIN32)
@@ -422,6 +462,7 @@ TEST(FaultsTest, SmallFileSystemFillsUp) {
   TempDir dir;
   WriteFile(dir.Path("in.txt"), DistinctLines(20000));
   WriteFile(dir.Path("small.txt"), "small");
+  WriteFile(dir.Path("mid.txt"), DistinctLines(4000));  // about 80 KB
   fs::create_directory(dir.Path("mnt"));
   const std::string report = test::InChild([&] {
     // A file system of its own in a mount namespace of its own: it goes away
@@ -434,7 +475,18 @@ TEST(FaultsTest, SmallFileSystemFillsUp) {
       return std::string("skip: no tmpfs mount allowed");
     }
     WriteFile(dir.Path("mnt/out.txt"), kOld);
-    return ExpectWriteFailure(dir.Path("in.txt"), dir.Path("mnt/out.txt"), dir.Path("small.txt"));
+    std::string failures =
+        ExpectWriteFailure(dir.Path("in.txt"), dir.Path("mnt/out.txt"), dir.Path("small.txt"));
+    // A result that fits once but not twice, for an output with another hard
+    // link: the temporary file takes it, the room for the copy is not there.
+    WriteFile(dir.Path("mnt/out.txt"), kOld);
+    fs::create_hard_link(dir.Path("mnt/out.txt"), dir.Path("mnt/other.txt"));
+    failures +=
+        ExpectWriteFailure(dir.Path("mid.txt"), dir.Path("mnt/out.txt"), dir.Path("small.txt"));
+    if (!fs::equivalent(dir.Path("mnt/out.txt"), dir.Path("mnt/other.txt"))) {
+      failures += "the hard link was lost";
+    }
+    return failures;
   });
   if (report.starts_with("skip: ")) GTEST_SKIP() << report;
   EXPECT_EQ(report, "");
@@ -545,32 +597,50 @@ TEST(FaultsTest, TheOutputIsTheFileThePathNames) {
   if (!unmade.empty()) GTEST_SKIP() << "links not made: " << testing::PrintToString(unmade);
 }
 
-TEST(FaultsTest, AnOutputThatKeepsItsIdentityKeepsTheResultWhenTheCopyFails) {
-  // The complete result is written to a temporary file first; the copy into
-  // the hard-linked file then fails midway, and the temporary file stays,
-  // named in the message.
-  TempDir dir;
-  WriteFile(dir.Path("in.txt"), kDedupInput);
-  WriteFile(dir.Path("out.txt"), kOld);
-  fs::create_hard_link(dir.Path("out.txt"), dir.Path("other.txt"));
-  const std::set<std::string> entries = EntriesOf(dir.path());
-  Faults disk;
-  disk.second_file_fills = true;
-  std::pair<RunOutcome, std::vector<std::string>> run;
-  {
-    FaultsInForce faults(disk);
-    run = Dedup(dir.Path("in.txt"), dir.Path("out.txt"));
+TEST(FaultsTest, AFullDiskDuringTheCopyIntoAHardLinkedOutput) {
+  // The complete result is written to a temporary file first, then copied
+  // into the hard-linked file. Where room for it can be reserved, a disk
+  // without that room stops the run before the file changes: the old bytes
+  // stay and the temporary file goes. Where it cannot be reserved (a file
+  // system without the call), the copy fails midway, and the temporary file
+  // stays with the result, named in the message.
+  struct Case {
+    const char* name;
+    bool can_reserve;
+  };
+  for (const Case& c : {Case{"room reserved first", true}, Case{"no reservation", false}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir.Path("in.txt"), kDedupInput);
+    WriteFile(dir.Path("out.txt"), kOld);
+    fs::create_hard_link(dir.Path("out.txt"), dir.Path("other.txt"));
+    const std::set<std::string> entries = EntriesOf(dir.path());
+    Faults disk;
+    disk.second_file_fills = true;
+    disk.no_reserve = !c.can_reserve;
+    std::pair<RunOutcome, std::vector<std::string>> run;
+    {
+      FaultsInForce faults(disk);
+      run = Dedup(dir.Path("in.txt"), dir.Path("out.txt"));
+    }
+    EXPECT_EQ(run.first, RunOutcome::kStopped);
+    EXPECT_TRUE(fs::equivalent(dir.Path("out.txt"), dir.Path("other.txt")));
+    std::set<std::string> added = EntriesOf(dir.path());
+    for (const std::string& name : entries) added.erase(name);
+    if (c.can_reserve) {
+      EXPECT_EQ(run.second,
+                std::vector<std::string>{std::string(texts::kCannotWrite) + dir.Path("out.txt")});
+      EXPECT_EQ(ReadFile(dir.Path("out.txt")), kOld);
+      EXPECT_TRUE(added.empty()) << testing::PrintToString(added);
+      continue;
+    }
+    ASSERT_EQ(added.size(), 1u) << "the temporary file with the result stays";
+    const std::string kept = dir.Path(*added.begin());
+    EXPECT_EQ(ReadFile(kept), kDedupOutput);
+    EXPECT_EQ(run.second,
+              std::vector<std::string>{std::string(texts::kCannotWrite) + dir.Path("out.txt") +
+                                       "\n" + std::string(texts::kResultKeptIn) + kept});
   }
-  EXPECT_EQ(run.first, RunOutcome::kStopped);
-  std::set<std::string> added = EntriesOf(dir.path());
-  for (const std::string& name : entries) added.erase(name);
-  ASSERT_EQ(added.size(), 1u) << "the temporary file with the result stays";
-  const std::string kept = dir.Path(*added.begin());
-  EXPECT_EQ(ReadFile(kept), kDedupOutput);
-  EXPECT_EQ(run.second,
-            std::vector<std::string>{std::string(texts::kCannotWrite) + dir.Path("out.txt") + "\n" +
-                                     std::string(texts::kResultKeptIn) + kept});
-  EXPECT_TRUE(fs::equivalent(dir.Path("out.txt"), dir.Path("other.txt")));
 }
 
 TEST(FaultsTest, AFileOfAnotherOwnerKeepsItsOwner) {
@@ -676,6 +746,107 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
     ASSERT_EQ(stat(dir.Path("out.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, c.owner) << c.name;
     EXPECT_EQ(EntriesOf(dir.path()), entries) << c.name;
+  }
+#endif
+}
+
+// Runs op on in.txt in folder: dedup into out.txt, split into two parts.
+RunOutcome RunOn(Operation op, const TempDir& folder) {
+  RunRequest request;
+  request.operation = op;
+  request.input_path = folder.Path("in.txt");
+  request.output_path = folder.Path("out.txt");
+  request.part_count = 2;
+  ScriptedObserver observer;
+  return RunOperation(request, observer);
+}
+
+TEST(FaultsTest, AnEndingSignalAtAnyStepOfTheWriteLeavesTheOldOrTheNewOutput) {
+  // A signal is delivered right after each call the run makes through the
+  // seam in turn, in a child that cleans up on ending signals as both
+  // programs do: the child ends by that signal, each output holds its old
+  // bytes or its whole result, no temporary file stays, and a hard-linked
+  // output keeps its link (its copy is held to its end).
+  SKIP_ON_WINDOWS("POSIX signals (the console's events are not raised by a test)");
+#if !defined(_WIN32)
+  struct Case {
+    const char* name;
+    Operation op;
+    bool hard_linked;  // the first output has another name
+    bool no_unnamed_files;
+  };
+  const Case cases[] = {
+      {"a plain output", Operation::kRemoveDuplicates, false, false},
+      {"a plain output, no unnamed temporary files", Operation::kRemoveDuplicates, false, true},
+      {"a hard-linked output", Operation::kRemoveDuplicates, true, false},
+      {"a hard-linked output, no unnamed temporary files", Operation::kRemoveDuplicates, true,
+       true},
+      {"split's parts, one hard-linked", Operation::kSplit, true, false},
+      {"split's parts, no unnamed temporary files", Operation::kSplit, false, true},
+  };
+  for (const Case& c : cases) {
+    // More than the write buffer, so that a copy into a hard-linked output
+    // goes in several steps; a split's parts are copied by the kernel in
+    // steps of a few kilobytes anyway.
+    const int lines = c.op == Operation::kSplit ? 2000 : 70000;
+    const std::string input = DistinctLines(lines);
+    const std::vector<std::string> outputs =
+        c.op == Operation::kSplit ? std::vector<std::string>{"in.txt.bak1.txt", "in.txt.bak2.txt"}
+                                  : std::vector<std::string>{"out.txt"};
+    // Each output's whole result: the lines are distinct, a split's parts
+    // take half of them each.
+    std::vector<std::string> results{input};
+    if (c.op == Operation::kSplit) {
+      const std::size_t half = DistinctLines(lines / 2).size();
+      results = {input.substr(0, half), input.substr(half)};
+    }
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      const std::string what = std::string(c.name) + ", signal " + std::to_string(signal);
+      TempDir dir;
+      WriteFile(dir.Path("in.txt"), input);
+      for (const std::string& name : outputs) WriteFile(dir.Path(name), kOld);
+      if (c.hard_linked) fs::create_hard_link(dir.Path(outputs[0]), dir.Path("other.txt"));
+      const std::set<std::string> entries = EntriesOf(dir.path());
+      std::set<std::string> seen;  // what the first output held after a signal
+      for (int step = 1;; ++step) {
+        const std::string at = what + ", step " + std::to_string(step);
+        Faults faults;
+        faults.no_unnamed_files = c.no_unnamed_files;
+        faults.signal_after = step;
+        faults.signal = signal;
+        const pid_t pid = fork();
+        if (pid == 0) {
+          CleanUpOnEndingSignals();
+          FaultsInForce in_force(faults);
+          // On a thread of its own: the worker threads this thread keeps from
+          // earlier runs were not forked with it.
+          RunOutcome outcome = RunOutcome::kStopped;
+          std::thread([&] { outcome = RunOn(c.op, dir); }).join();
+          _exit(outcome == RunOutcome::kDone ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+          const std::string out = ReadFile(dir.Path(outputs[i]));
+          EXPECT_TRUE(out == kOld || out == results[i]) << at << ": " << outputs[i] << " cut";
+        }
+        EXPECT_EQ(EntriesOf(dir.path()), entries) << at;
+        if (c.hard_linked) {
+          EXPECT_TRUE(fs::equivalent(dir.Path(outputs[0]), dir.Path("other.txt"))) << at;
+        }
+        if (WIFEXITED(status)) {  // past the run's last call
+          EXPECT_EQ(WEXITSTATUS(status), 0) << what;
+          EXPECT_EQ(ReadFile(dir.Path(outputs.back())), results.back()) << what;
+          EXPECT_GT(step, 10) << what << ": a run makes more calls than that";
+          break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << at;
+        EXPECT_EQ(WTERMSIG(status), signal) << at;
+        seen.insert(ReadFile(dir.Path(outputs[0])) == kOld ? "old" : "new");
+        for (const std::string& name : outputs) WriteFile(dir.Path(name), kOld);  // links too
+      }
+      EXPECT_EQ(seen, (std::set<std::string>{"old", "new"})) << what;
+    }
   }
 #endif
 }

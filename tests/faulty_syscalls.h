@@ -3,13 +3,15 @@
 // take nothing or a little at a time, interrupted calls, failed flush, close,
 // rename and link, outputs and inputs that cannot be opened, reads that fail midway,
 // inputs that change while they are read, kernel copies that cannot be made,
-// folders that cannot be listed. Put in through the system-call seam for as
+// folders that cannot be listed, disks that cannot reserve room; and an
+// ending signal delivered right after a given call. Put in through the system-call seam for as
 // long as a FaultsInForce lives, over either of its sides (Linux's, Windows').
 // The tests that use them run on one thread, so a plain global holds the
 // faults.
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,6 +36,8 @@ struct Faults {
   bool link_fails = false;
   bool input_changes = false;      // the input's size differs after the read
   bool second_file_fills = false;  // writes to any but the first file written fail
+                                   // (and room cannot be reserved in them)
+  bool no_reserve = false;         // the file system cannot reserve room
   std::string unlistable = {};     // folders whose path holds this cannot be listed
   std::string unreadable = {};     // files whose path holds this cannot be opened
 
@@ -43,10 +47,16 @@ struct Faults {
   bool reads_at_fail_after_copy = false;    // reads at an offset fail with EIO once a copy began
   bool changes_after_copy = false;          // the input grows once a copy began
 
+  // The process raises signal right after its call number signal_after
+  // (counted from 1) of the seam has returned.
+  int signal_after = 0;
+  int signal = SIGTERM;
+
   // What happened so far.
   int calls = 0;
   int copies = 0;
   int first_written = -1;
+  int steps = 0;  // calls of the seam
 };
 
 inline Faults g_faults;
@@ -149,6 +159,15 @@ inline int Stat(int fd, FileStatus* info) {
   return result;
 }
 
+inline int Reserve(int fd, std::int64_t size) {
+  if (g_faults.no_reserve) return errno = EOPNOTSUPP, -1;
+  if (g_faults.second_file_fills && g_faults.first_written >= 0 && fd != g_faults.first_written) {
+    return errno = ENOSPC, -1;
+  }
+  if (g_faults.write_budget >= 0 && size > g_faults.write_budget) return errno = ENOSPC, -1;
+  return Real().reserve(fd, size);
+}
+
 inline FolderStream* Opendir(const char* path) {
   if (Holds(path, g_faults.unlistable)) return errno = EACCES, nullptr;
   return Real().opendir(path);
@@ -166,8 +185,53 @@ inline const SysCalls kCalls = [] {
   calls.fstat = Stat;
   calls.rename = Rename;
   calls.link_open_file = LinkOpenFile;
+  calls.reserve = Reserve;
   calls.opendir = Opendir;
   return calls;
+}();
+
+// Every call of kCalls, counted, and followed by the signal at its step.
+template <auto kCall>
+struct Stepped;
+template <typename R, typename... A, R (*SysCalls::*kCall)(A...)>
+struct Stepped<kCall> {
+  static R Call(A... args) {
+    const R result = (kCalls.*kCall)(args...);
+    if (++g_faults.steps == g_faults.signal_after) {
+      const int error = errno;
+      std::raise(g_faults.signal);
+      errno = error;
+    }
+    return result;
+  }
+};
+
+inline const SysCalls kSteppedCalls = [] {
+  SysCalls c;
+  c.open = Stepped<&SysCalls::open>::Call;
+  c.read = Stepped<&SysCalls::read>::Call;
+  c.pread = Stepped<&SysCalls::pread>::Call;
+  c.write = Stepped<&SysCalls::write>::Call;
+  c.copy_file_range = Stepped<&SysCalls::copy_file_range>::Call;
+  c.flush = Stepped<&SysCalls::flush>::Call;
+  c.reserve = Stepped<&SysCalls::reserve>::Call;
+  c.truncate = Stepped<&SysCalls::truncate>::Call;
+  c.close = Stepped<&SysCalls::close>::Call;
+  c.dup = Stepped<&SysCalls::dup>::Call;
+  c.fstat = Stepped<&SysCalls::fstat>::Call;
+  c.stat = Stepped<&SysCalls::stat>::Call;
+  c.lstat = Stepped<&SysCalls::lstat>::Call;
+  c.fchmod = Stepped<&SysCalls::fchmod>::Call;
+  c.access = Stepped<&SysCalls::access>::Call;
+  c.readlink = Stepped<&SysCalls::readlink>::Call;
+  c.realpath = Stepped<&SysCalls::realpath>::Call;
+  c.rename = Stepped<&SysCalls::rename>::Call;
+  c.unlink = Stepped<&SysCalls::unlink>::Call;
+  c.link_open_file = Stepped<&SysCalls::link_open_file>::Call;
+  c.opendir = Stepped<&SysCalls::opendir>::Call;
+  c.readdir = Stepped<&SysCalls::readdir>::Call;
+  c.closedir = Stepped<&SysCalls::closedir>::Call;
+  return c;
 }();
 
 }  // namespace faulty
@@ -184,7 +248,7 @@ class FaultsInForce {
  private:
   static const SysCalls& Set(const Faults& faults) {
     g_faults = faults;
-    return faulty::kCalls;
+    return faults.signal_after > 0 ? faulty::kSteppedCalls : faulty::kCalls;
   }
 
   ScopedSysCalls seam_;

@@ -520,7 +520,8 @@ TEST_F(RunTest, WorkerMessagesArriveWithoutBlockingTheWindow) {
   Click("按钮_去除重复");
   EXPECT_EQ(WaitForRun(finished), RunOutcome::kStopped);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_TRUE(dialogs_.messages[0].startsWith(U(ops::texts::kCannotRead)));
+  EXPECT_EQ(dialogs_.messages[0], U(ops::texts::kCannotRead) + U(dir_.Path("missing.txt")));
+  EXPECT_EQ(dialogs_.details[0], QStringLiteral("没有这个文件")) << "the reason, below the message";
   EXPECT_FALSE(dialogs_.blocking[0]);
   EXPECT_FALSE(test::Exists(dir_.Path("out.txt")));
   EXPECT_EQ(Status(), U(ops::texts::kFailedStatus));
@@ -612,7 +613,7 @@ TEST(Chinese, StandardDialogsSpeakChinese) {
   }
   QtDialogProvider dialogs;
   dialogs.OpenSaveDialog(nullptr, QString(), [](std::optional<SaveChoice>) {});
-  dialogs.OpenMessage(nullptr, QStringLiteral("x"), false, [] {});
+  dialogs.OpenMessage(nullptr, QStringLiteral("x"), QString(), false, [] {});
   dialogs.OpenQuestion(nullptr, QStringLiteral("y"), [](bool) {});
   QStringList buttons;
   for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -26,7 +26,8 @@ class ScriptedDialogs : public app::DialogProvider {
 
   std::vector<QString> offered_paths;  // the file name each save dialog opened with
   std::vector<QString> messages;
-  std::vector<bool> blocking;  // whether each message box blocked the window
+  std::vector<QString> details;  // of each message: the reason of a failure, or empty
+  std::vector<bool> blocking;    // whether each message box blocked the window
   // Answers for the yes/no questions, in order; with none left the answer is no.
   std::deque<bool> question_answers;
   std::vector<QString> questions;
@@ -42,8 +43,10 @@ class ScriptedDialogs : public app::DialogProvider {
     answer(path ? std::optional(app::SaveChoice(*path, choose_utf8)) : std::nullopt);
   }
 
-  void OpenMessage(QWidget*, const QString& message, bool block_window, Closed closed) override {
+  void OpenMessage(QWidget*, const QString& message, const QString& detail, bool block_window,
+                   Closed closed) override {
     messages.push_back(message);
+    details.push_back(detail);
     blocking.push_back(block_window);
     closed();
   }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,78 @@ TEST(HostileTest, CountsAtTheEdges) {
         EXPECT_FALSE(Exists(run.Path("in.txt.bak4.txt"))) << what;
       }
     }
+  }
+}
+
+TEST(HostileTest, APartThatIsTheInputStopsTheSplit) {
+  // A part file that is a hard link of the input, or an input that is a link
+  // to one of its own parts: writing that part would overwrite the input
+  // while it is still read. The run stops before anything is written.
+  struct Case {
+    const char* name;
+    std::function<bool(FolderRun&)> prepare;  // false: the system would not make it
+  };
+  const Case cases[] = {{"a part that is a hard link of the input",
+                         [](FolderRun& run) {
+                           run.Input("a\r\nb\r\nc\r\n");
+                           fs::create_hard_link(run.Path("in.txt"), run.Path("in.txt.bak2.txt"));
+                           return true;
+                         }},
+                        {"an input that is a link to its own part", [](FolderRun& run) {
+                           WriteFile(run.Path("in.txt.bak2.txt"), "a\r\nb\r\nc\r\n");
+                           run.request.input_path = run.Path("in.txt");
+                           return test::MakeFileLink(run.Path("in.txt.bak2.txt"),
+                                                     run.Path("in.txt"));
+                         }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FolderRun run(Operation::kSplit);
+    run.request.part_count = 3;
+    WriteFile(run.Path("in.txt.bak1.txt"), "old\r\n");
+    if (!c.prepare(run)) {
+      GTEST_SKIP() << "this user may not make links to files";
+    }
+    const auto entries = test::NamesBelow(run.dir.path());
+    EXPECT_EQ(run.Run(), RunOutcome::kStopped);
+    EXPECT_EQ(run.observer.messages, std::vector<std::string>{std::string(texts::kCannotWrite) +
+                                                              run.Path("in.txt.bak2.txt")});
+    EXPECT_EQ(ReadFile(run.Path("in.txt")), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(ReadFile(run.Path("in.txt.bak1.txt")), "old\r\n");
+    EXPECT_EQ(test::NamesBelow(run.dir.path()), entries);
+  }
+}
+
+// Asks the run to stop once a file exists.
+class StopOnceThere : public test::ScriptedObserver {
+ public:
+  explicit StopOnceThere(std::string path) : path_(std::move(path)) {}
+  bool StopRequested() override { return Exists(path_) || ScriptedObserver::StopRequested(); }
+
+ private:
+  std::string path_;
+};
+
+TEST(HostileTest, ASplitIntoManyEmptyPartsCanBeStopped) {
+  // Two lines into 20000 parts: the empty parts after the second move no
+  // byte of the input on, and the stop is seen all the same (each part asks
+  // before it is put in place). The parts written stay, as those of any
+  // split stopped midway.
+  for (const bool streamed : {true, false}) {
+    SCOPED_TRACE(streamed ? "GBK, streamed" : "UTF-16, held whole");
+    TempDir dir;
+    WriteFile(dir.Path("in.txt"), streamed ? std::string("a\r\nb\r\n")
+                                           : std::string("\xFF\xFE"
+                                                         "a\0\r\0\n\0b\0\r\0\n\0",
+                                                         14));
+    RunRequest request;
+    request.operation = Operation::kSplit;
+    request.input_path = dir.Path("in.txt");
+    request.part_count = 20000;
+    StopOnceThere observer(dir.Path("in.txt.bak5.txt"));
+    EXPECT_EQ(RunOperation(request, observer), RunOutcome::kStopped);
+    EXPECT_TRUE(Exists(dir.Path("in.txt.bak5.txt")));
+    EXPECT_FALSE(Exists(dir.Path("in.txt.bak7.txt")));
+    EXPECT_TRUE(observer.messages.empty());
   }
 }
 

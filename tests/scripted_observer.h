@@ -27,6 +27,7 @@ class ScriptedObserver : public ops::RunObserver {
   std::string status = "(initial)";   // the last status set
   std::vector<std::string> statuses;  // every status set, in order
   std::vector<std::string> messages;
+  std::vector<std::string> reasons;  // of the failures among the messages, in order
   int dialogs = 0;
   std::vector<TextFormat> shown_formats;  // what the run told it works in
   std::vector<ops::Progress> progress;    // as reported
@@ -54,6 +55,11 @@ class ScriptedObserver : public ops::RunObserver {
   void ShowMessage(std::string_view message) override {
     std::lock_guard lock(mutex_);
     messages.emplace_back(message);
+  }
+  void ShowFailure(std::string_view message, std::string_view reason) override {
+    std::lock_guard lock(mutex_);
+    messages.emplace_back(message);
+    reasons.emplace_back(reason);
   }
   void SetStatus(std::string_view text) override {
     std::lock_guard lock(mutex_);

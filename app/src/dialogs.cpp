@@ -97,10 +97,11 @@ void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_pat
 #endif
 }
 
-void QtDialogProvider::OpenMessage(QWidget* owner, const QString& message, bool block_window,
-                                   Closed closed) {
+void QtDialogProvider::OpenMessage(QWidget* owner, const QString& message, const QString& detail,
+                                   bool block_window, Closed closed) {
   auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromUtf8(texts::kMessageTitle), message,
                               QMessageBox::Ok, owner);
+  if (!detail.isEmpty()) box->setInformativeText(detail);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(block_window ? Qt::ApplicationModal : Qt::NonModal);
   auto shared_closed = std::make_shared<Closed>(std::move(closed));

@@ -64,12 +64,14 @@ void WindowHost::ShowInputFormat(std::string_view path, const TextFormat& format
                         ToQString(FormatName(format)));
 }
 
-void WindowHost::ShowMessage(std::string_view message) {
+void WindowHost::ShowMessage(std::string_view message, std::string_view detail) {
   const QString text = ToQString(message);
+  const QString reason = ToQString(detail);
   const bool block_window = OnWindowThread();
-  WaitOnWindowThread([this, text, block_window](std::function<void(std::optional<QString>)> done) {
-    dialogs_.OpenMessage(owner_, text, block_window, [done] { done(QString()); });
-  });
+  WaitOnWindowThread(
+      [this, text, reason, block_window](std::function<void(std::optional<QString>)> done) {
+        dialogs_.OpenMessage(owner_, text, reason, block_window, [done] { done(QString()); });
+      });
 }
 
 void WindowHost::SetStatus(std::string_view status) {

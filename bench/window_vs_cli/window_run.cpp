@@ -27,7 +27,7 @@ class AnsweringDialogs final : public DialogProvider {
  public:
   explicit AnsweringDialogs(QString path) : path_(std::move(path)) {}
   void OpenSaveDialog(QWidget*, const QString&, SaveAnswer answer) override { answer(path_); }
-  void OpenMessage(QWidget*, const QString& message, bool, Closed closed) override {
+  void OpenMessage(QWidget*, const QString& message, const QString&, bool, Closed closed) override {
     std::fprintf(stderr, "message: %s\n", message.toUtf8().constData());
     closed();
   }

@@ -1,9 +1,11 @@
 #include "course.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <stdexcept>
 
+#include "failure_reason.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/gbk.h"
 
@@ -44,6 +46,13 @@ void ShowMessage(const Run& run, std::string_view msg, std::string_view detail) 
   run.ShowMessage(text);
 }
 
+void ShowFailure(const Run& run, std::string_view msg, std::string_view path, int error,
+                 bool writing) {
+  std::string text(msg);
+  text.append(path);
+  run.ShowFailure(text, FailureReason(error, writing));
+}
+
 std::optional<InputText> ReadInputText(const Run& run, const std::string& path) {
   ProgressMeter& meter = run.progress();
   meter.Begin(Phase::kRead, Unit::kBytes, 0);  // the size is told with the first bytes
@@ -61,7 +70,7 @@ std::optional<InputText> ReadInputText(const Run& run, const std::string& path) 
       return input;
     }
     case ReadStatus::kCannotRead:
-      ShowMessage(run, texts::kCannotRead, path);
+      ShowFailure(run, texts::kCannotRead, path, read.error, false);
       return std::nullopt;
     case ReadStatus::kOutOfMemory:
       ShowMessage(run, texts::kOutOfMemory);
@@ -226,11 +235,16 @@ bool OutputFile::Check(bool ok) {
   }
   if (!ok && !reported_) {
     reported_ = true;
+    // A buffer that could not be had is memory, not the disk.
+    if (writer_.error() == ENOMEM) {
+      ShowMessage(run_, texts::kOutOfMemory);
+      return ok;
+    }
     std::string detail = writer_.path();
     if (!writer_.kept_path().empty()) {
       detail.append("\n").append(texts::kResultKeptIn).append(writer_.kept_path());
     }
-    ShowMessage(run_, texts::kCannotWrite, detail);
+    ShowFailure(run_, texts::kCannotWrite, detail, writer_.error(), true);
   }
   return ok;
 }

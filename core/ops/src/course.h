@@ -85,6 +85,9 @@ class Run {
 
   // The observer's calls.
   void ShowMessage(std::string_view message) const { observer_.ShowMessage(message); }
+  void ShowFailure(std::string_view message, std::string_view reason) const {
+    observer_.ShowFailure(message, reason);
+  }
   void SetStatus(std::string_view status) const { observer_.SetStatus(status); }
   void ShowInputFormat(std::string_view path, const TextFormat& format) const {
     observer_.ShowInputFormat(path, format);
@@ -105,6 +108,11 @@ class Run {
 
 // Shows msg followed by detail (a path, say) as one message.
 void ShowMessage(const Run& run, std::string_view msg, std::string_view detail = {});
+
+// Shows msg followed by path as the message of a failure, with the reason
+// for error (an errno value or kFileChanged) in reading or writing.
+void ShowFailure(const Run& run, std::string_view msg, std::string_view path, int error,
+                 bool writing);
 
 // An input file's working text, and the bytes the file held on disk.
 struct InputText : DecodedText {

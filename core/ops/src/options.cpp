@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "failure_reason.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/files.h"
 #include "mirelant/text/format.h"
@@ -16,6 +17,9 @@ namespace {
 
 constexpr std::string_view kBadSeed = "--seed 须为 0 到 4294967295 之间的十进制整数：";
 constexpr std::string_view kBadCount = " 须为 1 到 2147483647 之间的十进制整数：";
+// More parts than a run writes would only make empty files for hours.
+constexpr std::string_view kBadParts = "--parts 须为 1 到 100000000 之间的十进制整数：";
+static_assert(kOutputLineLimit == 100000000, "kBadParts names the part limit");
 constexpr std::string_view kBadEncoding =
     "--encoding 须为 auto、gbk、utf-8、utf-16le 或 utf-16be：";
 constexpr std::string_view kBadGeneratedEncoding =
@@ -83,7 +87,14 @@ Applied ParseEncoding(RunRequest& request, std::string_view name, bool generated
 // generated line two.
 Applied CheckOneLineRule(std::string_view rule) {
   if (rule.find_first_of("\r\n") == std::string_view::npos) return std::nullopt;
-  return Usage(Concat(Concat(texts::kRuleHasBreak, "：--rule "), rule));
+  // Shown escaped: the message stays one line, and the user sees where.
+  std::string shown;
+  for (const char c : rule) {
+    shown += c == '\r'   ? std::string_view("\\r")
+             : c == '\n' ? std::string_view("\\n")
+                         : std::string_view(&c, 1);
+  }
+  return Usage(Concat(Concat(texts::kRuleHasBreak, "：--rule "), shown));
 }
 
 // The file's text as UTF-8, or nothing when it is no text: it holds a NUL (or
@@ -131,7 +142,10 @@ Applied ApplySeed(RunRequest& request, Values values) {
 }
 
 Applied ApplyParts(RunRequest& request, Values values) {
-  return ParseCount(kParts.name, values[0], request.part_count);
+  const std::optional<std::int32_t> parts = ParseDecimal<std::int32_t>(values[0], 1);
+  if (!parts || *parts > kOutputLineLimit) return Usage(Concat(kBadParts, values[0]));
+  request.part_count = *parts;
+  return std::nullopt;
 }
 
 Applied ApplyCount(RunRequest& request, Values values) {
@@ -170,7 +184,9 @@ Applied ApplyRulesFile(RunRequest& request, Values values) {
     return OptionFailure{std::string(texts::kOutOfMemory), false};
   }
   if (read.status != ReadStatus::kOk) {
-    return OptionFailure{Concat(texts::kCannotRead, path), false};
+    // The reason on the next line, as a run's failures tell it.
+    return OptionFailure{Concat(texts::kCannotRead, path) + "\n" + FailureReason(read.error, false),
+                         false};
   }
   const std::optional<std::string> text = FileTextAsUtf8(read.bytes);
   if (!text) return Usage(Concat(kRulesNotText, path));

@@ -42,6 +42,28 @@ bool NotRegularFile(const std::string& path) {
   return CurrentSysCalls().stat(path.c_str(), &info) == 0 && info.type != FileType::kRegular;
 }
 
+// The first of the first parts part files that is the input itself (a hard
+// link of it, or the file the input's link leads to), which writing would
+// overwrite while it is still read; nothing when none is.
+std::optional<std::string> PartThatIsTheInput(const std::string& path, std::size_t parts) {
+  const SysCalls& sys = CurrentSysCalls();
+  FileStatus input;
+  FileStatus name;
+  if (sys.stat(path.c_str(), &input) != 0 || input.type != FileType::kRegular) return std::nullopt;
+  // Only a file of several names, or one named through a link, can be a part
+  // too; no other needs a look at each part's name.
+  const bool linked = sys.lstat(path.c_str(), &name) == 0 && name.type == FileType::kLink;
+  if (input.links < 2 && !linked) return std::nullopt;
+  for (std::size_t i = 1; i <= parts; ++i) {
+    std::string part = PartFileName(path, static_cast<std::int32_t>(i));
+    FileStatus info;
+    if (sys.stat(part.c_str(), &info) == 0 && info.device == input.device && info.id == input.id) {
+      return part;
+    }
+  }
+  return std::nullopt;
+}
+
 // A line start whose line number is known.
 struct LineMark {
   std::size_t line;  // 0-based
@@ -395,7 +417,7 @@ class PartWriter {
 
   // The input gave other lines than when it was counted.
   bool InputChanged() {
-    ShowMessage(run_, texts::kCannotRead, path_);
+    ShowFailure(run_, texts::kCannotRead, path_, kFileChanged, false);
     return false;
   }
 
@@ -469,6 +491,10 @@ RunOutcome SplitIntoParts(const Run& run, const SplitTuning& tuning) {
   if (!parts) return RunOutcome::kStopped;
   const auto written = static_cast<std::size_t>(std::min<std::int64_t>(*parts, kOutputLineLimit));
   const std::string path = run.InputPath();
+  if (const std::optional<std::string> part = PartThatIsTheInput(path, written)) {
+    ShowMessage(run, texts::kCannotWrite, *part);
+    return RunOutcome::kStopped;
+  }
   // GBK and UTF-8 stream from a regular file, in the format its first block
   // shows (the count checks it against the rest); UTF-16 must be decoded, and
   // a pipe or a device can be read only once: they are split as a text held

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -56,7 +57,8 @@ bool WriteFully(const SysCalls& sys, int fd, const char* data, std::size_t size)
       if (errno == EINTR) continue;
       return false;
     }
-    if (w == 0) return false;  // a device that takes nothing will never take the rest
+    // A device that takes nothing will never take the rest.
+    if (w == 0) return errno = EIO, false;
     data += w;
     size -= static_cast<std::size_t>(w);
   }
@@ -153,16 +155,18 @@ std::optional<std::string> MissingTarget(const SysCalls& sys, std::string path) 
     if (sys.lstat(path.c_str(), &info) != 0) {
       return errno == ENOENT ? std::optional(path) : std::nullopt;
     }
-    if (info.type != FileType::kLink) return std::nullopt;
+    if (info.type != FileType::kLink) return errno = ENOENT, std::nullopt;
     std::string next;
-    if (sys.readlink(path.c_str(), &next) != 0 || next.empty()) return std::nullopt;
+    if (sys.readlink(path.c_str(), &next) != 0) return std::nullopt;
+    if (next.empty()) return errno = ENOENT, std::nullopt;
     path = IsAbsolutePath(next) ? next : JoinPath(DirectoryOf(path), next);
   }
-  return std::nullopt;
+  return errno = ELOOP, std::nullopt;
 }
 
 // Where and how the bytes for path go, or nothing when path must not be
-// written: a folder, a file this user may not write, a loop of links.
+// written: a folder, a file this user may not write, a loop of links; errno
+// then tells which.
 std::optional<OutputTarget> ResolveOutput(const SysCalls& sys, const std::string& path) {
   using Route = AtomicFileWriter::Route;
   FileStatus info;
@@ -174,7 +178,7 @@ std::optional<OutputTarget> ResolveOutput(const SysCalls& sys, const std::string
     if (!target) return std::nullopt;
     return OutputTarget{Route::kReplace, std::move(*target)};
   }
-  if (info.type == FileType::kFolder) return std::nullopt;
+  if (info.type == FileType::kFolder) return errno = EISDIR, std::nullopt;
   if (info.type != FileType::kRegular) return OutputTarget{Route::kDirect, path};
   if (sys.access(path.c_str(), W_OK) != 0) return std::nullopt;
   std::string resolved;
@@ -192,34 +196,34 @@ std::optional<OutputTarget> ResolveOutput(const SysCalls& sys, const std::string
 }  // namespace
 
 ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress) {
-  if (path.empty()) return {ReadStatus::kCannotRead, {}};
+  const auto cannot_read = [](int error) { return ReadResult{ReadStatus::kCannotRead, {}, error}; };
+  if (path.empty()) return cannot_read(ENOENT);
   const SysCalls& sys = CurrentSysCalls();
   const std::optional<int> own = OwnDescriptor(path);
   const FileHandle file(own ? sys.dup(*own) : sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
   FileStatus before;
-  if (!file || sys.fstat(file.get(), &before) != 0 || before.type == FileType::kFolder) {
-    return {ReadStatus::kCannotRead, {}};
-  }
+  if (!file || sys.fstat(file.get(), &before) != 0) return cannot_read(errno);
+  if (before.type == FileType::kFolder) return cannot_read(EISDIR);
   ReadResult result;
   try {
     switch (ReadToEnd(sys, file.get(), before, result.bytes, progress)) {
       case ReadEnd::kRead:
         break;
       case ReadEnd::kFailed:
-        return {ReadStatus::kCannotRead, {}};
+        return cannot_read(errno);
       case ReadEnd::kStopped:
         return {ReadStatus::kStopped, {}};
     }
   } catch (const std::bad_alloc&) {
-    return {ReadStatus::kOutOfMemory, {}};
+    return {ReadStatus::kOutOfMemory, {}, ENOMEM};
   } catch (const std::length_error&) {
-    return {ReadStatus::kOutOfMemory, {}};
+    return {ReadStatus::kOutOfMemory, {}, ENOMEM};
   }
   // A stream of this process may stand past the start of its file: what it
   // held from there on is what was read.
   if (before.type == FileType::kRegular && !own &&
       !SameAsBefore(sys, file.get(), before, result.bytes.size())) {
-    return {ReadStatus::kCannotRead, {}};
+    return cannot_read(kFileChanged);
   }
   return result;
 }
@@ -242,34 +246,40 @@ void IgnoreFileSizeSignal() {
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
-  if (path_.empty() || IsPathSeparator(path_.back())) return;
+  if (!OpenOutput()) return;
+  buffer_.reset(new (std::nothrow) char[kWriteBuffer]);
+  ok_ = buffer_ != nullptr;
+  if (!ok_) {
+    Fail(ENOMEM);
+    Discard();
+  }
+}
+
+bool AtomicFileWriter::OpenOutput() {
+  if (path_.empty()) return Fail(ENOENT);
+  if (IsPathSeparator(path_.back())) return Fail(EISDIR);
   const SysCalls& sys = CurrentSysCalls();
   if (const std::optional<int> own = OwnDescriptor(path_)) {
     route_ = Route::kDirect;
     target_ = path_;
     file_.Reset(sys.dup(*own));
-    if (!file_) return;
-  } else {
-    std::optional<OutputTarget> target = ResolveOutput(sys, path_);
-    if (!target) return;
-    route_ = target->route;
-    target_ = std::move(target->path);
-    if (route_ == Route::kDirect) {
-      file_.Reset(sys.open(path_.c_str(), O_WRONLY | O_CLOEXEC, 0));
-      if (!file_) return;
-    } else {
-      // An unnamed file vanishes by itself if the process ends before Commit.
-      // Read access lets a copy into the target read it back.
-      const std::string folder = DirectoryOf(target_);
-      file_.Reset(sys.open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
-      // Without unnamed files a named one is made once there is something to
-      // write; until then, at least the folder must take it.
-      if (!file_ && sys.access(folder.c_str(), W_OK | X_OK) != 0) return;
-    }
+    return Check(static_cast<bool>(file_));
   }
-  buffer_.reset(new (std::nothrow) char[kWriteBuffer]);
-  ok_ = buffer_ != nullptr;
-  if (!ok_) Discard();
+  std::optional<OutputTarget> target = ResolveOutput(sys, path_);
+  if (!target) return Fail(errno);
+  route_ = target->route;
+  target_ = std::move(target->path);
+  if (route_ == Route::kDirect) {
+    file_.Reset(sys.open(path_.c_str(), O_WRONLY | O_CLOEXEC, 0));
+    return Check(static_cast<bool>(file_));
+  }
+  // An unnamed file vanishes by itself if the process ends before Commit.
+  // Read access lets a copy into the target read it back.
+  const std::string folder = DirectoryOf(target_);
+  file_.Reset(sys.open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+  // Without unnamed files a named one is made once there is something to
+  // write; until then, at least the folder must take it.
+  return file_ || Check(sys.access(folder.c_str(), W_OK | X_OK) == 0);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -288,8 +298,8 @@ bool AtomicFileWriter::Append(std::string_view bytes) {
   if (bytes.size() >= kWriteBuffer) {
     // The first bytes may come this way: the named temporary file, where the
     // system has no unnamed one, is made for them.
-    ok_ = EnsureFile() && WriteFully(CurrentSysCalls(), file_.get(), bytes.data(), bytes.size());
-    return ok_;
+    return EnsureFile() &&
+           Check(WriteFully(CurrentSysCalls(), file_.get(), bytes.data(), bytes.size()));
   }
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
@@ -312,10 +322,7 @@ AtomicFileWriter::RangeCopy AtomicFileWriter::AppendFileRange(int fd, std::int64
                                                               std::size_t size) {
   if (!Flush()) return RangeCopy::kWriteFailed;  // what was appended before goes first
   if (size == 0) return RangeCopy::kCopied;
-  if (!EnsureFile()) {
-    ok_ = false;
-    return RangeCopy::kWriteFailed;
-  }
+  if (!EnsureFile()) return RangeCopy::kWriteFailed;
   const SysCalls& sys = CurrentSysCalls();
   while (size > 0) {
     const ssize_t copied = sys.copy_file_range(fd, &offset, file_.get(), nullptr, size, 0);
@@ -339,8 +346,7 @@ AtomicFileWriter::RangeCopy AtomicFileWriter::ReadAndWriteRange(int fd, std::int
       ok_ = false;
       return RangeCopy::kReadFailed;
     }
-    if (!WriteFully(sys, file_.get(), buffer_.get(), static_cast<std::size_t>(got))) {
-      ok_ = false;
+    if (!Check(WriteFully(sys, file_.get(), buffer_.get(), static_cast<std::size_t>(got)))) {
       return RangeCopy::kWriteFailed;
     }
     offset += got;
@@ -349,30 +355,56 @@ AtomicFileWriter::RangeCopy AtomicFileWriter::ReadAndWriteRange(int fd, std::int
   return RangeCopy::kCopied;
 }
 
+bool AtomicFileWriter::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+  ok_ = false;
+  return false;
+}
+
+bool AtomicFileWriter::Check(bool done) { return done || Fail(errno); }
+
+bool AtomicFileWriter::GiveName(const std::function<bool(const char* name)>& make) {
+  std::string name = TemporaryNameBeside(target_);
+  // Registered before it exists: an ending signal finds no moment where the
+  // name is there and not known.
+  const int registration = RegisterTemporaryName(name.c_str());
+  if (!make(name.c_str())) {
+    const int error = errno;
+    UnregisterTemporaryName(registration);
+    return Fail(error);
+  }
+  temp_path_ = std::move(name);
+  registration_ = registration;
+  return true;
+}
+
+void AtomicFileWriter::ForgetName() {
+  UnregisterTemporaryName(std::exchange(registration_, -1));
+  temp_path_.clear();
+}
+
 bool AtomicFileWriter::EnsureFile() {
   if (file_) return true;
-  temp_path_ = TemporaryNameBeside(target_);
-  file_.Reset(
-      CurrentSysCalls().open(temp_path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!file_) temp_path_.clear();
-  return static_cast<bool>(file_);
+  return GiveName([this](const char* name) {
+    file_.Reset(CurrentSysCalls().open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    return static_cast<bool>(file_);
+  });
 }
 
 bool AtomicFileWriter::Flush() {
   if (!ok_) return false;
   if (used_ > 0) {
-    ok_ = EnsureFile() && WriteFully(CurrentSysCalls(), file_.get(), buffer_.get(), used_);
-    used_ = 0;
+    const std::size_t size = std::exchange(used_, 0);
+    return EnsureFile() && Check(WriteFully(CurrentSysCalls(), file_.get(), buffer_.get(), size));
   }
-  return ok_;
+  return true;
 }
 
 bool AtomicFileWriter::NameTemporary() {
   if (!temp_path_.empty()) return true;
-  std::string name = TemporaryNameBeside(target_);
-  if (CurrentSysCalls().link_open_file(file_.get(), name.c_str()) != 0) return false;
-  temp_path_ = std::move(name);
-  return true;
+  return GiveName([this](const char* name) {
+    return CurrentSysCalls().link_open_file(file_.get(), name) == 0;
+  });
 }
 
 bool AtomicFileWriter::ReplaceTarget() {
@@ -384,35 +416,53 @@ bool AtomicFileWriter::ReplaceTarget() {
   if (sys.stat(target_.c_str(), &target) == 0 && target.type == FileType::kRegular) {
     sys.fchmod(file_.get(), static_cast<mode_t>(target.permissions));
   }
-  return sys.flush(file_.get()) == 0 && file_.Close() &&
-         sys.rename(temp_path_.c_str(), target_.c_str()) == 0;
+  if (!Check(sys.flush(file_.get()) == 0 && file_.Close() &&
+             sys.rename(temp_path_.c_str(), target_.c_str()) == 0)) {
+    return false;
+  }
+  ForgetName();  // it names the target now
+  return true;
 }
 
 bool AtomicFileWriter::CopyIntoTarget() {
   const SysCalls& sys = CurrentSysCalls();
   // The complete result gets a name first, so that it survives a copy that
-  // fails midway, or the end of the process; only this user may read it.
+  // fails midway; only this user may read it.
   sys.fchmod(file_.get(), 0600);
-  if (!NameTemporary()) return false;
-  FileHandle target(sys.open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0));
-  bool copied = static_cast<bool>(target);
-  for (std::int64_t offset = 0; copied;) {
-    const ssize_t got = sys.pread(file_.get(), buffer_.get(), kWriteBuffer, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      copied = got == 0;
-      break;
+  FileStatus result;
+  if (!NameTemporary() || !Check(sys.fstat(file_.get(), &result) == 0)) return false;
+  {
+    // From the target's first change to its last, an ending signal waits:
+    // only a kill that cannot be caught, or a power cut, leaves it partial.
+    const EndingSignalsHeld held;
+    FileHandle target(sys.open(target_.c_str(), O_WRONLY | O_CLOEXEC, 0));
+    if (!Check(static_cast<bool>(target))) return false;
+    // The room for the result is taken before its first byte goes in: a disk
+    // without it leaves the old bytes as they were.
+    if (sys.reserve(target.get(), result.size) != 0 && errno != EOPNOTSUPP) return Fail(errno);
+    std::int64_t offset = 0;
+    bool copied = true;
+    while (copied) {
+      const ssize_t got = sys.pread(file_.get(), buffer_.get(), kWriteBuffer, offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        copied = got == 0;
+        break;
+      }
+      copied = WriteFully(sys, target.get(), buffer_.get(), static_cast<std::size_t>(got));
+      offset += got;
     }
-    copied = WriteFully(sys, target.get(), buffer_.get(), static_cast<std::size_t>(got));
-    offset += got;
-  }
-  if (!target.Close() || !copied) {
-    kept_path_ = std::exchange(temp_path_, std::string());
-    return false;
+    copied = copied && sys.truncate(target.get(), offset) == 0;
+    if (!Check(copied) || !Check(target.Close())) {
+      // The result stays where it is; no signal takes it away.
+      kept_path_ = temp_path_;
+      ForgetName();
+      return false;
+    }
   }
   file_.Close();
   sys.unlink(temp_path_.c_str());
-  temp_path_.clear();
+  ForgetName();
   return true;
 }
 
@@ -424,6 +474,7 @@ bool AtomicFileWriter::Commit() {
   if (done && route_ == Route::kReplace) done = ReplaceTarget();
   if (done && route_ == Route::kCopyIn) done = CopyIntoTarget();
   if (!done) {
+    Fail(errno);
     Discard();
     return false;
   }
@@ -435,7 +486,7 @@ bool AtomicFileWriter::Commit() {
 void AtomicFileWriter::Discard() {
   file_.Close();
   if (!temp_path_.empty()) CurrentSysCalls().unlink(temp_path_.c_str());
-  temp_path_.clear();
+  ForgetName();
   ok_ = false;
   buffer_.reset();
 }

@@ -1,7 +1,10 @@
 // The system-call seam's Linux side: the kernel's calls, with struct stat and
 // struct dirent told in the seam's own terms.
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -10,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "ending_signals.h"
 #include "mirelant/text/syscalls.h"
 
 namespace mirelant {
@@ -60,6 +64,16 @@ ssize_t CopyFileRange(int fd_in, std::int64_t* offset_in, int fd_out, std::int64
   return copied;
 }
 int FlushFile(int) { return 0; }
+int ReserveSpace(int fd, std::int64_t size) {
+  if (size <= 0) return 0;
+  for (;;) {
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno == ENOSYS) errno = EOPNOTSUPP;
+    return -1;
+  }
+}
+int TruncateFile(int fd, std::int64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)); }
 int CloseFile(int fd) { return ::close(fd); }
 int DuplicateFile(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 int StatFile(int fd, FileStatus* info) {
@@ -141,6 +155,8 @@ const SysCalls kPlatform{
     .write = WriteFile,
     .copy_file_range = CopyFileRange,
     .flush = FlushFile,
+    .reserve = ReserveSpace,
+    .truncate = TruncateFile,
     .close = CloseFile,
     .dup = DuplicateFile,
     .fstat = StatFile,
@@ -158,7 +174,43 @@ const SysCalls kPlatform{
     .closedir = CloseFolder,
 };
 
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+int UnlinkName(const char* path) { return ::unlink(path); }
+
+void OnEndingSignal(int signal) {
+  const int saved = errno;
+  if (!detail::KeepWhileHeld(signal)) detail::EndBySignal(signal);
+  errno = saved;
+}
+
 }  // namespace
+
+void detail::EndBySignal(int signal) {
+  RemoveRegisteredNames(UnlinkName);
+  // Ended as the signal ends a process, with its exit status (and, for
+  // SIGQUIT, its core).
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  ::sigaction(signal, &by_default, nullptr);
+  sigset_t just_it;
+  ::sigemptyset(&just_it);
+  ::sigaddset(&just_it, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &just_it, nullptr);
+  ::raise(signal);
+}
+
+void CleanUpOnEndingSignals() {
+  for (const int signal : kEndingSignals) {
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    struct sigaction handler {};
+    handler.sa_handler = OnEndingSignal;
+    handler.sa_flags = SA_RESTART;
+    ::sigfillset(&handler.sa_mask);
+    ::sigaction(signal, &handler, nullptr);
+  }
+}
 
 const SysCalls& PlatformSysCalls() { return kPlatform; }
 

@@ -18,7 +18,11 @@
 // - A junction or a symbolic link is a link (kLink) when links are not
 //   followed; what a link holds is not read back (readlink fails), so a
 //   dangling link is not written through.
-// - The system's errors come back as the errno values Linux gives.
+// - The system's errors come back as the errno values Linux gives; a file
+//   another program holds without sharing gives EBUSY.
+// - The ending signals are the console's Ctrl+C, Ctrl+Break and close
+//   events; a hold makes the handler thread wait, then the registered
+//   temporary names go and the system ends the process.
 #include <windows.h>
 
 #include <algorithm>
@@ -29,6 +33,7 @@
 #include <string>
 #include <utility>
 
+#include "ending_signals.h"
 #include "mirelant/text/syscalls.h"
 #include "mirelant/text/unicode.h"
 #include "paths.h"
@@ -63,9 +68,10 @@ int ErrnoOf(DWORD error) {
     case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_NAME:
       return ENOENT;
-    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+      return EBUSY;
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_PRIVILEGE_NOT_HELD:
       return EACCES;
@@ -420,6 +426,32 @@ int Flush(int fd) {
   return FlushFileBuffers(file->handle) ? 0 : FailWithLastError();
 }
 
+int Reserve(int fd, std::int64_t size) {
+  const std::optional<Open> file = Lookup(fd);
+  if (!file) return Fail(EBADF);
+  if (file->slot == nullptr || !file->slot->disk) return Fail(EOPNOTSUPP);
+  FILE_ALLOCATION_INFO room{};
+  room.AllocationSize.QuadPart = size;
+  // Never less than the file holds: the system would cut it.
+  LARGE_INTEGER now{};
+  if (GetFileSizeEx(file->handle, &now) && now.QuadPart > size) return 0;
+  if (SetFileInformationByHandle(file->handle, FileAllocationInfo, &room, sizeof room)) return 0;
+  // Only a full disk is a failure; a file system (or a share) that cannot
+  // reserve is told as one without the call.
+  const DWORD error = GetLastError();
+  return Fail(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EOPNOTSUPP);
+}
+
+int Truncate(int fd, std::int64_t size) {
+  const std::optional<Open> file = Lookup(fd);
+  if (!file) return Fail(EBADF);
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = size;
+  return SetFileInformationByHandle(file->handle, FileEndOfFileInfo, &end, sizeof end)
+             ? 0
+             : FailWithLastError();
+}
+
 int Close(int fd) {
   const HANDLE handle = Descriptors().Remove(fd);
   if (handle == INVALID_HANDLE_VALUE) return Fail(EBADF);
@@ -581,6 +613,8 @@ const SysCalls kPlatform{
     .write = Write,
     .copy_file_range = CopyFileRange,
     .flush = Flush,
+    .reserve = Reserve,
+    .truncate = Truncate,
     .close = Close,
     .dup = Duplicate,
     .fstat = StatFile,
@@ -598,7 +632,27 @@ const SysCalls kPlatform{
     .closedir = CloseFolder,
 };
 
+int UnlinkName(const char* path) { return Unlink(path); }
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  // The handler has a thread of its own: it waits for a copy that must not
+  // be cut, then the system's own handler ends the process.
+  while (detail::HoldLasts()) Sleep(1);
+  detail::RemoveRegisteredNames(UnlinkName);
+  return FALSE;
+}
+
 }  // namespace
+
+void detail::EndBySignal(int) {
+  RemoveRegisteredNames(UnlinkName);
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+void CleanUpOnEndingSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 const SysCalls& PlatformSysCalls() { return kPlatform; }
 

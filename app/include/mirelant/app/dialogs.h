@@ -39,10 +39,12 @@ class DialogProvider {
   // full path and type entry, or nothing when cancelled.
   virtual void OpenSaveDialog(QWidget* owner, const QString& initial_path, SaveAnswer answer) = 0;
 
-  // A message box: title "信息：", the message alone, one OK button, no icon.
-  // block_window makes it modal to the whole window while it is open.
-  virtual void OpenMessage(QWidget* owner, const QString& message, bool block_window,
-                           Closed closed) = 0;
+  // A message box: title "信息：", the message alone, one OK button, no icon;
+  // a detail (the reason of a failure), when there is one, below it in
+  // smaller print. block_window makes it modal to the whole window while it is
+  // open.
+  virtual void OpenMessage(QWidget* owner, const QString& message, const QString& detail,
+                           bool block_window, Closed closed) = 0;
 
   // A yes/no question, title "信息：", modal to the whole window. answer gets
   // true for yes; closing the box is no.
@@ -58,7 +60,7 @@ class DialogProvider {
 class QtDialogProvider final : public DialogProvider {
  public:
   void OpenSaveDialog(QWidget* owner, const QString& initial_path, SaveAnswer answer) override;
-  void OpenMessage(QWidget* owner, const QString& message, bool block_window,
+  void OpenMessage(QWidget* owner, const QString& message, const QString& detail, bool block_window,
                    Closed closed) override;
   void OpenQuestion(QWidget* owner, const QString& question, Answered answer) override;
   void CloseAll() override;

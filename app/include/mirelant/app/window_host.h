@@ -55,8 +55,9 @@ class WindowHost final : public QObject, public std::enable_shared_from_this<Win
 
   // Shows the save dialog, starting in folder, and waits for it.
   std::optional<ops::SaveAnswer> AskSavePath(const QString& folder);
-  // A message box; blocks the calling thread until it is closed.
-  void ShowMessage(std::string_view message);
+  // A message box, with a detail below the message when there is one (the
+  // reason of a failure); blocks the calling thread until it is closed.
+  void ShowMessage(std::string_view message, std::string_view detail = {});
   void SetStatus(std::string_view status);
   void ShowInputFormat(std::string_view path, const TextFormat& format);
 
@@ -140,6 +141,9 @@ class WindowRun final : public ops::RunObserver {
   // the home folder for generate.
   std::optional<ops::SaveAnswer> AskSavePath() override;
   void ShowMessage(std::string_view message) override { host_->ShowMessage(message); }
+  void ShowFailure(std::string_view message, std::string_view reason) override {
+    host_->ShowMessage(message, reason);
+  }
   void SetStatus(std::string_view status) override;
   void ShowInputFormat(std::string_view path, const TextFormat& format) override {
     host_->ShowInputFormat(path, format);

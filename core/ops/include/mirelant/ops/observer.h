@@ -76,6 +76,13 @@ class RunObserver {
   // stderr on the command line. Blocks the run until it is dismissed.
   virtual void ShowMessage(std::string_view message) = 0;
 
+  // A failure's message with its reason in words (UTF-8, "磁盘已满"; empty
+  // when none is known): the command line prints the reason on the line after
+  // the message, the window shows it in the message box's details. By default
+  // the message alone.
+  virtual void ShowFailure(std::string_view message, std::string_view /*reason*/) {
+    ShowMessage(message);
+  }
   // The status text (UTF-8), replacing the last one.
   virtual void SetStatus(std::string_view status) = 0;
 

@@ -23,9 +23,16 @@ enum class ReadStatus {
   kStopped,      // the progress told asked to stop
 };
 
+// The reason a file routine tells beside the system's error numbers (errno
+// values): a file that changed while it was read.
+inline constexpr int kFileChanged = -1;
+
 struct ReadResult {
   ReadStatus status = ReadStatus::kOk;
   ByteBlock bytes;
+  // Why it could not be read: the system's error number, or kFileChanged
+  // (ENOMEM when out of memory; 0 when read or stopped).
+  int error = 0;
 };
 
 // Told while a file is read: the bytes read so far out of the file's size (0
@@ -62,8 +69,12 @@ void IgnoreFileSizeSignal();
 //   leaves nothing behind. A file it replaces passes on its permissions.
 // - an existing regular file that has other hard links or another owner: the
 //   whole result goes to a temporary file first and is then copied into the
-//   file, which so keeps its identity. Should the copy fail, the temporary
-//   file stays with the complete result: kept_path() names it.
+//   file, which so keeps its identity. Room for the whole result is reserved
+//   in the file before its first byte changes (where the file system can
+//   reserve): a disk without that room fails the write with the old bytes
+//   untouched. The ending signals wait while the copy runs (see
+//   HoldEndingSignals). Should the copy fail, the temporary file stays with
+//   the complete result: kept_path() names it.
 // - something else (a device, a named pipe, a terminal): written straight
 //   into, never replaced.
 // - one of this process's own descriptors (/dev/stdout, /dev/fd/N,
@@ -73,7 +84,9 @@ void IgnoreFileSizeSignal();
 // is false from the start and the file keeps its bytes. Temporary names are
 // short, whatever the length of the target's name; where the file system has
 // no unnamed files, the named one is created only once the first bytes are
-// ready to be written.
+// ready to be written. Every temporary name is registered, from before it
+// exists until it is gone, for removal by an ending signal
+// (RegisterTemporaryName).
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(std::string path);
@@ -86,6 +99,9 @@ class AtomicFileWriter {
   // The temporary file left with the complete result after a failed copy into
   // a file that keeps its identity; empty otherwise.
   const std::string& kept_path() const { return kept_path_; }
+  // Why the writer failed: the first error the system reported (an errno
+  // value; EISDIR for a folder, ENOSPC for a full disk); 0 while nothing failed.
+  int error() const { return error_; }
 
   // Buffers and writes bytes. False (and ok() false from then on) on failure.
   bool Append(std::string_view bytes);
@@ -106,7 +122,19 @@ class AtomicFileWriter {
   enum class Route { kReplace, kCopyIn, kDirect };
 
  private:
+  // Finds where the bytes go and opens what they are written to.
+  bool OpenOutput();
   bool Flush();
+  // Records error (errno at a failure) as the writer's, when it is the first;
+  // false.
+  bool Fail(int error);
+  // done, or Fail(errno).
+  bool Check(bool done);
+  // Gives the temporary file a registered name through make (which makes the
+  // file or links it under that name).
+  bool GiveName(const std::function<bool(const char* name)>& make);
+  // The temporary name is no more the writer's to remove.
+  void ForgetName();
   bool EnsureFile();
   RangeCopy ReadAndWriteRange(int fd, std::int64_t offset, std::size_t size);
   bool NameTemporary();
@@ -118,6 +146,8 @@ class AtomicFileWriter {
   std::string target_;  // the file it names, links followed
   Route route_ = Route::kReplace;
   std::string temp_path_;  // empty while the temporary file has no name
+  int registration_ = -1;  // of temp_path_, for the ending signals
+  int error_ = 0;
   std::string kept_path_;
   FileHandle file_;
   bool ok_ = false;

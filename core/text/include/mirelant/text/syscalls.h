@@ -69,6 +69,14 @@ struct SysCalls {
   // flushes the file's buffers; Linux does nothing (its file systems write the
   // data of a file renamed over another before the rename).
   int (*flush)(int fd);
+  // Reserves room on the disk for the first size bytes of the regular file fd
+  // without changing its size or its bytes, so that writing them afterwards
+  // cannot run out of space: ENOSPC (or EDQUOT) when the disk has not that
+  // much room, EOPNOTSUPP where the file system cannot reserve. Linux:
+  // fallocate keeping the size; Windows: the file's allocation size.
+  int (*reserve)(int fd, std::int64_t size);
+  // Cuts the regular file fd to size bytes (or lengthens it with zeros).
+  int (*truncate)(int fd, std::int64_t size);
   int (*close)(int fd);
   // A new descriptor (not inherited by child processes) for the open file of fd.
   int (*dup)(int fd);
@@ -113,6 +121,39 @@ class ScopedSysCalls {
 
  private:
   const SysCalls* previous_;
+};
+
+// Ending signals: SIGINT, SIGTERM, SIGHUP and SIGQUIT on Linux (Ctrl+C, a
+// kill, a closed terminal); on Windows the console's Ctrl+C, Ctrl+Break and
+// close events. A program that calls CleanUpOnEndingSignals first thing has
+// them remove every registered temporary name before the process ends as the
+// signal would have ended it (the exit status stays the signal's), and wait
+// while a hold lasts. A signal this process ignores (a job started with
+// nohup) stays ignored. Not part of the seam's table: tests deliver the
+// signals themselves.
+void CleanUpOnEndingSignals();
+
+// Registers the name of a temporary file (UTF-8 bytes, as the seam's calls
+// take them) for removal should an ending signal end the process: before the
+// file is made or linked under that name, so that no moment is left without.
+// A handle to pass to UnregisterTemporaryName, or -1 when the name cannot be
+// held (too long, too many at once): it is then not removed.
+int RegisterTemporaryName(const char* path);
+void UnregisterTemporaryName(int handle);
+
+// While a hold lasts (from any thread), an ending signal waits; it takes
+// effect when the last hold ends. For work that must not be cut: a copy into
+// a file that keeps its identity.
+void HoldEndingSignals();
+void ReleaseEndingSignals();
+
+// Holds the ending signals for its lifetime.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() { HoldEndingSignals(); }
+  ~EndingSignalsHeld() { ReleaseEndingSignals(); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 };
 
 // This process's id, for names no other process uses at once.
