@@ -1,14 +1,14 @@
-// SplitText, SplitLines, JoinLines, LineOfText and LineIndex against the plain
-// scan. Input: a mode byte, then the text and a separator as NUL-separated
-// fields. An even mode byte cuts at line ends (the fast paths the operations
-// use), in every working encoding (GBK, UTF-8) with every line end (CR LF,
-// LF); an odd one at the separator field. Bits 1 to 3 of the mode byte give
-// the step of the line index (1 to 8).
+// SplitText, SplitLines, JoinLines, LineOfText, LineIndex and the comparison
+// key of every line against the plain scan. Input: a mode byte, then the text and a separator as
+// NUL-separated fields. An even mode byte cuts at line ends (the fast paths the operations use), in
+// every working encoding (GBK, UTF-8) with every line end (CR LF, LF); an odd one at the separator
+// field. Bits 1 to 3 of the mode byte give the step of the line index (1 to 8).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_input.h"
+#include "mirelant/text/line_key.h"
 #include "mirelant/text/lines.h"
 #include "naive.h"
 
@@ -19,6 +19,25 @@ using mirelant::fuzz::Escaped;
 using mirelant::fuzz::ExpectSame;
 
 namespace {
+
+// The key of every line under every rule, against the plain one.
+void CheckKeys(const std::vector<std::string>& lines, Encoding encoding) {
+  const auto rule =
+      encoding == Encoding::kUtf8 ? mirelant::naive::Rule::kUtf8 : mirelant::naive::Rule::kGbk;
+  std::string scratch;
+  for (const std::string& line : lines) {
+    for (const bool ignore_case : {false, true}) {
+      for (const bool trim : {false, true}) {
+        const mirelant::KeyRule key_rule{ignore_case, trim};
+        const std::string got(mirelant::KeyOf(line, encoding, key_rule, scratch));
+        ExpectSame("KeyOf", got, mirelant::naive::LineKey(line, rule, ignore_case, trim), [&] {
+          return Escaped(line) + (encoding == Encoding::kUtf8 ? " UTF-8" : " GBK") +
+                 (ignore_case ? " ignore-case" : "") + (trim ? " trim" : "");
+        });
+      }
+    }
+  }
+}
 
 // SplitLines and LineIndex of one working encoding and line end.
 void CheckLineEnds(std::string_view text, std::size_t step, const TextFormat& format) {
@@ -34,6 +53,7 @@ void CheckLineEnds(std::string_view text, std::size_t step, const TextFormat& fo
   std::vector<std::string> got;
   for (std::size_t i = 0; i < lines.size(); ++i) got.emplace_back(lines[i]);
   ExpectSame("SplitLines", got, want, args);
+  if (format.line_end == LineEnd::kCrLf) CheckKeys(want, format.encoding);
 
   std::string joined;
   for (const std::string& line : want) joined += line + std::string(sep);

@@ -244,6 +244,21 @@ void ForEachBreakBlockFrom(TextView text, std::size_t from, const BreakBlockVisi
   });
 }
 
+std::size_t EndOfLastLineBreak(TextView text, const TextFormat& format) {
+  const TextView line_break = LineBreakOf(format.line_end);
+  const bool gbk = WorkingEncoding(format.encoding) == Encoding::kGbk;
+  for (std::size_t from = text.size(); from >= line_break.size();) {
+    const std::size_t at = text.rfind(line_break, from - line_break.size());
+    if (at == TextView::npos) break;
+    // In UTF-8 CR and LF never stand inside a character; in GBK one does
+    // after a run of lead bytes of odd length.
+    if (!gbk || Gbk::IsCharStart(text, 0, at)) return at + line_break.size();
+    if (at == 0) break;
+    from = at + line_break.size() - 1;
+  }
+  return 0;
+}
+
 std::size_t LineStartAtOrAfter(TextView text, std::size_t pos, const TextFormat& format) {
   if (pos == 0) return 0;
   std::size_t q = pos;
