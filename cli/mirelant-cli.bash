@@ -16,10 +16,12 @@ _mirelant_cli() {
     fi
 
     local command=${COMP_WORDS[1]}
-    # "option argument" pairs of this subcommand, e.g. "-o OUTPUT", "--seed N".
+    # "option argument" pairs of this subcommand, e.g. "-o OUTPUT", "--seed N";
+    # an option that takes none ("--trim") stands alone.
     local pairs
     pairs=$(awk -v c="$command" '$1 == c {
-        for (i = 2; i <= NF; i++) if ($i ~ /^-/) print $i, (i < NF ? $(i + 1) : "")
+        for (i = 2; i <= NF; i++)
+            if ($i ~ /^-/) print $i, (i < NF && $(i + 1) !~ /^-/ ? $(i + 1) : "")
     }' <<<"$synopsis" | sort -u)
 
     local argument
@@ -29,6 +31,10 @@ _mirelant_cli() {
         OUTPUT | *FILE)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return
+            ;;
+        *"|"*) # one word of a choice: "first|last|repeated|single"
+            mapfile -t COMPREPLY < <(compgen -W "${argument//|/ }" -- "$cur")
             return
             ;;
         *) return ;; # a number, a mark or a rule: nothing to offer

@@ -44,6 +44,7 @@ TEST(CourseTest, InputPathTest) {
       Parts(1)(request);
       Extract(ExtractMode::kLeft, "=")(request);
       Generate("x", 1)(request);
+      request.other_path = "other.txt";
       const bool passes = c.passes || info.id == Operation::kGenerate;
       EXPECT_EQ(RefusalOf(request),
                 passes ? std::nullopt : std::optional<std::string_view>(texts::kNeedPath))
@@ -151,6 +152,18 @@ void Prepare(const RunSetup& s, FolderRun& run) {
     run.Input(s.input);
   }
   s.params(run.request);
+  // The file a comparison reads beside its input: every other line of it.
+  if (!run.request.other_path.empty()) {
+    std::string other;
+    bool take = true;
+    for (std::size_t at = 0; at < s.input.size(); take = !take) {
+      const std::size_t end = std::min(s.input.find("\r\n", at), s.input.size());
+      if (take) other += s.input.substr(at, end - at) + "\r\n";
+      at = end + 2;
+    }
+    run.request.other_path = run.Path(run.request.other_path);
+    test::WriteFile(run.request.other_path, other);
+  }
 }
 
 std::set<std::filesystem::path> Listing(const test::TempDir& dir) {
@@ -178,6 +191,10 @@ TEST(CourseTest, StoppedRunLeavesTheOldOutputAndNoTemporaryFile) {
       {{Operation::kGenerate, "", Generate("%%", 1000)}, 100},
       {{Operation::kSplit, lines, Parts(3)}, std::nullopt},
       {{Operation::kMerge, lines, NoParams()}, std::nullopt},
+      {{Operation::kCompare, lines, test::Compare("other.txt", CompareMode::kSubtract)}, 100},
+      {{Operation::kCompare, lines, test::Compare("other.txt", CompareMode::kSubtract, true)}, 100},
+      {{Operation::kCompare, lines, test::Compare("other.txt", CompareMode::kIntersect, true)},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(InfoOf(c.setup.op).name);
@@ -239,6 +256,14 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
        std::pair(1000, 1000),
        {-1, 1000, -1, -1, -1, -1}},
       {{Operation::kMerge, "x\r\n", NoParams()}, std::pair(0, 0), {-1, -1, -1, 6, -1, 2}},
+      // The other file holds a, a: the input's first and third lines.
+      {{Operation::kCompare, "a\r\nb\r\na\r\nc", test::Compare("o.txt", CompareMode::kSubtract)},
+       std::pair(0, 0),
+       {4, 2, 10, 6, -1, -1}},
+      {{Operation::kCompare, "a\r\nb\r\na\r\nc",
+        test::Compare("o.txt", CompareMode::kIntersect, true)},
+       std::pair(10, 10),
+       {4, 2, 10, 6, -1, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << InfoOf(c.setup.op).name << " on "
@@ -303,6 +328,24 @@ TEST(CourseTest, ResultsCutAtTheLineLimitAreTold) {
       {"extract, two lines", {Operation::kExtract, "a=1\r\nb=2", left_of_equals}, 2, false, 2},
       {"generate, three lines", {Operation::kGenerate, "", Generate("x", 3)}, 2, true, -1},
       {"generate, two lines", {Operation::kGenerate, "", Generate("x", 2)}, 2, false, -1},
+      // The other file holds the input's first, third and fifth lines.
+      {"subtract, two lines left",
+       {Operation::kCompare, "a\r\nb\r\nc\r\nd", test::Compare("o.txt", CompareMode::kSubtract)},
+       2,
+       false,
+       4},
+      {"intersect, three lines in both",
+       {Operation::kCompare, "a\r\nb\r\nc\r\nd\r\ne",
+        test::Compare("o.txt", CompareMode::kIntersect)},
+       2,
+       true,
+       5},
+      {"intersect keeping repeats, three lines in both",
+       {Operation::kCompare, "a\r\nb\r\na\r\nc\r\na\r\nd",
+        test::Compare("o.txt", CompareMode::kIntersect, true)},
+       2,
+       true,
+       5},
   };
   SetOutputLineLimitForTests(2);
   for (const Case& c : cases) {

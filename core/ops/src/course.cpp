@@ -1,11 +1,15 @@
 #include "course.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/gbk.h"
+#include "mirelant/text/syscalls.h"
 
 namespace mirelant::ops {
 
@@ -39,7 +43,8 @@ void ShowMessage(const Run& run, std::string_view msg, std::string_view detail) 
   run.ShowMessage(text);
 }
 
-std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path) {
+std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path,
+                                         bool show_format) {
   std::optional<ProgressMeter> meter;  // once the file's size is known
   ReadResult read = ReadWholeFile(path, [&](std::size_t done, std::size_t total) {
     if (total == 0) return;
@@ -50,7 +55,7 @@ std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path
   switch (read.status) {
     case ReadStatus::kOk: {
       DecodedText decoded = DecodeText(std::move(read.bytes), run.InputFormatChoice());
-      run.ShowInputFormat(decoded.format);
+      if (show_format) run.ShowInputFormat(decoded.format);
       return decoded;
     }
     case ReadStatus::kCannotRead:
@@ -61,6 +66,11 @@ std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path
       return std::nullopt;
   }
   return std::nullopt;
+}
+
+bool NotRegularFile(const std::string& path) {
+  struct stat info {};
+  return CurrentSysCalls().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && !S_ISREG(info.st_mode);
 }
 
 ProgressMeter::ProgressMeter(const Run& run, std::int64_t total) : run_(run), total_(total) {

@@ -56,10 +56,16 @@ void ShowMessage(const Run& run, std::string_view msg, std::string_view detail =
 
 // Reads path whole and turns it into the working text in the format the request
 // chose or the bytes show (mark off, UTF-16 as UTF-8, cut at its first NUL),
-// and tells the observer that format, and how many of the file's bytes are read
-// (then that the next step's progress is not known). On failure shows "无法读取文件：" and the
-// path, or the out-of-memory message, and gives nothing.
-std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path);
+// and tells the observer that format (unless show_format is false: a file
+// read beside the input), and how many of the file's bytes are read (then
+// that the next step's progress is not known). On failure shows "无法读取文件："
+// and the path, or the out-of-memory message, and gives nothing.
+std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path,
+                                         bool show_format = true);
+
+// Whether path names something other than a regular file (links followed): a
+// pipe, a device, a folder. A path that names nothing is no such thing.
+bool NotRegularFile(const std::string& path);
 
 // Tells the observer how far one step of a run is, at most once per hundredth of
 // its total, and whether the run is to go on.

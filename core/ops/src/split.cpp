@@ -38,13 +38,6 @@ struct SplitTuning {
   std::size_t parallel_from;
 };
 
-// Whether path names something other than a regular file (links followed):
-// a pipe, a device, a folder.
-bool NotRegularFile(const std::string& path) {
-  struct stat info {};
-  return CurrentSysCalls().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && !S_ISREG(info.st_mode);
-}
-
 // A line start whose line number is known.
 struct LineMark {
   std::size_t line;  // 0-based

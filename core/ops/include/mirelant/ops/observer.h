@@ -23,6 +23,7 @@ enum class RunOutcome {
 // there only where the operation knows it.
 struct RunSummary {
   std::optional<std::int64_t> lines_read;
+  std::optional<std::int64_t> other_lines_read;  // the lines of the file compared with
   std::optional<std::int64_t> lines_written;
   std::optional<std::int64_t> bytes_read;
   std::optional<std::int64_t> bytes_written;

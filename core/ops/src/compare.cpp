@@ -1,0 +1,465 @@
+#include "mirelant/ops/compare.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "course.h"
+#include "distinct_lines.h"
+#include "keyed_lines.h"
+#include "line_table.h"
+#include "line_walk.h"
+#include "mirelant/ops/settings.h"
+#include "mirelant/text/format.h"
+#include "mirelant/text/gbk.h"
+#include "mirelant/text/lines.h"
+#include "mirelant/text/text_blocks.h"
+#include "parallel.h"
+
+namespace mirelant::ops {
+
+namespace {
+
+using detail::KeyedLines;
+using detail::LineFilter;
+using detail::LineTable;
+
+// ---------------------------------------------------------------------------
+// The other file.
+
+// The lines of a file in the other working encoding, each converted on its
+// own and followed by the file's line end. A line the encoding cannot hold
+// (or that is no valid text in its own) can equal no line of the input and
+// is left out; so is a line that would end inside a GBK character (the euro
+// sign, 0x80, standing last), which cannot end a line of a GBK input either.
+Text ConvertLines(const DecodedText& file, Encoding working) {
+  const bool to_gbk = working == Encoding::kGbk;
+  // Valid text converts whole, line ends and all, into the same lines, as
+  // long as its GBK side has no 0x80: the converter reads that byte alone as
+  // the euro sign, where the line routines pair it with the next byte.
+  std::optional<std::string> whole = to_gbk ? Utf8ToGbk(file.text) : GbkToUtf8Exact(file.text);
+  const TextView gbk_side = to_gbk ? TextView(whole.value_or(std::string())) : file.text;
+  if (whole && gbk_side.find('\x80') == TextView::npos) return std::move(*whole);
+
+  using Direction = ExactConverter::Direction;
+  ExactConverter converter(to_gbk ? Direction::kUtf8ToGbk : Direction::kGbkToUtf8);
+  const TextView line_break = LineBreakOf(file.format.line_end);
+  const TextView text = file.text;
+  Text lines;
+  detail::ForEachLineIn(
+      text, 0, text.size(),
+      [&](std::size_t begin, std::size_t end) {
+        const std::optional<std::string> line = converter.Convert(text.substr(begin, end - begin));
+        if (line && !detail::EndsInsideCharacter(*line, working)) {
+          lines.append(*line).append(line_break);
+        }
+        return true;
+      },
+      file.format);
+  return lines;
+}
+
+// The other file, held whole in the input's working encoding, and the table
+// of its lines' keys.
+class OtherFile {
+ public:
+  OtherFile() = default;
+  OtherFile(const OtherFile&) = delete;
+  OtherFile& operator=(const OtherFile&) = delete;
+
+  // Reads the file at path (in the format the request chose or its bytes
+  // show) and takes its lines into working under rule. False, after
+  // "无法读取文件：" and the path (or the out-of-memory message), when it cannot
+  // be read.
+  bool Load(const Run& run, const std::string& path, Encoding working, const KeyRule& rule) {
+    std::optional<DecodedText> file = ReadInputText(run, path, /*show_format=*/false);
+    if (!file) return false;
+    lines_ = CountLines(file->text, file->format);
+    format_ = TextFormat{working, false, file->format.line_end};
+    text_ = WorkingEncoding(file->format.encoding) == working ? std::move(file->text)
+                                                              : ConvertLines(*file, working);
+    file.reset();
+    table_.emplace(detail::DistinctLines(text_, format_, rule));
+    return true;
+  }
+
+  Encoding working() const { return format_.encoding; }
+  const LineTable& table() const { return *table_; }
+  // The lines the file holds.
+  std::size_t lines() const { return lines_; }
+
+ private:
+  Text text_;
+  TextFormat format_;
+  std::size_t lines_ = 0;
+  std::optional<LineTable> table_;  // of text_, which never moves
+};
+
+// ---------------------------------------------------------------------------
+// Keeping lines by the other file's table.
+
+// The lines of a stretch of whole lines that a filter keeps, each as it
+// stands followed by the output's line end, gathered in a buffer of its own.
+class KeptLines {
+ public:
+  // Replaces what the buffer held with the kept lines of text that start in
+  // [from, to) (a line start, and a line start or text.size()), at most room
+  // of them: the walk ends at the first kept line beyond room (full() then
+  // says so; that line is counted as read). Lines are looked up a batch at a
+  // time, three batches deep: take the key, hash it and prefetch its home
+  // slot; a step later prefetch the member line a matching tag points to; a
+  // step later compare.
+  void Fill(TextView text, std::size_t from, std::size_t to, const TextFormat& format,
+            const LineFilter& filter, std::size_t room) {
+    bytes_.clear();
+    bytes_.reserve(to - from + LineBreakOf(format.line_end).size());
+    read_ = 0;
+    written_ = 0;
+    full_ = false;
+    const LineTable& table = *filter.table;
+    const KeyRule& rule = table.rule();
+    const bool exact = rule.exact();
+    const Encoding working = WorkingEncoding(format.encoding);
+    const TextView line_end = LineBreakOf(format.line_end);
+    constexpr std::size_t kDepth = 3;
+    KeyedLines ring[kDepth];
+    std::string scratch;         // the key being taken
+    std::string member_scratch;  // a member's key
+    std::size_t step = 0;
+    const auto next_step = [&] {
+      const KeyedLines& probed = ring[(step + kDepth - 1) % kDepth];
+      for (std::size_t j = 0; j < probed.count; ++j) table.PrefetchCandidate(probed.hash[j]);
+      KeyedLines& looked_up = ring[(step + 1) % kDepth];
+      for (std::size_t j = 0; j < looked_up.count && !full_; ++j) {
+        ++read_;
+        const TextView key = looked_up.Key(text, j);
+        if (table.Contains(key, looked_up.hash[j], member_scratch) != filter.members) continue;
+        if (written_ == room) {
+          full_ = true;
+          break;
+        }
+        bytes_.append(text.substr(looked_up.begin[j], looked_up.end[j] - looked_up.begin[j]));
+        bytes_.append(line_end);
+        ++written_;
+      }
+      looked_up.Clear();
+      ++step;
+    };
+    detail::ForEachLineIn(
+        text, from, to,
+        [&](std::size_t begin, std::size_t end) {
+          const TextView line = text.substr(begin, end - begin);
+          const TextView key = exact ? line : KeyOf(line, working, rule, scratch);
+          const std::uint64_t hash = LineTable::HashOf(key);
+          KeyedLines& batch = ring[step % kDepth];
+          batch.Add(text, 0, begin, end, key, hash);
+          table.Prefetch(hash);
+          if (batch.full()) next_step();
+          return !full_;
+        },
+        format);
+    for (std::size_t k = 0; k < kDepth; ++k) next_step();
+  }
+
+  std::string_view bytes() const { return bytes_; }
+  std::size_t read() const { return read_; }
+  std::size_t written() const { return written_; }
+  bool full() const { return full_; }
+
+ private:
+  std::string bytes_;  // grows to the largest stretch and stays
+  std::size_t read_ = 0;
+  std::size_t written_ = 0;
+  bool full_ = false;
+};
+
+// Filters waves of stretches of whole lines, one stretch a thread, and writes
+// the kept lines in order, at most the output line limit of them.
+class WaveFilter {
+ public:
+  WaveFilter(const LineFilter& filter, const TextFormat& format, unsigned threads)
+      : filter_(filter), format_(format), parts_(threads) {}
+
+  // Filters the lines of text that start in [cuts[p], cuts[p + 1]) for every
+  // p (at most one part a thread) and appends the kept ones to out. False when
+  // out failed or the run is to stop. Once a kept line is left over at the
+  // limit, the output is marked cut and cut() is true: the next waves are not
+  // to be filtered.
+  bool Filter(TextView text, const std::vector<std::size_t>& cuts, OutputFile& out) {
+    const auto limit = static_cast<std::size_t>(OutputLineLimit());
+    const auto count = static_cast<unsigned>(std::min(cuts.size() - 1, parts_.size()));
+    const std::size_t room = limit - counts_.written;
+    detail::RunInParallel(count, [&](unsigned p) {
+      parts_[p].Fill(text, cuts[p], cuts[p + 1], format_, filter_, room);
+    });
+    for (unsigned p = 0; p < count; ++p) {
+      KeptLines& part = parts_[p];
+      const std::size_t left = limit - counts_.written;
+      // Near the limit the parts before took some of the room: again, exactly.
+      if (part.full() || part.written() > left) {
+        part.Fill(text, cuts[p], cuts[p + 1], format_, filter_, left);
+      }
+      counts_.read += part.read();
+      counts_.written += part.written();
+      if (!out.Append(part.bytes())) return false;
+      if (part.full()) {
+        out.MarkCut();
+        cut_ = true;
+        return true;
+      }
+    }
+    return true;
+  }
+
+  bool cut() const { return cut_; }
+  const LineCounts& counts() const { return counts_; }
+
+ private:
+  LineFilter filter_;
+  TextFormat format_;
+  std::vector<KeptLines> parts_;
+  LineCounts counts_;
+  bool cut_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// The input read a wave at a time.
+
+// The text of a regular file (after the mark of its format) as stretches of
+// whole lines of about wave_bytes each, through a block reader. The blocks
+// also go through a format detector, which tells at the end whether the
+// whole text is in the format the stretches were cut in.
+class WholeLines {
+ public:
+  WholeLines(const std::string& path, const TextFormat& format, const FormatChoice& choice,
+             std::size_t block_bytes, std::size_t wave_bytes)
+      : reader_(path, block_bytes, format.encoding,
+                format.byte_order_mark ? ByteOrderMark(format.encoding).size() : 0),
+        format_(format),
+        detector_(choice),
+        wave_bytes_(wave_bytes) {
+    // The mark, which the reader starts after, settles the encoding.
+    if (format.byte_order_mark) {
+      detector_.Feed(ByteOrderMark(format.encoding));
+      bytes_read_ = static_cast<std::int64_t>(ByteOrderMark(format.encoding).size());
+    }
+  }
+
+  // False once the file could not be opened or read, or changed.
+  bool ok() const { return reader_.ok(); }
+  // The file's size, and the bytes read so far.
+  std::int64_t size() const { return reader_.stamp().size; }
+  std::int64_t bytes_read() const { return bytes_read_; }
+  // The text's bytes handed out so far.
+  std::int64_t text_bytes() const { return text_bytes_; }
+  // The format the whole text shows, once Next() gave nothing.
+  TextFormat format() const { return detector_.format(); }
+
+  // The next stretch of whole lines: the last may lack its line end only where
+  // the text ends. Empty at the text's end, or when a read failed (ok()).
+  TextView Next() {
+    buffer_.erase(0, handed_);  // the start of a line not yet handed out stays
+    handed_ = 0;
+    while (!ended_) {
+      if (buffer_.size() >= wave_bytes_) {
+        handed_ = EndOfLastLineBreak(buffer_, format_);
+        if (handed_ > 0) break;  // otherwise one line is longer than a wave
+      }
+      const TextView block = reader_.Next();
+      if (block.empty()) {
+        ended_ = true;
+        if (!reader_.ok()) buffer_.clear();
+        handed_ = buffer_.size();
+        break;
+      }
+      bytes_read_ += static_cast<std::int64_t>(block.size());
+      detector_.Feed(block);
+      buffer_.append(block);
+    }
+    text_bytes_ += static_cast<std::int64_t>(handed_);
+    return TextView(buffer_).substr(0, handed_);
+  }
+
+ private:
+  TextBlockReader reader_;
+  TextFormat format_;
+  FormatDetector detector_;
+  std::size_t wave_bytes_;
+  std::string buffer_;
+  std::size_t handed_ = 0;  // the bytes of buffer_ handed out last
+  bool ended_ = false;
+  std::int64_t bytes_read_ = 0;
+  std::int64_t text_bytes_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The course.
+
+// How the input's lines are worked on.
+struct Plan {
+  const Run& run;
+  std::string output_path;
+  std::int64_t start_ms;
+  unsigned threads;  // for an input of 1 MB or more
+  std::size_t block_bytes;
+
+  const RunRequest& request() const { return run.request(); }
+  bool intersect() const { return request().compare_mode == CompareMode::kIntersect; }
+  unsigned ThreadsFor(std::int64_t bytes) const {
+    if (request().tuning.compare_threads != 0) return request().tuning.compare_threads;
+    return bytes >= (std::int64_t{1} << 20) ? threads : 1;
+  }
+};
+
+// Loads the other file, named by the field as it stands now, for an input in
+// working.
+std::unique_ptr<OtherFile> LoadOther(const Plan& plan, Encoding working) {
+  auto other = std::make_unique<OtherFile>();
+  if (!other->Load(plan.run, plan.run.Current(Field::kOtherPath), working,
+                   plan.request().key_rule)) {
+    return nullptr;
+  }
+  return other;
+}
+
+// Puts the output in place and tells what the run did.
+RunOutcome Finish(const Plan& plan, OutputFile& out, const LineCounts& counts,
+                  std::size_t other_lines, std::int64_t bytes_read) {
+  out.TellLineCounts(counts);
+  RunSummary summary;
+  summary.lines_read = static_cast<std::int64_t>(counts.read);
+  summary.other_lines_read = static_cast<std::int64_t>(other_lines);
+  summary.lines_written = static_cast<std::int64_t>(counts.written);
+  summary.bytes_read = bytes_read;
+  summary.bytes_written = out.bytes();
+  return FinishOutput(plan.run, out, texts::kProcessedIn, plan.start_ms, summary);
+}
+
+// An input held whole: read, then the other file; each kept line once (its
+// first occurrence, by the remove-duplicates marking over the lines the other
+// file's table admits), or every kept line as it stands, in waves of blocks.
+RunOutcome CompareHeld(const Plan& plan, const std::string& path) {
+  const Run& run = plan.run;
+  const std::optional<DecodedText> input = ReadInputText(run, path);
+  if (!input || run.StopRequested()) return RunOutcome::kStopped;
+  run.SetStatus(texts::kReading);
+  if (input->text.empty()) return RunOutcome::kNoLines;  // no lines in any format
+  const TextView text = input->text;
+  const std::unique_ptr<OtherFile> other = LoadOther(plan, WorkingEncoding(input->format.encoding));
+  if (!other || run.StopRequested()) return RunOutcome::kStopped;
+  OutputFile out(run, plan.output_path, input->format);
+  if (!out.ok()) return RunOutcome::kStopped;
+  const LineFilter filter{&other->table(), plan.intersect()};
+  const unsigned threads = plan.ThreadsFor(static_cast<std::int64_t>(text.size()));
+  LineCounts counts;
+  if (plan.request().keep_duplicates) {
+    WaveFilter waves(filter, out.format(), threads);
+    for (std::size_t begin = 0; begin < text.size() && !waves.cut();) {
+      const std::vector<std::size_t> cuts =
+          detail::CutWave(text, begin, plan.block_bytes, threads, out.format());
+      if (!waves.Filter(text, cuts, out)) return RunOutcome::kStopped;
+      begin = cuts.back();
+    }
+    counts = waves.counts();
+  } else {
+    bool cut = false;
+    const DedupRule first{KeepMode::kFirst, false, plan.request().key_rule};
+    if (!detail::RemoveDuplicateLines(
+            text, static_cast<std::size_t>(OutputLineLimit()), threads,
+            [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format(), &counts,
+            first, filter)) {
+      return RunOutcome::kStopped;
+    }
+    if (cut) out.MarkCut();
+  }
+  return Finish(plan, out, counts, other->lines(), static_cast<std::int64_t>(text.size()));
+}
+
+// A regular input in GBK or UTF-8 whose repeats stay: read a wave of blocks
+// at a time, in the format its first block shows, and never held whole. When
+// the whole text shows another format (a UTF-8 file with a GBK byte far on,
+// say), the run starts over in the file's format, found exactly.
+RunOutcome CompareStreamed(const Plan& plan, const std::string& path, TextFormat format) {
+  const Run& run = plan.run;
+  std::unique_ptr<OtherFile> other;
+  for (int attempt = 0;; ++attempt) {
+    run.ShowInputFormat(format);
+    WholeLines input(path, format, run.InputFormatChoice(), plan.block_bytes,
+                     plan.block_bytes * std::max(1u, plan.threads));
+    TextView lines = input.Next();
+    if (!input.ok()) {
+      ShowMessage(run, texts::kCannotRead, path);
+      return RunOutcome::kStopped;
+    }
+    run.SetStatus(texts::kReading);
+    if (lines.empty()) return RunOutcome::kNoLines;
+    if (!other || other->working() != WorkingEncoding(format.encoding)) {
+      other = LoadOther(plan, WorkingEncoding(format.encoding));
+      if (!other) return RunOutcome::kStopped;
+    }
+    if (run.StopRequested()) return RunOutcome::kStopped;
+    OutputFile out(run, plan.output_path, format);
+    if (!out.ok()) return RunOutcome::kStopped;
+    const unsigned threads = plan.ThreadsFor(input.size());
+    WaveFilter waves(LineFilter{&other->table(), plan.intersect()}, format, threads);
+    ProgressMeter meter(run, input.size());
+    while (!lines.empty()) {
+      if (!waves.Filter(lines, detail::CutAtLines(lines, threads, format), out) ||
+          !meter.Advance(input.bytes_read())) {
+        return RunOutcome::kStopped;
+      }
+      if (waves.cut()) break;
+      lines = input.Next();
+    }
+    if (!input.ok()) {
+      ShowMessage(run, texts::kCannotRead, path);
+      return RunOutcome::kStopped;
+    }
+    if (!waves.cut() && input.format() != format) {
+      // The output so far goes with its writer; the file's own format once,
+      // and a file that shows yet another one changed while it was read.
+      const std::optional<TextFormat> exact = StreamableFormat(path, run.InputFormatChoice());
+      if (attempt > 0 || !exact) {
+        ShowMessage(run, texts::kCannotRead, path);
+        return RunOutcome::kStopped;
+      }
+      format = *exact;
+      continue;
+    }
+    return Finish(plan, out, waves.counts(), other->lines(), input.text_bytes());
+  }
+}
+
+RunOutcome Compare(const Run& run, const std::string& output_path) {
+  const Plan plan{run, output_path, MonotonicMilliseconds(), detail::CoreCount(),
+                  std::max<std::size_t>(run.request().tuning.compare_block_bytes, 1)};
+  if (run.StopRequested()) return RunOutcome::kStopped;
+  const std::string path = run.InputPath();
+  // A pipe or a device can be read only once, and UTF-16 must be decoded:
+  // they are held whole, as is an input whose repeats go.
+  if (plan.request().keep_duplicates && !NotRegularFile(path)) {
+    if (const std::optional<TextFormat> format =
+            StreamableFormat(path, run.InputFormatChoice(), 1)) {
+      return CompareStreamed(plan, path, *format);
+    }
+  }
+  return CompareHeld(plan, path);
+}
+
+}  // namespace
+
+std::optional<std::string_view> CompareRefusal(const RunRequest& request) {
+  if (request.other_path.empty()) return texts::kNeedOtherPath;
+  return std::nullopt;
+}
+
+RunOutcome RunCompare(const RunRequest& request, RunObserver& observer) {
+  const Run run(request, observer);
+  return RunAfterSaveDialog(run, nullptr,
+                            [&run](const SaveAnswer& output) { return Compare(run, output.path); });
+}
+
+}  // namespace mirelant::ops
