@@ -42,7 +42,9 @@ TEST(CatalogueTest, EverySubcommandIsFoundByItsNameAndSetsItsOwnRequest) {
       EXPECT_EQ(found.command, &command) << command.name;
       EXPECT_FALSE(command.help.empty()) << command.name;
     }
-    if (info.commands.size() == 1) EXPECT_EQ(info.commands.front().name, info.name);
+    if (info.commands.size() == 1) {
+      EXPECT_EQ(info.commands.front().name, info.name);
+    }
   }
   EXPECT_EQ(FindCommand("compare").command, nullptr) << "an operation's name is no subcommand";
   const auto mode_of = [](std::string_view name) {

@@ -68,8 +68,20 @@ void CheckLineEnds(std::string_view text, std::size_t step, const TextFormat& fo
     ExpectSame("LineIndex::StartOf", static_cast<std::int64_t>(index.StartOf(i)),
                static_cast<std::int64_t>(expected),
                [&] { return args() + " line " + std::to_string(i); });
-    if (i < want.size()) start += want[i].size() + sep.size();
+    if (i < want.size()) {
+      ExpectSame("EndOfLineAt",
+                 static_cast<std::int64_t>(mirelant::EndOfLineAt(text, start, format)),
+                 static_cast<std::int64_t>(start + want[i].size()),
+                 [&] { return args() + " line " + std::to_string(i); });
+      start += want[i].size() + sep.size();
+    }
   }
+  // Past the last line end: the whole text when the last line has its own,
+  // else the last line's start (0 when there is no line end at all).
+  const std::size_t last_start = want.empty() ? 0 : joined.size() - want.back().size() - sep.size();
+  ExpectSame("EndOfLastLineBreak",
+             static_cast<std::int64_t>(mirelant::EndOfLastLineBreak(text, format)),
+             static_cast<std::int64_t>(joined == text ? text.size() : last_start), args);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,21 @@ class KeptLines {
     KeyedLines ring[kDepth];
     std::string scratch;         // the key being taken
     std::string member_scratch;  // a member's key
+    // Kept lines that follow one another go into the buffer as one stretch
+    // of the text, line ends and all.
+    std::size_t run_begin = 0;
+    std::size_t run_end = 0;  // the end of the last kept line
+    bool open = false;
+    const auto close_run = [&] {
+      if (!open) return;
+      open = false;
+      const std::size_t with_end = run_end + line_end.size();
+      if (with_end <= text.size()) {
+        bytes_.append(text.substr(run_begin, with_end - run_begin));
+      } else {
+        bytes_.append(text.substr(run_begin, run_end - run_begin)).append(line_end);
+      }
+    };
     std::size_t step = 0;
     const auto next_step = [&] {
       const KeyedLines& probed = ring[(step + kDepth - 1) % kDepth];
@@ -141,9 +157,15 @@ class KeptLines {
           full_ = true;
           break;
         }
-        bytes_.append(text.substr(looked_up.begin[j], looked_up.end[j] - looked_up.begin[j]));
-        bytes_.append(line_end);
         ++written_;
+        if (open && looked_up.begin[j] == run_end + line_end.size()) {
+          run_end = looked_up.end[j];
+          continue;
+        }
+        close_run();
+        open = true;
+        run_begin = looked_up.begin[j];
+        run_end = looked_up.end[j];
       }
       looked_up.Clear();
       ++step;
@@ -162,6 +184,7 @@ class KeptLines {
         },
         format);
     for (std::size_t k = 0; k < kDepth; ++k) next_step();
+    close_run();
   }
 
   std::string_view bytes() const { return bytes_; }
@@ -177,40 +200,68 @@ class KeptLines {
 };
 
 // Filters waves of stretches of whole lines, one stretch a thread, and writes
-// the kept lines in order, at most the output line limit of them.
+// the kept lines in order, at most the output line limit of them. The kept
+// lines of a wave are written while the next wave is filtered, on the calling
+// thread, beside other work a wave may bring (reading the next one).
 class WaveFilter {
  public:
   WaveFilter(const LineFilter& filter, const TextFormat& format, unsigned threads)
-      : filter_(filter), format_(format), parts_(threads) {}
+      : filter_(filter),
+        format_(format),
+        parts_{std::vector<KeptLines>(threads), std::vector<KeptLines>(threads)} {}
 
   // Filters the lines of text that start in [cuts[p], cuts[p + 1]) for every
-  // p (at most one part a thread) and appends the kept ones to out. False when
-  // out failed or the run is to stop. Once a kept line is left over at the
-  // limit, the output is marked cut and cut() is true: the next waves are not
-  // to be filtered.
-  bool Filter(TextView text, const std::vector<std::size_t>& cuts, OutputFile& out) {
+  // p (at most one part a thread), while the calling thread writes the kept
+  // lines of the wave before to out and then runs beside. False when out
+  // failed or the run is to stop. Once a kept line is left over at the limit,
+  // the output is marked cut and cut() is true: no more waves are to be
+  // filtered. The kept lines of the last wave are written by Flush.
+  bool Filter(TextView text, const std::vector<std::size_t>& cuts, OutputFile& out,
+              const std::function<void()>& beside = {}) {
     const auto limit = static_cast<std::size_t>(OutputLineLimit());
-    const auto count = static_cast<unsigned>(std::min(cuts.size() - 1, parts_.size()));
+    const auto count = static_cast<unsigned>(std::min(cuts.size() - 1, parts_[0].size()));
+    std::vector<KeptLines>& parts = parts_[filling_];
     const std::size_t room = limit - counts_.written;
-    detail::RunInParallel(count, [&](unsigned p) {
-      parts_[p].Fill(text, cuts[p], cuts[p + 1], format_, filter_, room);
+    bool written = true;
+    detail::RunInParallel(count + 1, [&](unsigned task) {
+      if (task == 0) {
+        written = Flush(out);
+        if (beside) beside();
+        return;
+      }
+      const unsigned p = task - 1;
+      parts[p].Fill(text, cuts[p], cuts[p + 1], format_, filter_, room);
     });
-    for (unsigned p = 0; p < count; ++p) {
-      KeptLines& part = parts_[p];
+    if (!written) return false;
+    unsigned kept = 0;
+    while (kept < count) {
+      KeptLines& part = parts[kept++];
       const std::size_t left = limit - counts_.written;
       // Near the limit the parts before took some of the room: again, exactly.
       if (part.full() || part.written() > left) {
-        part.Fill(text, cuts[p], cuts[p + 1], format_, filter_, left);
+        part.Fill(text, cuts[kept - 1], cuts[kept], format_, filter_, left);
       }
       counts_.read += part.read();
       counts_.written += part.written();
-      if (!out.Append(part.bytes())) return false;
       if (part.full()) {
         out.MarkCut();
         cut_ = true;
-        return true;
+        break;
       }
     }
+    pending_ = kept;
+    filling_ = 1 - filling_;
+    return true;
+  }
+
+  // Writes the kept lines of the last wave filtered. False when out failed or
+  // the run is to stop.
+  bool Flush(OutputFile& out) {
+    const std::vector<KeptLines>& parts = parts_[1 - filling_];
+    for (unsigned p = 0; p < pending_; ++p) {
+      if (!out.Append(parts[p].bytes())) return false;
+    }
+    pending_ = 0;
     return true;
   }
 
@@ -220,7 +271,9 @@ class WaveFilter {
  private:
   LineFilter filter_;
   TextFormat format_;
-  std::vector<KeptLines> parts_;
+  std::vector<KeptLines> parts_[2];  // one set filled while the other is written
+  unsigned filling_ = 0;
+  unsigned pending_ = 0;  // the parts of the other set still to be written
   LineCounts counts_;
   bool cut_ = false;
 };
@@ -259,28 +312,33 @@ class WholeLines {
   TextFormat format() const { return detector_.format(); }
 
   // The next stretch of whole lines: the last may lack its line end only where
-  // the text ends. Empty at the text's end, or when a read failed (ok()).
+  // the text ends. Empty at the text's end, or when a read failed (ok()). The
+  // stretch handed out before stays as it was until the next call: each
+  // stretch is put together in the other of two buffers.
   TextView Next() {
-    buffer_.erase(0, handed_);  // the start of a line not yet handed out stays
+    const std::string& last = buffers_[current_];
+    current_ = 1 - current_;
+    std::string& buffer = buffers_[current_];
+    buffer.assign(last, handed_);  // the start of a line not yet handed out
     handed_ = 0;
     while (!ended_) {
-      if (buffer_.size() >= wave_bytes_) {
-        handed_ = EndOfLastLineBreak(buffer_, format_);
+      if (buffer.size() >= wave_bytes_) {
+        handed_ = EndOfLastLineBreak(buffer, format_);
         if (handed_ > 0) break;  // otherwise one line is longer than a wave
       }
       const TextView block = reader_.Next();
       if (block.empty()) {
         ended_ = true;
-        if (!reader_.ok()) buffer_.clear();
-        handed_ = buffer_.size();
+        if (!reader_.ok()) buffer.clear();
+        handed_ = buffer.size();
         break;
       }
       bytes_read_ += static_cast<std::int64_t>(block.size());
       detector_.Feed(block);
-      buffer_.append(block);
+      buffer.append(block);
     }
     text_bytes_ += static_cast<std::int64_t>(handed_);
-    return TextView(buffer_).substr(0, handed_);
+    return TextView(buffer).substr(0, handed_);
   }
 
  private:
@@ -288,8 +346,9 @@ class WholeLines {
   TextFormat format_;
   FormatDetector detector_;
   std::size_t wave_bytes_;
-  std::string buffer_;
-  std::size_t handed_ = 0;  // the bytes of buffer_ handed out last
+  std::string buffers_[2];
+  unsigned current_ = 0;    // the buffer handed out last
+  std::size_t handed_ = 0;  // the bytes of it handed out
   bool ended_ = false;
   std::int64_t bytes_read_ = 0;
   std::int64_t text_bytes_ = 0;
@@ -363,6 +422,7 @@ RunOutcome CompareHeld(const Plan& plan, const std::string& path) {
       if (!waves.Filter(text, cuts, out)) return RunOutcome::kStopped;
       begin = cuts.back();
     }
+    if (!waves.Flush(out)) return RunOutcome::kStopped;
     counts = waves.counts();
   } else {
     bool cut = false;
@@ -406,14 +466,18 @@ RunOutcome CompareStreamed(const Plan& plan, const std::string& path, TextFormat
     const unsigned threads = plan.ThreadsFor(input.size());
     WaveFilter waves(LineFilter{&other->table(), plan.intersect()}, format, threads);
     ProgressMeter meter(run, input.size());
+    // Each wave is filtered while the one before is written and the next read.
     while (!lines.empty()) {
-      if (!waves.Filter(lines, detail::CutAtLines(lines, threads, format), out) ||
+      TextView next;
+      if (!waves.Filter(lines, detail::CutAtLines(lines, threads, format), out,
+                        [&] { next = input.Next(); }) ||
           !meter.Advance(input.bytes_read())) {
         return RunOutcome::kStopped;
       }
       if (waves.cut()) break;
-      lines = input.Next();
+      lines = next;
     }
+    if (!waves.Flush(out)) return RunOutcome::kStopped;
     if (!input.ok()) {
       ShowMessage(run, texts::kCannotRead, path);
       return RunOutcome::kStopped;

@@ -31,18 +31,24 @@ constexpr unsigned kMaxShards = 64;
 // Counted lines gathered before they are written.
 constexpr std::size_t kCountedBytes = std::size_t{1} << 20;
 
-// Which thread's table a line belongs to, from its key's length and last
-// bytes: far cheaper than the hash, which each thread then takes only of its
-// own lines.
-unsigned ShardOf(TextView key, unsigned shards) {
-  std::uint64_t v = key.size();
-  if (key.size() >= 4) {
-    v ^= detail::Load32(key.data() + key.size() - 4) << 8;
-  } else if (!key.empty()) {
-    v ^= static_cast<std::uint64_t>(static_cast<unsigned char>(key.back())) << 8;
+// Which thread's table a line belongs to, from the length and the last bytes
+// of the line without what its key leaves out: far cheaper than the key and
+// its hash, which each thread then takes only of its own lines. Folding keeps
+// every character's length, and each letter and its small letter differ only
+// in bits 0 and 5 of their bytes, which ignored_bits then leaves out: lines
+// with one key fall in one shard.
+unsigned ShardOf(TextView line, unsigned shards, std::uint32_t ignored_bits) {
+  std::uint64_t v = line.size();
+  if (line.size() >= 4) {
+    v ^= (detail::Load32(line.data() + line.size() - 4) & ~std::uint64_t{ignored_bits}) << 8;
+  } else if (!line.empty()) {
+    v ^= static_cast<std::uint64_t>(static_cast<unsigned char>(line.back()) & ~ignored_bits) << 8;
   }
   return static_cast<unsigned>((((v * 0x9E3779B97F4A7C15ull) >> 56) * shards) >> 8);
 }
+
+// The bits of every byte that ShardOf leaves out for a rule.
+std::uint32_t IgnoredBits(const KeyRule& rule) { return rule.ignore_case ? 0x21212121u : 0; }
 
 // One bit per line of the text.
 class LineBits {
@@ -121,12 +127,15 @@ class Tally {
 // step later, where a home slot's tag matches (most likely an equal key),
 // prefetch the member line's bytes; a step later ask the filter and probe and
 // compare. The cache misses of a large table and a large input so overlap
-// instead of queueing one after another.
+// instead of queueing one after another. kPlain: lines are their own keys,
+// without a filter or a tally (remove duplicates as it always was).
+template <bool kPlain>
 void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
                    const KeyRule& rule, const LineFilter& filter, LineTable& table,
                    LineBits& first_seen, Tally& tally) {
   const Encoding working = WorkingEncoding(format.encoding);
-  const bool exact = rule.exact();
+  const KeyRule fold{rule.ignore_case, false};  // on a line trimmed already
+  const std::uint32_t ignored_bits = IgnoredBits(rule);
   constexpr std::size_t kDepth = 3;
   KeyedLines ring[kDepth];
   std::string scratch;         // the key being taken
@@ -136,18 +145,18 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
     const KeyedLines& probed = ring[(step + kDepth - 1) % kDepth];
     for (std::size_t j = 0; j < probed.count; ++j) {
       table.PrefetchCandidate(probed.hash[j]);
-      if (filter.table != nullptr) filter.table->PrefetchCandidate(probed.hash[j]);
+      if (!kPlain && filter.table != nullptr) filter.table->PrefetchCandidate(probed.hash[j]);
     }
     KeyedLines& inserted = ring[(step + 1) % kDepth];
     for (std::size_t j = 0; j < inserted.count; ++j) {
       const TextView key = inserted.Key(text, j);
-      if (filter.table != nullptr &&
+      if (!kPlain && filter.table != nullptr &&
           filter.table->Contains(key, inserted.hash[j], filter_scratch) != filter.members) {
         continue;
       }
       const LineTable::Found found = table.Insert(inserted.begin[j], key, inserted.hash[j]);
       if (found.added) first_seen.Set(inserted.index[j]);
-      if (!tally.needed()) continue;
+      if (kPlain || !tally.needed()) continue;
       if (found.added) {
         tally.Added(inserted.index[j]);
       } else {
@@ -162,13 +171,19 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
       text, 0, text.size(),
       [&](std::size_t begin, std::size_t end) {
         const TextView line = text.substr(begin, end - begin);
-        const TextView key = exact ? line : KeyOf(line, working, rule, scratch);
-        if (ShardOf(key, shards) == shard) {
+        const TextView trimmed = !kPlain && rule.trim ? TrimmedLine(line, working) : line;
+        if (ShardOf(trimmed, shards, kPlain ? 0 : ignored_bits) == shard) {
+          const TextView key =
+              !kPlain && rule.ignore_case ? KeyOf(trimmed, working, fold, scratch) : trimmed;
           const std::uint64_t hash = LineTable::HashOf(key);
           KeyedLines& b = ring[step % kDepth];
-          b.Add(text, index, begin, end, key, hash);
+          if (kPlain) {
+            b.AddLine(index, begin, end, hash);
+          } else {
+            b.Add(text, index, begin, end, key, hash);
+          }
           table.Prefetch(hash);
-          if (filter.table != nullptr) filter.table->Prefetch(hash);
+          if (!kPlain && filter.table != nullptr) filter.table->Prefetch(hash);
           if (b.full()) next_step();
         }
         ++index;
@@ -314,7 +329,13 @@ bool detail::RemoveDuplicateLines(TextView text, std::size_t limit, unsigned thr
     Tally tally(rule);
     {
       LineTable table(text, format, rule.key, capacity, numbered);
-      MarkFirstSeen(text, format, shard, shards, rule.key, filter, table, first_seen, tally);
+      if (rule.key.exact() && filter.table == nullptr && !numbered) {
+        MarkFirstSeen<true>(text, format, shard, shards, rule.key, filter, table, first_seen,
+                            tally);
+      } else {
+        MarkFirstSeen<false>(text, format, shard, shards, rule.key, filter, table, first_seen,
+                             tally);
+      }
     }
     chosen[shard] = Choose(std::move(first_seen), tally, rule);
   });
@@ -322,12 +343,13 @@ bool detail::RemoveDuplicateLines(TextView text, std::size_t limit, unsigned thr
 }
 
 LineTable detail::DistinctLines(TextView text, const TextFormat& format, const KeyRule& rule) {
-  // Room for every line from the start, so that the table never grows: its
-  // memory stays at a slot and a little more per line.
-  LineTable table(text, format, rule, CountLines(text, format) / 17 * 20 + 20);
+  // Room for every line from the start, at most 60% full, so that the table
+  // never grows (its memory stays at 13 bytes a line) and a line that is no
+  // member is told so after a few slots.
+  LineTable table(text, format, rule, CountLines(text, format) / 3 * 5 + 20);
   LineBits first_seen;
   Tally tally({});
-  MarkFirstSeen(text, format, 0, 1, rule, {}, table, first_seen, tally);
+  MarkFirstSeen<false>(text, format, 0, 1, rule, {}, table, first_seen, tally);
   return table;
 }
 

@@ -38,6 +38,19 @@ class KeyedLines {
     ++count;
   }
 
+  // Adds a line that is its own key.
+  void AddLine(std::size_t line_index, std::size_t line_begin, std::size_t line_end,
+               std::uint64_t key_hash) {
+    index[count] = line_index;
+    begin[count] = line_begin;
+    end[count] = line_end;
+    hash[count] = key_hash;
+    copied_[count] = false;
+    key_at_[count] = line_begin;
+    key_size_[count] = line_end - line_begin;
+    ++count;
+  }
+
   // The key of line j, a line of text.
   TextView Key(TextView text, std::size_t j) const {
     return (copied_[j] ? TextView(copies_) : text).substr(key_at_[j], key_size_[j]);

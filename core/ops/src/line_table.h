@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "line_hash.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/line_key.h"
 #include "mirelant/text/text.h"
@@ -31,14 +34,24 @@ class LineTable {
             bool numbered = false);
 
   // The hash lines are placed by: of their keys.
-  static std::uint64_t HashOf(TextView key);
+  static std::uint64_t HashOf(TextView key) { return HashBytes(key); }
 
   // Asks for the home slot of hash (and its member number) to be fetched.
-  void Prefetch(std::uint64_t hash) const;
+  void Prefetch(std::uint64_t hash) const {
+    const std::size_t home = Home(TagOf(hash));
+    mirelant::detail::Prefetch(&slots_[home]);
+    if (numbered_) mirelant::detail::Prefetch(&members_[home]);
+  }
 
   // Asks for the first bytes of the member line in hash's home slot when its
   // tag matches (a likely equal key). Reads only the slot Prefetch fetched.
-  void PrefetchCandidate(std::uint64_t hash) const;
+  void PrefetchCandidate(std::uint64_t hash) const {
+    const std::uint64_t slot = slots_[Home(TagOf(hash))];
+    if (slot == 0 || (slot >> kOffsetBits) != TagOf(hash)) return;
+    const char* line = text_.data() + (slot & kOffsetMask) - 1;
+    mirelant::detail::Prefetch(line);
+    mirelant::detail::Prefetch(line + 63);  // a line across two cache lines
+  }
 
   struct Found {
     bool added;            // the line is a new member
@@ -47,25 +60,87 @@ class LineTable {
   // Adds the line of the table's text that starts at begin and has key key
   // (under an exact rule: the line itself, a view into the text) unless a
   // member's key equals it. Lines come in text order.
-  Found Insert(std::size_t begin, TextView key, std::uint64_t hash);
+  Found Insert(std::size_t begin, TextView key, std::uint64_t hash) {
+    const std::uint64_t tag = TagOf(hash) << kOffsetBits;
+    for (std::size_t s = Home(TagOf(hash));; s = s + 1 == slots_.size() ? 0 : s + 1) {
+      const std::uint64_t slot = slots_[s];
+      if (slot == 0) {
+        if (count_ == UINT32_MAX) TooManyMembers();
+        slots_[s] = tag | (static_cast<std::uint64_t>(begin) + 1);
+        const auto member = static_cast<std::uint32_t>(count_);
+        if (numbered_) members_[s] = member;
+        if (++count_ > limit_) Grow();
+        return {true, member};
+      }
+      if ((slot & ~kOffsetMask) == tag &&
+          Equals(static_cast<std::size_t>(slot & kOffsetMask) - 1, key, true, scratch_)) {
+        return {false, numbered_ ? members_[s] : 0};
+      }
+    }
+  }
 
   // Whether a member's key equals key, the key of a line of any text in the
   // table's working encoding. scratch holds a member's folded key; a table
   // that no longer changes may be asked from several threads, each with its
   // own scratch.
-  bool Contains(TextView key, std::uint64_t hash, std::string& scratch) const;
+  bool Contains(TextView key, std::uint64_t hash, std::string& scratch) const {
+    const std::uint64_t tag = TagOf(hash) << kOffsetBits;
+    for (std::size_t s = Home(TagOf(hash));; s = s + 1 == slots_.size() ? 0 : s + 1) {
+      const std::uint64_t slot = slots_[s];
+      if (slot == 0) return false;
+      if ((slot & ~kOffsetMask) == tag &&
+          Equals(static_cast<std::size_t>(slot & kOffsetMask) - 1, key, false, scratch)) {
+        return true;
+      }
+    }
+  }
 
   std::size_t size() const { return count_; }
   const KeyRule& rule() const { return rule_; }
   Encoding working() const { return working_; }
 
  private:
-  std::size_t Home(std::uint64_t tag) const;
+  // A slot holds the top 28 bits of a key's hash (its tag) above the member
+  // line's start offset + 1 (36 bits: texts up to 64 GiB). The tag alone
+  // places the line in its table, so the table grows by moving slots, never
+  // reading a line again.
+  static constexpr int kOffsetBits = 36;
+  static constexpr int kTagBits = 64 - kOffsetBits;
+  static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+
+  static std::uint64_t TagOf(std::uint64_t hash) { return hash >> kOffsetBits; }
+  std::size_t Home(std::uint64_t tag) const {
+    return static_cast<std::size_t>((tag * slots_.size()) >> kTagBits);
+  }
   // Whether the member line starting at member has key as its key. own: key
-  // is a line of the table's text (exact rule).
-  bool Equals(std::size_t member, TextView key, bool own, std::string& scratch) const;
+  // is a line of the table's text.
+  //
+  // Under an exact rule the member's end is where its bytes stop matching:
+  // the member equals key when key's bytes start it and a line end or the
+  // text's end follows them. That line end is a true one when key ends where
+  // a character ends (the member's pairing then ends there too), which every
+  // line followed by its line end does; only a key that ends inside a
+  // character (a GBK text's last line) needs the member's end looked up.
+  bool Equals(std::size_t member, TextView key, bool own, std::string& scratch) const {
+    if (!rule_.exact()) return MemberKeyEquals(member, key, scratch);
+    const std::size_t n = key.size();
+    if (member + n > text_.size()) return false;
+    const char* p = text_.data() + member;
+    if (std::memcmp(p, key.data(), n) != 0) return false;
+    if (member + n == text_.size()) return true;
+    const std::size_t b = break_.size();
+    if (member + n + b > text_.size() || p[n] != break_[0] || (b == 2 && p[n + 1] != break_[1])) {
+      return false;
+    }
+    const bool ends_on_character =
+        own ? key.data() + n != text_.data() + text_.size() : !EndsInsideCharacter(key, working_);
+    return ends_on_character || MemberLineEndsAt(member, member + n + b);
+  }
+  bool MemberKeyEquals(std::size_t member, TextView key, std::string& scratch) const;
+  bool MemberLineEndsAt(std::size_t member, std::size_t end) const;
   // The member line starting at member.
   TextView LineAt(std::size_t member) const;
+  [[noreturn]] static void TooManyMembers();
   void Resize(std::size_t capacity);
   void Grow();
 

@@ -1,5 +1,8 @@
 #include "mirelant/text/line_key.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace mirelant {
 
 namespace {
@@ -28,14 +31,68 @@ bool InRange(char c, unsigned char first, unsigned char last) {
   return Byte(c) >= first && Byte(c) <= last;
 }
 
+// Eight bytes at a time: bit 7 of each byte of the masks below says something
+// of that byte of the word.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+void Store8(char* p, std::uint64_t w) { std::memcpy(p, &w, 8); }
+
+// The bytes of w that are 'A' to 'Z'. On the low seven bits no sum carries
+// into the next byte; bytes of 0x80 and above are left out.
+std::uint64_t AsciiCapitals(std::uint64_t w) {
+  const std::uint64_t low = w & ~kHighBits;
+  const std::uint64_t from_a = low + kOnes * (0x80 - 'A');
+  const std::uint64_t past_z = low + kOnes * (0x80 - 'Z' - 1);
+  return from_a & ~past_z & ~w & kHighBits;
+}
+
+// Whether some byte of w is 0.
+bool HasZeroByte(std::uint64_t w) { return ((w - kOnes) & ~w & kHighBits) != 0; }
+
 // Whether the line may hold a letter to fold: an ASCII capital anywhere, or
-// the byte that starts the encoding's full-width capitals. No branch in the
-// loop, so the compiler may take many bytes a step.
+// the byte that starts the encoding's full-width capitals.
 bool MayHoldCapitals(TextView line, Encoding working) {
   const unsigned char wide = working == Encoding::kGbk ? kGbkFullWidthLead : kUtf8FullWidthLead;
-  bool found = false;
-  for (const char c : line) found |= IsAsciiUpper(c) | (Byte(c) == wide);
-  return found;
+  std::size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    const std::uint64_t w = Load8(line.data() + i);
+    if (AsciiCapitals(w) != 0 || HasZeroByte(w ^ (kOnes * wide))) return true;
+  }
+  for (; i < line.size(); ++i) {
+    if (IsAsciiUpper(line[i]) || Byte(line[i]) == wide) return true;
+  }
+  return false;
+}
+
+// Folds the capitals of a text in place eight bytes at a time, when no byte
+// of it is 0x80 or above: then true, and changed tells whether anything
+// changed. False (nothing changed) for any other text.
+bool FoldAscii(std::string& text, bool& changed) {
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= text.size(); i += 8) high |= Load8(text.data() + i);
+  for (std::size_t k = i; k < text.size(); ++k) high |= Byte(text[k]);
+  if ((high & kHighBits) != 0) return false;
+  changed = false;
+  for (i = 0; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t w = Load8(text.data() + i);
+    const std::uint64_t capitals = AsciiCapitals(w);
+    changed |= capitals != 0;
+    Store8(text.data() + i, w + (capitals >> 2));  // 0x80 >> 2 is the case offset
+  }
+  for (; i < text.size(); ++i) {
+    if (!IsAsciiUpper(text[i])) continue;
+    text[i] = static_cast<char>(Byte(text[i]) + kCaseOffset);
+    changed = true;
+  }
+  return true;
 }
 
 // Folds the capitals of a GBK text in place, walking it by characters; true
@@ -88,15 +145,6 @@ bool FoldUtf8(std::string& text) {
   return changed;
 }
 
-// The bytes of the blank that starts at i (a character start), or 0.
-std::size_t BlankAt(TextView line, std::size_t i, Encoding working) {
-  const bool gbk = working == Encoding::kGbk;
-  const auto whole = [&](std::size_t n) { return gbk || WholeUtf8(line, i, n); };
-  if (IsBlankByte(line[i])) return whole(1) ? 1 : 0;
-  const TextView space = gbk ? Gbk::kFullWidthSpace : Utf8::kFullWidthSpace;
-  return line.substr(i).starts_with(space) && whole(space.size()) ? space.size() : 0;
-}
-
 // The bytes of the blank that ends at end, starting where a character starts
 // when the line's pairing begins at begin; 0 when none ends there.
 std::size_t BlankBefore(TextView line, std::size_t begin, std::size_t end, Encoding working) {
@@ -112,6 +160,14 @@ std::size_t BlankBefore(TextView line, std::size_t begin, std::size_t end, Encod
 }
 
 }  // namespace
+
+std::size_t BlankAt(TextView line, std::size_t i, Encoding working) {
+  const bool gbk = working == Encoding::kGbk;
+  const auto whole = [&](std::size_t n) { return gbk || WholeUtf8(line, i, n); };
+  if (IsBlankByte(line[i])) return whole(1) ? 1 : 0;
+  const TextView space = gbk ? Gbk::kFullWidthSpace : Utf8::kFullWidthSpace;
+  return line.substr(i).starts_with(space) && whole(space.size()) ? space.size() : 0;
+}
 
 TextView TrimLineBlanks(TextView line, Encoding working) {
   std::size_t begin = 0;
@@ -130,10 +186,13 @@ TextView TrimLineBlanks(TextView line, Encoding working) {
 }
 
 TextView KeyOf(TextView line, Encoding working, const KeyRule& rule, std::string& scratch) {
-  const TextView trimmed = rule.trim ? TrimLineBlanks(line, working) : line;
+  const TextView trimmed = rule.trim ? TrimmedLine(line, working) : line;
   if (!rule.ignore_case || !MayHoldCapitals(trimmed, working)) return trimmed;
   scratch.assign(trimmed);
-  const bool changed = working == Encoding::kGbk ? FoldGbk(scratch) : FoldUtf8(scratch);
+  bool changed = false;
+  if (!FoldAscii(scratch, changed)) {
+    changed = working == Encoding::kGbk ? FoldGbk(scratch) : FoldUtf8(scratch);
+  }
   return changed ? TextView(scratch) : trimmed;
 }
 

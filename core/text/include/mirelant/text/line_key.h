@@ -14,6 +14,7 @@
 // line. Characters are those of the working encoding as the line routines
 // pair them (mirelant/text/encoding.h), counted from the line's first byte.
 
+#include <cstddef>
 #include <string>
 
 #include "mirelant/text/encoding.h"
@@ -30,8 +31,29 @@ struct KeyRule {
   friend bool operator==(const KeyRule&, const KeyRule&) = default;
 };
 
+// The bytes of the blank that starts at i (where a character starts, i before
+// the end), or 0 when no blank starts there.
+std::size_t BlankAt(TextView text, std::size_t i, Encoding working);
+
 // The line without the blanks at either end: a view into it.
 TextView TrimLineBlanks(TextView line, Encoding working);
+
+// TrimLineBlanks, first looking at the two end bytes only: most lines start
+// and end with no byte a blank starts or ends with (a space, a tab, 0xA1 in
+// GBK, 0xE3 and 0x80 in UTF-8).
+inline TextView TrimmedLine(TextView line, Encoding working) {
+  const auto may_start = [working](unsigned char c) {
+    return c == ' ' || c == '\t' || c == (working == Encoding::kGbk ? 0xA1 : 0xE3);
+  };
+  const auto may_end = [working](unsigned char c) {
+    return c == ' ' || c == '\t' || c == (working == Encoding::kGbk ? 0xA1 : 0x80);
+  };
+  if (line.empty() || (!may_start(static_cast<unsigned char>(line.front())) &&
+                       !may_end(static_cast<unsigned char>(line.back())))) {
+    return line;
+  }
+  return TrimLineBlanks(line, working);
+}
 
 // The key of a line under rule: a view into the line when the rule leaves its
 // bytes as they are, else a folded copy held in scratch (which the key then
