@@ -203,7 +203,9 @@ TEST(RemoveDuplicateLinesTest, EveryModeMatchesThePlainReferenceInEveryWorkingFo
         "\xB0\x09", "Z"}},
       {"UTF-8 CR LF",
        {Encoding::kUtf8, false, LineEnd::kCrLf},
-       {"a", "A", " ", "\t", "\xE3\x80\x80", "\xEF\xBC\xA1", "\xEF\xBD\x81", "\xE4\xB8\xAD", "z"}},
+       // A byte 10xxxxxx standing alone joins the character before it.
+       {"a", "A", " ", "\t", "\xE3\x80\x80", "\xEF\xBC\xA1", "\xEF\xBD\x81", "\xE4\xB8\xAD", "z",
+        "\x80"}},
       {"UTF-8 LF",
        {Encoding::kUtf8, false, LineEnd::kLf},
        {"a", "A", " ", "\t", "\xE3\x80\x80", "\xEF\xBC\xBA", "\xEF\xBD\x9A", "\r", "Z"}},
@@ -262,6 +264,24 @@ TEST(RemoveDuplicateLinesTest, ModesAndOptionsTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Dedup(c.input, 100000000, {}, c.rule), c.output);
+  }
+}
+
+TEST(RemoveDuplicateLinesTest, Utf8CharactersAreWholeBeforeTheyFold) {
+  // UTF-8 with LF, both options: a letter that a stray 10xxxxxx byte follows
+  // is one character with it, no letter, and stays as it is.
+  const TextFormat utf8{Encoding::kUtf8, false, LineEnd::kLf};
+  const DedupRule rule{KeepMode::kFirst, true, {true, true}};
+  struct Case {
+    std::string input, output;
+  };
+  const Case cases[] = {
+      {"A\x80 \nA\x80\na\x80\n", "A\x80 \t2\na\x80\t1\n"},
+      {" xyzwvutsA\x80\nxyzwvutsA\x80\n", " xyzwvutsA\x80\t2\n"},
+      {"ABC \nabc\n\tAbC\n", "ABC \t3\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Dedup(c.input, 100000000, utf8, rule), c.output) << testing::PrintToString(c.input);
   }
 }
 

@@ -25,6 +25,19 @@ void CheckKeys(const std::vector<std::string>& lines, Encoding encoding) {
   const auto rule =
       encoding == Encoding::kUtf8 ? mirelant::naive::Rule::kUtf8 : mirelant::naive::Rule::kGbk;
   std::string scratch;
+  // FoldsTo against the folded form of the line itself and of the one before.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (const std::size_t j : {i, i == 0 ? i : i - 1}) {
+      const std::string folded = mirelant::naive::LineKey(lines[j], rule, true, false);
+      const bool want = mirelant::naive::LineKey(lines[i], rule, true, false) == folded;
+      ExpectSame("FoldsTo",
+                 static_cast<std::int64_t>(mirelant::FoldsTo(lines[i], folded, encoding, scratch)),
+                 static_cast<std::int64_t>(want), [&] {
+                   return Escaped(lines[i]) + " to " + Escaped(folded) +
+                          (encoding == Encoding::kUtf8 ? " UTF-8" : " GBK");
+                 });
+    }
+  }
   for (const std::string& line : lines) {
     for (const bool ignore_case : {false, true}) {
       for (const bool trim : {false, true}) {

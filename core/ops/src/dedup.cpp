@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "course.h"
@@ -108,6 +109,11 @@ class Tally {
     if (counting_) ++counts_[member];
     if (last_) lasts_[member] = index;
   }
+  // Asks for what Repeated(member) will change to be fetched.
+  void Prefetch(std::uint32_t member) const {
+    if (counting_) mirelant::detail::Prefetch(&counts_[member]);
+    if (last_) mirelant::detail::Prefetch(&lasts_[member]);
+  }
 
   std::vector<std::uint64_t>& counts() { return counts_; }
   const std::vector<std::size_t>& lasts() const { return lasts_; }
@@ -127,9 +133,10 @@ class Tally {
 // step later, where a home slot's tag matches (most likely an equal key),
 // prefetch the member line's bytes; a step later ask the filter and probe and
 // compare. The cache misses of a large table and a large input so overlap
-// instead of queueing one after another. kPlain: lines are their own keys,
-// without a filter or a tally (remove duplicates as it always was).
-template <bool kPlain>
+// instead of queueing one after another. kKeyed: lines are compared by their
+// keys, not as they stand; kExtras: a filter or a tally is looked at. Remove
+// duplicates as it always was runs without either.
+template <bool kKeyed, bool kExtras>
 void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
                    const KeyRule& rule, const LineFilter& filter, LineTable& table,
                    LineBits& first_seen, Tally& tally) {
@@ -145,18 +152,23 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
     const KeyedLines& probed = ring[(step + kDepth - 1) % kDepth];
     for (std::size_t j = 0; j < probed.count; ++j) {
       table.PrefetchCandidate(probed.hash[j]);
-      if (!kPlain && filter.table != nullptr) filter.table->PrefetchCandidate(probed.hash[j]);
+      if (!kExtras) continue;
+      if (filter.table != nullptr) filter.table->PrefetchCandidate(probed.hash[j]);
+      if (tally.needed()) {
+        const std::uint32_t member = table.CandidateMember(probed.hash[j]);
+        if (member != LineTable::kNoMember) tally.Prefetch(member);
+      }
     }
     KeyedLines& inserted = ring[(step + 1) % kDepth];
     for (std::size_t j = 0; j < inserted.count; ++j) {
       const TextView key = inserted.Key(text, j);
-      if (!kPlain && filter.table != nullptr &&
+      if (kExtras && filter.table != nullptr &&
           filter.table->Contains(key, inserted.hash[j], filter_scratch) != filter.members) {
         continue;
       }
       const LineTable::Found found = table.Insert(inserted.begin[j], key, inserted.hash[j]);
       if (found.added) first_seen.Set(inserted.index[j]);
-      if (kPlain || !tally.needed()) continue;
+      if (!kExtras || !tally.needed()) continue;
       if (found.added) {
         tally.Added(inserted.index[j]);
       } else {
@@ -171,19 +183,19 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
       text, 0, text.size(),
       [&](std::size_t begin, std::size_t end) {
         const TextView line = text.substr(begin, end - begin);
-        const TextView trimmed = !kPlain && rule.trim ? TrimmedLine(line, working) : line;
-        if (ShardOf(trimmed, shards, kPlain ? 0 : ignored_bits) == shard) {
+        const TextView trimmed = kKeyed && rule.trim ? TrimmedLine(line, working) : line;
+        if (ShardOf(trimmed, shards, kKeyed ? ignored_bits : 0) == shard) {
           const TextView key =
-              !kPlain && rule.ignore_case ? KeyOf(trimmed, working, fold, scratch) : trimmed;
+              kKeyed && rule.ignore_case ? KeyOf(trimmed, working, fold, scratch) : trimmed;
           const std::uint64_t hash = LineTable::HashOf(key);
           KeyedLines& b = ring[step % kDepth];
-          if (kPlain) {
-            b.AddLine(index, begin, end, hash);
-          } else {
+          if (kKeyed) {
             b.Add(text, index, begin, end, key, hash);
+          } else {
+            b.AddLine(index, begin, end, hash);
           }
           table.Prefetch(hash);
-          if (!kPlain && filter.table != nullptr) filter.table->Prefetch(hash);
+          if (kExtras && filter.table != nullptr) filter.table->Prefetch(hash);
           if (b.full()) next_step();
         }
         ++index;
@@ -191,6 +203,22 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
       },
       format);
   for (std::size_t k = 0; k < kDepth; ++k) next_step();
+}
+
+// MarkFirstSeen in the form the rule, the filter and the tally ask for.
+void MarkShard(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
+               const KeyRule& rule, const LineFilter& filter, LineTable& table,
+               LineBits& first_seen, Tally& tally) {
+  const auto mark = [&](auto keyed, auto extras) {
+    MarkFirstSeen<decltype(keyed)::value, decltype(extras)::value>(
+        text, format, shard, shards, rule, filter, table, first_seen, tally);
+  };
+  const bool extras = filter.table != nullptr || tally.needed();
+  if (rule.exact()) {
+    extras ? mark(std::false_type{}, std::true_type{}) : mark(std::false_type{}, std::false_type{});
+  } else {
+    extras ? mark(std::true_type{}, std::true_type{}) : mark(std::true_type{}, std::false_type{});
+  }
 }
 
 // Room for the distinct lines, judged from the lines in the text's first
@@ -329,13 +357,7 @@ bool detail::RemoveDuplicateLines(TextView text, std::size_t limit, unsigned thr
     Tally tally(rule);
     {
       LineTable table(text, format, rule.key, capacity, numbered);
-      if (rule.key.exact() && filter.table == nullptr && !numbered) {
-        MarkFirstSeen<true>(text, format, shard, shards, rule.key, filter, table, first_seen,
-                            tally);
-      } else {
-        MarkFirstSeen<false>(text, format, shard, shards, rule.key, filter, table, first_seen,
-                             tally);
-      }
+      MarkShard(text, format, shard, shards, rule.key, filter, table, first_seen, tally);
     }
     chosen[shard] = Choose(std::move(first_seen), tally, rule);
   });
@@ -349,7 +371,7 @@ LineTable detail::DistinctLines(TextView text, const TextFormat& format, const K
   LineTable table(text, format, rule, CountLines(text, format) / 3 * 5 + 20);
   LineBits first_seen;
   Tally tally({});
-  MarkFirstSeen<false>(text, format, 0, 1, rule, {}, table, first_seen, tally);
+  MarkShard(text, format, 0, 1, rule, {}, table, first_seen, tally);
   return table;
 }
 

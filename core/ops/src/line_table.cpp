@@ -34,12 +34,19 @@ TextView LineTable::LineAt(std::size_t member) const {
 // trimmed) follows them up to its line end, from where a character starts.
 bool LineTable::MemberKeyEquals(std::size_t member, TextView key, std::string& scratch) const {
   const TextView rest = text_.substr(member);
+  // Most members that match are the key's bytes as they stand with their
+  // line end right after them: a key, folded and without blanks at its ends,
+  // is its own key.
+  if (rest.starts_with(key) && rest.substr(key.size()).starts_with(break_) &&
+      (working_ != Encoding::kGbk || Gbk::IsCharStart(rest, 0, key.size()))) {
+    return true;
+  }
   const bool leading_blank = rule_.trim && !rest.empty() && BlankAt(rest, 0, working_) > 0;
   if (leading_blank) return KeyOf(LineAt(member), working_, rule_, scratch) == key;
   const std::size_t n = key.size();
   if (n > rest.size()) return false;
-  const KeyRule fold{rule_.ignore_case, false};
-  if (KeyOf(rest.substr(0, n), working_, fold, scratch) != key) return false;
+  const TextView head = rest.substr(0, n);
+  if (rule_.ignore_case ? !FoldsTo(head, key, working_, scratch) : head != key) return false;
   std::size_t at = n;
   if (working_ == Encoding::kGbk && !Gbk::IsCharStart(rest, 0, at)) return false;
   while (rule_.trim && at < rest.size()) {

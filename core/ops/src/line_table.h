@@ -53,6 +53,16 @@ class LineTable {
     mirelant::detail::Prefetch(line + 63);  // a line across two cache lines
   }
 
+  // The number of the member in hash's home slot when its tag matches, or
+  // kNoMember (numbered tables only). Reads only what Prefetch fetched.
+  static constexpr std::uint32_t kNoMember = UINT32_MAX;
+  std::uint32_t CandidateMember(std::uint64_t hash) const {
+    const std::size_t home = Home(TagOf(hash));
+    const std::uint64_t slot = slots_[home];
+    if (!numbered_ || slot == 0 || (slot >> kOffsetBits) != TagOf(hash)) return kNoMember;
+    return members_[home];
+  }
+
   struct Found {
     bool added;            // the line is a new member
     std::uint32_t member;  // the member's number (numbered tables only)
@@ -65,7 +75,7 @@ class LineTable {
     for (std::size_t s = Home(TagOf(hash));; s = s + 1 == slots_.size() ? 0 : s + 1) {
       const std::uint64_t slot = slots_[s];
       if (slot == 0) {
-        if (count_ == UINT32_MAX) TooManyMembers();
+        if (count_ == kNoMember) TooManyMembers();
         slots_[s] = tag | (static_cast<std::uint64_t>(begin) + 1);
         const auto member = static_cast<std::uint32_t>(count_);
         if (numbered_) members_[s] = member;

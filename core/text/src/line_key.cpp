@@ -185,6 +185,27 @@ TextView TrimLineBlanks(TextView line, Encoding working) {
   return line.substr(begin, end - begin);
 }
 
+bool FoldsTo(TextView text, TextView key, Encoding working, std::string& scratch) {
+  if (text.size() != key.size()) return false;
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t w = Load8(text.data() + i);
+    high |= w;
+    if (w + (AsciiCapitals(w) >> 2) != Load8(key.data() + i)) break;
+  }
+  for (std::size_t k = i; k < text.size(); ++k) high |= Byte(text[k]);
+  // An ASCII text folds byte by byte; any other the way KeyOf folds it (a
+  // character there may be more than its first byte).
+  if ((high & kHighBits) != 0) return KeyOf(text, working, {true, false}, scratch) == key;
+  if (i + 8 <= text.size()) return false;  // a whole word differed
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((IsAsciiUpper(c) ? static_cast<char>(Byte(c) + kCaseOffset) : c) != key[i]) return false;
+  }
+  return true;
+}
+
 TextView KeyOf(TextView line, Encoding working, const KeyRule& rule, std::string& scratch) {
   const TextView trimmed = rule.trim ? TrimmedLine(line, working) : line;
   if (!rule.ignore_case || !MayHoldCapitals(trimmed, working)) return trimmed;

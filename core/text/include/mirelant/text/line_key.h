@@ -60,4 +60,9 @@ inline TextView TrimmedLine(TextView line, Encoding working) {
 // views).
 TextView KeyOf(TextView line, Encoding working, const KeyRule& rule, std::string& scratch);
 
+// Whether text with its capitals folded is key: KeyOf(text, working,
+// {true, false}, scratch) == key, compared eight bytes at a time without a
+// copy where text is ASCII.
+bool FoldsTo(TextView text, TextView key, Encoding working, std::string& scratch);
+
 }  // namespace mirelant
