@@ -22,10 +22,7 @@ ComparePage::ComparePage(QWidget* parent) : OperationPage(ops::Operation::kCompa
   keep_duplicates_ =
       Place(MakeCheckBox(QStringLiteral("选择框7"), ToQString(texts::kKeepDuplicates)),
             QRect(8, 174, 100, 24));
-  ignore_case_ = Place(MakeCheckBox(QStringLiteral("选择框8"), ToQString(texts::kIgnoreCase)),
-                       QRect(116, 174, 100, 24));
-  trim_ = Place(MakeCheckBox(QStringLiteral("选择框9"), ToQString(texts::kTrim)),
-                QRect(224, 174, 120, 24));
+  key_rule_.emplace(*this, QStringLiteral("选择框8"), QStringLiteral("选择框9"), 116, 174);
 }
 
 QRadioButton* ComparePage::mode_box(ops::CompareMode mode) const {
@@ -39,7 +36,7 @@ std::vector<ops::RunRequest> ComparePage::Requests(ops::RunRequest base) const {
   base.compare_mode =
       intersect_->isChecked() ? ops::CompareMode::kIntersect : ops::CompareMode::kSubtract;
   base.keep_duplicates = keep_duplicates_->isChecked();
-  base.key_rule = {ignore_case_->isChecked(), trim_->isChecked()};
+  base.key_rule = key_rule_->Rule();
   return {base};
 }
 
@@ -51,8 +48,8 @@ std::optional<LiveTexts::Slot> ComparePage::SlotOf(ops::Field field, const ops::
 void ComparePage::ShowExample() {
   other_->setPlainText(QStringLiteral("/home/user/文本/黑名单.txt"));
   subtract_->setChecked(true);
-  ignore_case_->setChecked(true);
-  trim_->setChecked(true);
+  key_rule_->ignore_case()->setChecked(true);
+  key_rule_->trim()->setChecked(true);
 }
 
 }  // namespace mirelant::app

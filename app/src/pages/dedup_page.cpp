@@ -31,10 +31,7 @@ DedupPage::DedupPage(QWidget* parent) : OperationPage(ops::Operation::kRemoveDup
   keep_[0]->setChecked(true);
   count_ = Place(MakeCheckBox(QStringLiteral("选择框4"), ToQString(texts::kCountLines)),
                  QRect(8, 170, 112, 24));
-  ignore_case_ = Place(MakeCheckBox(QStringLiteral("选择框5"), ToQString(texts::kIgnoreCase)),
-                       QRect(128, 170, 100, 24));
-  trim_ = Place(MakeCheckBox(QStringLiteral("选择框6"), ToQString(texts::kTrim)),
-                QRect(236, 170, 120, 24));
+  key_rule_.emplace(*this, QStringLiteral("选择框5"), QStringLiteral("选择框6"), 128, 170);
 }
 
 QRadioButton* DedupPage::keep_box(ops::KeepMode mode) const {
@@ -46,14 +43,14 @@ std::vector<ops::RunRequest> DedupPage::Requests(ops::RunRequest base) const {
     if (keep_box(mode)->isChecked()) base.keep = mode;
   }
   base.count_lines = count_->isChecked();
-  base.key_rule = {ignore_case_->isChecked(), trim_->isChecked()};
+  base.key_rule = key_rule_->Rule();
   return {base};
 }
 
 void DedupPage::ShowExample() {
   keep_box(ops::KeepMode::kFirst)->setChecked(true);
   count_->setChecked(true);
-  trim_->setChecked(true);
+  key_rule_->trim()->setChecked(true);
 }
 
 }  // namespace mirelant::app

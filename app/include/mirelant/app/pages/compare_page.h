@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <optional>
 
+#include "mirelant/app/pages/key_rule_boxes.h"
 #include "mirelant/app/pages/operation_page.h"
 
 namespace mirelant::app {
@@ -21,8 +23,7 @@ class ComparePage : public OperationPage {
   QPlainTextEdit* other_box() const { return other_; }
   QRadioButton* mode_box(ops::CompareMode mode) const;
   QCheckBox* keep_duplicates_box() const { return keep_duplicates_; }
-  QCheckBox* ignore_case_box() const { return ignore_case_; }
-  QCheckBox* trim_box() const { return trim_; }
+  const KeyRuleBoxes& key_rule_boxes() const { return *key_rule_; }
 
   void Bind(LiveTexts& texts) override;
   std::vector<ops::RunRequest> Requests(ops::RunRequest base) const override;
@@ -35,8 +36,7 @@ class ComparePage : public OperationPage {
   QRadioButton* subtract_;
   QRadioButton* intersect_;
   QCheckBox* keep_duplicates_;
-  QCheckBox* ignore_case_;
-  QCheckBox* trim_;
+  std::optional<KeyRuleBoxes> key_rule_;  // made after the controls before it
   LiveTexts::Slot other_slot_ = 0;
 };
 

@@ -7,7 +7,9 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <optional>
 
+#include "mirelant/app/pages/key_rule_boxes.h"
 #include "mirelant/app/pages/operation_page.h"
 
 namespace mirelant::app {
@@ -19,8 +21,7 @@ class DedupPage : public OperationPage {
   explicit DedupPage(QWidget* parent = nullptr);
   QRadioButton* keep_box(ops::KeepMode mode) const;
   QCheckBox* count_box() const { return count_; }
-  QCheckBox* ignore_case_box() const { return ignore_case_; }
-  QCheckBox* trim_box() const { return trim_; }
+  const KeyRuleBoxes& key_rule_boxes() const { return *key_rule_; }
 
   std::vector<ops::RunRequest> Requests(ops::RunRequest base) const override;
   void ShowExample() override;
@@ -28,8 +29,7 @@ class DedupPage : public OperationPage {
  private:
   QRadioButton* keep_[4];
   QCheckBox* count_;
-  QCheckBox* ignore_case_;
-  QCheckBox* trim_;
+  std::optional<KeyRuleBoxes> key_rule_;  // made after the controls before it
 };
 
 }  // namespace mirelant::app
