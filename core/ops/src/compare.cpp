@@ -42,8 +42,10 @@ Text ConvertLines(const DecodedText& file, Encoding working) {
   // long as its GBK side has no 0x80: the converter reads that byte alone as
   // the euro sign, where the line routines pair it with the next byte.
   std::optional<std::string> whole = to_gbk ? Utf8ToGbk(file.text) : GbkToUtf8Exact(file.text);
-  const TextView gbk_side = to_gbk ? TextView(whole.value_or(std::string())) : file.text;
-  if (whole && gbk_side.find('\x80') == TextView::npos) return std::move(*whole);
+  if (whole) {
+    const TextView gbk_side = to_gbk ? TextView(*whole) : TextView(file.text);
+    if (gbk_side.find('\x80') == TextView::npos) return std::move(*whole);
+  }
 
   using Direction = ExactConverter::Direction;
   ExactConverter converter(to_gbk ? Direction::kUtf8ToGbk : Direction::kGbkToUtf8);
