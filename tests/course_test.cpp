@@ -35,20 +35,15 @@ TEST(CourseTest, InputPathTest) {
   const std::string hint(texts::kPathHint);
   const Case cases[] = {
       {"", false}, {hint, false}, {hint + "x", true}, {hint.substr(3), true}, {" ", true}};
-  // Every operation that reads a path tests it; generate reads none.
+  // Every operation that reads a path tests it, before its own tests (which
+  // a request without parameters fails); generate reads none.
   for (const Case& c : cases) {
     for (const OperationInfo& info : Operations()) {
       RunRequest request;
       request.operation = info.id;
       request.input_path = c.path;
-      Parts(1)(request);
-      Extract(ExtractMode::kLeft, "=")(request);
-      Generate("x", 1)(request);
-      request.other_path = "other.txt";
-      const bool passes = c.passes || info.id == Operation::kGenerate;
-      EXPECT_EQ(RefusalOf(request),
-                passes ? std::nullopt : std::optional<std::string_view>(texts::kNeedPath))
-          << info.name << " " << c.path;
+      const bool passes = c.passes || info.positionals.empty();
+      EXPECT_EQ(RefusalOf(request) == texts::kNeedPath, !passes) << info.name << " " << c.path;
     }
   }
 }

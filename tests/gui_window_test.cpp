@@ -218,17 +218,19 @@ TEST_F(WindowTest, ExplanationsAndDescriptionSayWhatTheyMust) {
 TEST(StartUp, StartButtonsAreEnabledOnlyWhenStartUpHasRun) {
   test::ScriptedDialogs dialogs;
   MainWindow window(dialogs, CreateTextBrowser);
-  const char* buttons[] = {"按钮_去除重复", "按钮_打乱顺序", "按钮_分割文本", "按钮_合并文本",
-                           "按钮_提取文本", "按钮_替换文本", "按钮_生成文本", "按钮_对比文本"};
-  for (const char* name : buttons) {
-    EXPECT_FALSE(window.findChild<QPushButton*>(U(name))->isEnabled()) << name;
+  std::vector<QString> buttons;  // every page's start button
+  for (const ops::OperationInfo& op : ops::Operations()) {
+    buttons.push_back(ToQString(op.page.button_name));
+  }
+  for (const QString& name : buttons) {
+    EXPECT_FALSE(window.findChild<QPushButton*>(name)->isEnabled()) << name.toStdString();
   }
   EXPECT_TRUE(window.findChild<QPlainTextEdit*>(U("编辑框10"))->toPlainText().isEmpty());
   EXPECT_FALSE(window.acceptDrops());
 
   window.OnMainWindowCreated();
-  for (const char* name : buttons) {
-    EXPECT_TRUE(window.findChild<QPushButton*>(U(name))->isEnabled()) << name;
+  for (const QString& name : buttons) {
+    EXPECT_TRUE(window.findChild<QPushButton*>(name)->isEnabled()) << name.toStdString();
   }
   EXPECT_EQ(window.findChild<QPlainTextEdit*>(U("编辑框10"))->toPlainText(),
             U(texts::kDescription));
