@@ -89,36 +89,48 @@ class LineBits {
   std::vector<std::size_t> ranks_;
 };
 
-// What the rule needs to know of each member of a shard's table, in the order
-// the members were first seen: how many lines its group has, and which line
-// is its last.
+// What the rule needs to know of each member of a shard's table: how many
+// lines its group has, and which line is its last. The table keeps them as
+// notes beside its slots while the lines go in (where the member's slot is
+// fetched anyway), and Collect takes them out in the order the members were
+// first seen.
 class Tally {
  public:
   explicit Tally(const DedupRule& rule)
       : counting_(rule.count || rule.keep == KeepMode::kRepeated || rule.keep == KeepMode::kSingle),
         last_(rule.keep == KeepMode::kLast) {}
 
-  // Whether the table must number its members for it.
+  // Whether the table must number its members for it, and how many notes it
+  // keeps.
   bool needed() const { return counting_ || last_; }
+  int notes() const { return (counting_ ? 1 : 0) + (last_ ? 1 : 0); }
 
-  void Added(std::size_t index) {
-    if (counting_) counts_.push_back(1);
-    if (last_) lasts_.push_back(index);
+  void Added(LineTable& table, std::size_t slot, std::size_t index) const {
+    if (counting_) table.Note(kCount, slot) = 1;
+    if (last_) table.Note(LastNote(), slot) = index;
   }
-  void Repeated(std::uint32_t member, std::size_t index) {
-    if (counting_) ++counts_[member];
-    if (last_) lasts_[member] = index;
+  void Repeated(LineTable& table, std::size_t slot, std::size_t index) const {
+    if (counting_) ++table.Note(kCount, slot);
+    if (last_) table.Note(LastNote(), slot) = index;
   }
-  // Asks for what Repeated(member) will change to be fetched.
-  void Prefetch(std::uint32_t member) const {
-    if (counting_) mirelant::detail::Prefetch(&counts_[member]);
-    if (last_) mirelant::detail::Prefetch(&lasts_[member]);
+
+  // The notes of every member of table, by member number.
+  void Collect(const LineTable& table) {
+    if (counting_) counts_.resize(table.size());
+    if (last_) lasts_.resize(table.size());
+    table.ForEachMember([&](std::uint32_t member, std::size_t slot) {
+      if (counting_) counts_[member] = table.Note(kCount, slot);
+      if (last_) lasts_[member] = static_cast<std::size_t>(table.Note(LastNote(), slot));
+    });
   }
 
   std::vector<std::uint64_t>& counts() { return counts_; }
   const std::vector<std::size_t>& lasts() const { return lasts_; }
 
  private:
+  static constexpr int kCount = 0;
+  int LastNote() const { return counting_ ? 1 : 0; }
+
   bool counting_;
   bool last_;
   std::vector<std::uint64_t> counts_;
@@ -152,12 +164,7 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
     const KeyedLines& probed = ring[(step + kDepth - 1) % kDepth];
     for (std::size_t j = 0; j < probed.count; ++j) {
       table.PrefetchCandidate(probed.hash[j]);
-      if (!kExtras) continue;
-      if (filter.table != nullptr) filter.table->PrefetchCandidate(probed.hash[j]);
-      if (tally.needed()) {
-        const std::uint32_t member = table.CandidateMember(probed.hash[j]);
-        if (member != LineTable::kNoMember) tally.Prefetch(member);
-      }
+      if (kExtras && filter.table != nullptr) filter.table->PrefetchCandidate(probed.hash[j]);
     }
     KeyedLines& inserted = ring[(step + 1) % kDepth];
     for (std::size_t j = 0; j < inserted.count; ++j) {
@@ -170,9 +177,9 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
       if (found.added) first_seen.Set(inserted.index[j]);
       if (!kExtras || !tally.needed()) continue;
       if (found.added) {
-        tally.Added(inserted.index[j]);
+        tally.Added(table, found.slot, inserted.index[j]);
       } else {
-        tally.Repeated(found.member, inserted.index[j]);
+        tally.Repeated(table, found.slot, inserted.index[j]);
       }
     }
     inserted.Clear();
@@ -350,14 +357,15 @@ bool detail::RemoveDuplicateLines(TextView text, std::size_t limit, unsigned thr
                                   const LineFilter& filter) {
   const unsigned shards = std::clamp(threads, 1u, kMaxShards);
   const std::size_t capacity = TableCapacity(text, format, shards);
-  const bool numbered = Tally(rule).needed();
+  const Tally kind(rule);
   std::vector<ChosenLines> chosen(shards);
   detail::RunInParallel(shards, [&](unsigned shard) {
     LineBits first_seen;
     Tally tally(rule);
     {
-      LineTable table(text, format, rule.key, capacity, numbered);
+      LineTable table(text, format, rule.key, capacity, kind.needed(), kind.notes());
       MarkShard(text, format, shard, shards, rule.key, filter, table, first_seen, tally);
+      if (tally.needed()) tally.Collect(table);
     }
     chosen[shard] = Choose(std::move(first_seen), tally, rule);
   });

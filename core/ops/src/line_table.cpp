@@ -1,5 +1,6 @@
 #include "line_table.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -13,13 +14,14 @@ bool EndsInsideCharacter(TextView text, Encoding working) {
 }
 
 LineTable::LineTable(TextView text, const TextFormat& format, const KeyRule& rule,
-                     std::size_t capacity, bool numbered)
+                     std::size_t capacity, bool numbered, int notes)
     : text_(text),
       format_(format),
       working_(WorkingEncoding(format.encoding)),
       rule_(rule),
       break_(LineBreakOf(format.line_end)),
-      numbered_(numbered) {
+      numbered_(numbered),
+      notes_count_(std::clamp(notes, 0, kMostNotes)) {
   if (text.size() > kOffsetMask - 1) throw std::bad_alloc();
   Resize(std::max<std::size_t>(capacity, 16));
 }
@@ -74,6 +76,11 @@ void LineTable::Resize(std::size_t capacity) {
     members_.shrink_to_fit();
     members_.assign(capacity, 0);
   }
+  for (int k = 0; k < notes_count_; ++k) {
+    notes_[k].clear();
+    notes_[k].shrink_to_fit();
+    notes_[k].assign(capacity, 0);
+  }
   limit_ = capacity / 20 * 17;
 }
 
@@ -81,6 +88,8 @@ void LineTable::Resize(std::size_t capacity) {
 void LineTable::Grow() {
   std::vector<std::uint64_t> old = std::move(slots_);
   std::vector<std::uint32_t> old_members = std::move(members_);
+  std::vector<std::uint64_t> old_notes[kMostNotes];
+  for (int k = 0; k < notes_count_; ++k) old_notes[k] = std::move(notes_[k]);
   Resize(old.size() / 2 * 3);
   for (std::size_t i = 0; i < old.size(); ++i) {
     const std::uint64_t slot = old[i];
@@ -89,6 +98,7 @@ void LineTable::Grow() {
     while (slots_[s] != 0) s = s + 1 == slots_.size() ? 0 : s + 1;
     slots_[s] = slot;
     if (numbered_) members_[s] = old_members[i];
+    for (int k = 0; k < notes_count_; ++k) notes_[k][s] = old_notes[k][i];
   }
 }
 

@@ -28,19 +28,23 @@ class LineTable {
   // A table of lines of text (a working text in format) compared by rule,
   // with room for capacity members at first (it grows by half again when it
   // is 85% full). numbered: members are numbered 0, 1, 2, ... in the order
-  // they were added. Throws std::bad_alloc for a text past 64 GiB (offsets
-  // are 36-bit) or past 2^32 members.
+  // they were added. notes: how many numbers (0 to kMostNotes, 0 at first)
+  // the table keeps beside each member for its caller. Throws std::bad_alloc
+  // for a text past 64 GiB (offsets are 36-bit) or past 2^32 members.
+  static constexpr int kMostNotes = 2;
   LineTable(TextView text, const TextFormat& format, const KeyRule& rule, std::size_t capacity,
-            bool numbered = false);
+            bool numbered = false, int notes = 0);
 
   // The hash lines are placed by: of their keys.
   static std::uint64_t HashOf(TextView key) { return HashBytes(key); }
 
-  // Asks for the home slot of hash (and its member number) to be fetched.
+  // Asks for the home slot of hash (and its member number and notes) to be
+  // fetched.
   void Prefetch(std::uint64_t hash) const {
     const std::size_t home = Home(TagOf(hash));
     mirelant::detail::Prefetch(&slots_[home]);
     if (numbered_) mirelant::detail::Prefetch(&members_[home]);
+    for (int k = 0; k < notes_count_; ++k) mirelant::detail::Prefetch(&notes_[k][home]);
   }
 
   // Asks for the first bytes of the member line in hash's home slot when its
@@ -53,39 +57,42 @@ class LineTable {
     mirelant::detail::Prefetch(line + 63);  // a line across two cache lines
   }
 
-  // The number of the member in hash's home slot when its tag matches, or
-  // kNoMember (numbered tables only). Reads only what Prefetch fetched.
-  static constexpr std::uint32_t kNoMember = UINT32_MAX;
-  std::uint32_t CandidateMember(std::uint64_t hash) const {
-    const std::size_t home = Home(TagOf(hash));
-    const std::uint64_t slot = slots_[home];
-    if (!numbered_ || slot == 0 || (slot >> kOffsetBits) != TagOf(hash)) return kNoMember;
-    return members_[home];
-  }
-
   struct Found {
     bool added;            // the line is a new member
     std::uint32_t member;  // the member's number (numbered tables only)
+    std::size_t slot;      // where the member is, until the next Insert
   };
   // Adds the line of the table's text that starts at begin and has key key
   // (under an exact rule: the line itself, a view into the text) unless a
   // member's key equals it. Lines come in text order.
   Found Insert(std::size_t begin, TextView key, std::uint64_t hash) {
+    if (count_ >= limit_) Grow();  // first, so that the slot found stays
     const std::uint64_t tag = TagOf(hash) << kOffsetBits;
     for (std::size_t s = Home(TagOf(hash));; s = s + 1 == slots_.size() ? 0 : s + 1) {
       const std::uint64_t slot = slots_[s];
       if (slot == 0) {
-        if (count_ == kNoMember) TooManyMembers();
+        if (count_ == UINT32_MAX) TooManyMembers();
         slots_[s] = tag | (static_cast<std::uint64_t>(begin) + 1);
-        const auto member = static_cast<std::uint32_t>(count_);
+        const auto member = static_cast<std::uint32_t>(count_++);
         if (numbered_) members_[s] = member;
-        if (++count_ > limit_) Grow();
-        return {true, member};
+        return {true, member, s};
       }
       if ((slot & ~kOffsetMask) == tag &&
           Equals(static_cast<std::size_t>(slot & kOffsetMask) - 1, key, true, scratch_)) {
-        return {false, numbered_ ? members_[s] : 0};
+        return {false, numbered_ ? members_[s] : 0, s};
       }
+    }
+  }
+
+  // Note which of the member in slot, as Insert just found it.
+  std::uint64_t& Note(int which, std::size_t slot) { return notes_[which][slot]; }
+  std::uint64_t Note(int which, std::size_t slot) const { return notes_[which][slot]; }
+
+  // Calls f(member, slot) for every member of a numbered table.
+  template <typename F>
+  void ForEachMember(F&& f) const {
+    for (std::size_t s = 0; s < slots_.size(); ++s) {
+      if (slots_[s] != 0) f(members_[s], s);
     }
   }
 
@@ -162,6 +169,8 @@ class LineTable {
   bool numbered_;
   std::vector<std::uint64_t> slots_;
   std::vector<std::uint32_t> members_;  // beside slots_, when numbered
+  int notes_count_;
+  std::vector<std::uint64_t> notes_[kMostNotes];  // beside slots_
   std::size_t count_ = 0;
   std::size_t limit_ = 0;
   std::string scratch_;  // Insert's member key
