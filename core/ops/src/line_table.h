@@ -52,9 +52,7 @@ class LineTable {
   void PrefetchCandidate(std::uint64_t hash) const {
     const std::uint64_t slot = slots_[Home(TagOf(hash))];
     if (slot == 0 || (slot >> kOffsetBits) != TagOf(hash)) return;
-    const char* line = text_.data() + (slot & kOffsetMask) - 1;
-    mirelant::detail::Prefetch(line);
-    mirelant::detail::Prefetch(line + 63);  // a line across two cache lines
+    mirelant::detail::Prefetch(text_.data() + (slot & kOffsetMask) - 1);
   }
 
   struct Found {
