@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -295,7 +296,8 @@ bool WriteChosenLines(TextView text, const TextFormat& format,
                       const ByteSink& write, bool* cut, LineCounts* counts) {
   const TextView line_break = LineBreakOf(format.line_end);
   std::vector<std::size_t> next_count(chosen.size(), 0);
-  std::string counted;  // counted lines not yet written
+  std::string counted;  // counted lines not yet written: its first `used` bytes
+  std::size_t used = 0;
   std::size_t kept = 0;
   std::size_t index = 0;
   std::size_t run_begin = 0;
@@ -327,14 +329,21 @@ bool WriteChosenLines(TextView text, const TextFormat& format,
         if (counting) {
           const std::uint64_t count =
               shard->counts[next_count[static_cast<std::size_t>(shard - chosen.begin())]++];
-          char digits[24];
-          const auto [digits_end, error] = std::to_chars(digits, digits + sizeof digits, count);
-          counted.append(text.substr(begin, end - begin)).append(1, '\t');
-          counted.append(digits, static_cast<std::size_t>(digits_end - digits)).append(line_break);
-          if (counted.size() < kCountedBytes) return true;
-          ok = write(counted);
-          counted.clear();
-          return ok;
+          const TextView line = text.substr(begin, end - begin);
+          constexpr std::size_t kTail = 1 + 20 + 2;  // a tab, the digits, a line end
+          if (used + line.size() + kTail > counted.size()) {
+            if (used > 0 && !(ok = write(TextView(counted.data(), used)))) return false;
+            used = 0;
+            counted.resize(std::max(kCountedBytes, line.size() + kTail));
+          }
+          char* at = counted.data() + used;
+          std::memcpy(at, line.data(), line.size());
+          at += line.size();
+          *at++ = '\t';
+          at = std::to_chars(at, at + 20, count).ptr;
+          std::memcpy(at, line_break.data(), line_break.size());
+          used = static_cast<std::size_t>(at + line_break.size() - counted.data());
+          return true;
         }
         if (!open) {
           open = true;
@@ -345,7 +354,7 @@ bool WriteChosenLines(TextView text, const TextFormat& format,
       },
       format);
   if (counts != nullptr) *counts = LineCounts{index, kept};
-  if (!counted.empty() && ok) ok = write(counted);
+  if (used > 0 && ok) ok = write(TextView(counted.data(), used));
   return flush() && ok;
 }
 
