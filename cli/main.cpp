@@ -8,6 +8,7 @@
 
 #include "args.h"
 #include "cli_texts.h"
+#include "console.h"
 #include "mirelant/text/files.h"
 #include "run.h"
 #include "usage.h"
@@ -16,18 +17,17 @@ namespace {
 
 using namespace mirelant::cli;
 
-void Print(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
+void Print(std::FILE* stream, std::string_view text) { WriteText(stream, text); }
 
 int Main(const std::vector<std::string_view>& args) {
   ParseResult parsed = ParseArguments(args);
   if (std::holds_alternative<HelpRequest>(parsed)) {
-    Print(stdout, HelpText());
+    Print(stdout, HelpText() + std::string(ConsoleHelp()));
     return kExitDone;
   }
   if (std::holds_alternative<VersionRequest>(parsed)) {
-    Print(stdout, std::string(texts::kProgram) + " " + MIRELANT_VERSION + "\n");
+    Print(stdout,
+          std::string(texts::kProgram) + " " + MIRELANT_VERSION + " (" MIRELANT_SYSTEM ")\n");
     return kExitDone;
   }
   if (const auto* failure = std::get_if<ParseFailure>(&parsed)) {
@@ -45,8 +45,10 @@ int Main(const std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
   mirelant::IgnoreFileSizeSignal();
+  SetUpStandardStreams();
   try {
-    return Main(std::vector<std::string_view>(argv + 1, argv + argc));
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
+    return Main(std::vector<std::string_view>(args.begin(), args.end()));
   } catch (const std::exception& e) {
     Print(stderr, std::string(texts::kFailed) + e.what() + "\n");
   }

@@ -17,11 +17,10 @@ _mirelant_cli() {
 
     local command=${COMP_WORDS[1]}
     # "option argument" pairs of this subcommand, e.g. "-o OUTPUT", "--seed N";
-    # an option that takes none ("--trim") stands alone.
+    # an option without an argument ("--quiet") stands alone.
     local pairs
     pairs=$(awk -v c="$command" '$1 == c {
-        for (i = 2; i <= NF; i++)
-            if ($i ~ /^-/) print $i, (i < NF && $(i + 1) !~ /^-/ ? $(i + 1) : "")
+        for (i = 2; i <= NF; i++) if ($i ~ /^-/) print $i, (i < NF && $(i + 1) !~ /^-/ ? $(i + 1) : "")
     }' <<<"$synopsis" | sort -u)
 
     local argument

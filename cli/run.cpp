@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli_texts.h"
+#include "console.h"
 #include "console_observer.h"
 #include "mirelant/ops/catalogue.h"
 
@@ -28,8 +29,7 @@ RunOutcome RunGuarded(const ops::RunRequest& request, ConsoleObserver& observer)
 }
 
 void PrintLine(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fputc('\n', stream);
+  WriteText(stream, std::string(text) + "\n");
 }
 
 }  // namespace
@@ -39,14 +39,18 @@ ExitCode RunRequest(const ops::RunRequest& request) {
     PrintLine(stderr, *refusal);
     return kExitStopped;
   }
-  ConsoleObserver observer;
-  switch (RunGuarded(request, observer)) {
+  ConsoleObserver observer(ProgressLineFor(request));
+  const RunOutcome outcome = RunGuarded(request, observer);
+  observer.EndProgress();
+  // --quiet keeps only what went wrong (the messages).
+  const bool notes = request.verbosity != ops::Verbosity::kQuiet;
+  switch (outcome) {
     case RunOutcome::kDone:
       // stdout carries only results (-o -); the status is a note like any other.
-      PrintLine(stderr, observer.LastStatus());
+      if (notes) PrintLine(stderr, observer.LastStatus());
       return kExitDone;
     case RunOutcome::kNoLines:
-      PrintLine(stderr, texts::kNoLines);
+      if (notes) PrintLine(stderr, texts::kNoLines);
       return kExitDone;
     case RunOutcome::kCancelled:
     case RunOutcome::kStopped:

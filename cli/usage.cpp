@@ -48,6 +48,12 @@ constexpr std::string_view kDetails = R"(
     cat list.txt | mirelant-cli dedup - -o - |
       mirelant-cli shuffle - -o - --seed 1 > out.txt
 
+进度：
+  标准错误是终端、且运行超过约一秒时，标准错误上有一行随时刷新的进度：
+  阶段、百分比、已处理的行数或字节数、速度和剩余时间，结束前清除。
+  标准错误不是终端时（或 -o - 把结果写到终端时）不显示。--progress 总是
+  显示；--quiet 只显示出错信息，不显示进度、用时和说明。
+
 退出状态：
   0  完成；用时显示在标准错误上。输入没有任何行时不写输出文件，
      并在标准错误上说明。

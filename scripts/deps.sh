@@ -1,23 +1,29 @@
 #!/bin/sh
 # Installs the Debian packages a build lacks (Debian 12 or newer; as root or with sudo).
-#   scripts/deps.sh app    what building and starting the window (and mirelant-cli) needs
-#   scripts/deps.sh test   that, and what building and running every test needs
+#   scripts/deps.sh app      what building and starting the window (and mirelant-cli) needs
+#   scripts/deps.sh test     that, and what building and running every test needs
+#   scripts/deps.sh windows  what cross-building mirelant-cli and its tests for 64-bit
+#                            Windows and running them under Wine needs
 set -eu
 
-# The program: compiler, build tools, ICU (the GBK converter), Qt 6 Widgets
-# (whose CMake files want the OpenGL headers), Qt WebEngine for the tutorial
-# page, Qt's Chinese translations and a Chinese font for the window.
-program="g++ cmake ninja-build libicu-dev qt6-base-dev libgl-dev qt6-webengine-dev qt6-translations-l10n fonts-wqy-microhei"
+# The program: compiler, build tools, Qt 6 Widgets (whose CMake files want the
+# OpenGL headers), Qt WebEngine for the tutorial page, Qt's Chinese
+# translations and a Chinese font for the window.
+program="g++ cmake ninja-build qt6-base-dev libgl-dev qt6-webengine-dev qt6-translations-l10n fonts-wqy-microhei"
 # The tests: GoogleTest, clang with its libFuzzer and sanitizer runtime for the
 # fuzz targets, clang-format for the formatting check, what builds and checks
 # the Debian package (dpkg-dev and file for cpack, lintian, groff), and a
 # virtual X display (xvfb-run, which needs xauth) for the tutorial page's tests.
 tests="libgtest-dev clang libclang-rt-dev clang-format dpkg-dev file lintian groff-base xvfb xauth"
+# Windows: MinGW-w64's C++ compiler with POSIX threads, Wine to run what it
+# builds, and GoogleTest's sources to build for Windows too.
+windows="g++-mingw-w64-x86-64-posix cmake ninja-build wine wine64 googletest"
 
 case "${1:-}" in
   app) wanted="$program" ;;
   test) wanted="$program $tests" ;;
-  *) echo "usage: $0 app|test" >&2; exit 2 ;;
+  windows) wanted="$windows" ;;
+  *) echo "usage: $0 app|test|windows" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -2,13 +2,21 @@
 // judged by its exit status, what it prints and the bytes it leaves behind.
 // In arguments and expectations "@name" stands for the path of name in the
 // run's folder. GBK bytes are written as \x escapes (中 is 0xD6 0xD0).
-#include <fcntl.h>
+// Command lines for a shell are given for sh and for Windows' cmd.
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,9 +25,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform.h"
+#include "run_program.h"
 #include "temp_dir.h"
 
-extern char** environ;
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace mirelant::test {
 namespace {
@@ -52,47 +64,84 @@ class CliTest : public testing::Test {
   }
 
   Result Run(const std::vector<std::string>& args) const {
-    std::vector<std::string> full = {MIRELANT_CLI_PATH};
+    std::vector<std::string> full = {Cli()};
     for (const std::string& a : args) full.push_back(At(a));
-    return Spawn(std::move(full));
+    return Captured(
+        [&](const std::string& out, const std::string& err) { return RunProgram(full, out, err); });
   }
 
-  // Runs a shell command line; "CLI" in it stands for the program's path.
-  Result RunShell(const std::string& command) const {
-    std::string line = At(command);
-    for (std::size_t at; (at = line.find("CLI")) != std::string::npos;) {
-      line.replace(at, 3, MIRELANT_CLI_PATH);
-    }
-    return Spawn({"/bin/sh", "-c", line});
+  // Runs a command line of the system's shell, given for sh and for cmd;
+  // "CLI" in it stands for the program's path.
+  Result RunShell(const std::string& sh, const std::string& cmd) const {
+    std::string line = At(kWindows ? cmd : sh);
+    const std::string cli = kWindows ? "\"" + Cli() + "\"" : Cli();
+    for (std::size_t at; (at = line.find("CLI")) != std::string::npos;) line.replace(at, 3, cli);
+    return Captured([&](const std::string& out, const std::string& err) {
+      return RunShellLine(line, out, err);
+    });
   }
 
-  Result Spawn(std::vector<std::string> full) const {
-    std::vector<char*> argv;
-    for (std::string& a : full) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
+  // What start printed into the files it was given for stdout and stderr,
+  // and the exit status it gave back.
+  template <typename Start>
+  Result Captured(const Start& start) const {
     const std::string out_path = io_.Path("stdout"), err_path = io_.Path("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
     Result r;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << argv[0];
-      return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+    r.exit_code = start(out_path, err_path);
     r.out = ReadFile(out_path);
     r.err = ReadFile(err_path);
     return r;
   }
+
+  // A command line both shells read alike.
+  Result RunShell(const std::string& line) const { return RunShell(line, line); }
+
+  static std::string Cli() { return ProgramPath(MIRELANT_CLI_PATH); }
+
+#if !defined(_WIN32)
+  // Runs the program with stderr on a terminal (a pseudo-terminal, which turns
+  // each LF into CR LF as a terminal shows it): err is what the terminal got.
+  Result RunOnTerminal(const std::vector<std::string>& args) const {
+    Result r;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return r;
+    }
+    std::vector<std::string> full = {MIRELANT_CLI_PATH};
+    for (const std::string& a : args) full.push_back(At(a));
+    std::vector<char*> argv;
+    for (std::string& a : full) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out_path = io_.Path("stdout");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, ptsname(master), O_RDWR | O_NOCTTY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << argv[0];
+      close(master);
+      return r;
+    }
+    // Read as the program writes, until its end of the terminal is closed.
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;  // EIO: the program has closed the terminal
+      r.err.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+    r.out = ReadFile(out_path);
+    return r;
+  }
+#endif
 
   TempDir dir_;  // the files of a run
   TempDir io_;   // captured stdout and stderr, kept out of merged trees
@@ -455,28 +504,37 @@ TEST_F(CliTest, VersionGoesToStdout) {
   for (const char* option : {"--version", "-V"}) {
     const Result r = Run({option});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, std::string("mirelant-cli ") + MIRELANT_VERSION + "\n");
+    EXPECT_EQ(r.out, std::string("mirelant-cli ") + MIRELANT_VERSION + " (" MIRELANT_SYSTEM ")\n");
     EXPECT_EQ(r.err, "");
   }
 }
 
 // "-" as INPUT reads standard input, here a pipe, to its end: every reading
-// subcommand gives the bytes it gives on the file itself.
+// subcommand gives the bytes it gives on the file itself. The rules file has
+// CR LF line ends, as Windows editors write them: no CR is left in a rule.
 TEST_F(CliTest, DashReadsStandardInputForEveryReadingSubcommand) {
   std::string input;
   for (int i = 0; i < 30000; ++i)
     input.append("k").append(std::to_string(i % 7000)).append("=v|\r\n");
-  Put({{"in.txt", input}});
+  Put({{"in.txt", input}, {"rules.txt", "v|w\r\n"}});
+  const std::string quoted_rule = kWindows ? "\"v|w\"" : "'v|w'";
   for (const std::string& options : std::vector<std::string>{
-           "dedup", "shuffle --seed 9", "extract --left =", "replace --rule 'v|w'"}) {
+           "dedup", "shuffle --seed 9", "extract --left =", "replace --rule " + quoted_rule,
+           "replace --rules @rules.txt"}) {
     SCOPED_TRACE(options);
-    const Result piped = RunShell("cat @in.txt | CLI " + options + " - -o @piped.txt");
+    const Result piped = RunShell("cat @in.txt | CLI " + options + " - -o @piped.txt",
+                                  "type @in.txt | CLI " + options + " - -o @piped.txt");
     const Result direct = RunShell("CLI " + options + " @in.txt -o @direct.txt");
     EXPECT_EQ(piped.exit_code, 0) << piped.err;
     EXPECT_EQ(direct.exit_code, 0) << direct.err;
     EXPECT_EQ(piped.out, "");
     EXPECT_GT(ReadFile(dir_.Path("direct.txt")).size(), 0u);
     EXPECT_EQ(ReadFile(dir_.Path("piped.txt")), ReadFile(dir_.Path("direct.txt")));
+    if (options.starts_with("replace")) {
+      std::string replaced = input;
+      std::replace(replaced.begin(), replaced.end(), 'v', 'w');
+      EXPECT_TRUE(ReadFile(dir_.Path("direct.txt")) == replaced);
+    }
   }
 }
 
@@ -505,15 +563,19 @@ TEST_F(CliTest, DashAsOutputPutsOnlyTheResultOnStdout) {
 
   // Standard output shared with the shell, a file here: the result goes on at
   // the shell's position instead of replacing what the file already holds.
-  for (const char* redirect : {">", ">>"}) {
+  // (cmd shares one redirection among the lines of a batch file.)
+  const std::string echo_end = kWindows ? "\r\n" : "\n";  // what the shell's echo ends with
+  Put({{"steps.bat", "@echo off\r\necho head\r\n\"" + Cli() + "\" dedup " + At("@in.txt") +
+                         " -o -\r\necho tail\r\n"}});
+  for (const std::string redirect : {">", ">>"}) {
     SCOPED_TRACE(redirect);
     Put({{"log.txt", "old\r\n"}});
-    const Result shared = RunShell(
-        std::string("{ echo head; CLI dedup @in.txt -o -; echo tail; } ") + redirect + " @log.txt");
+    const Result shared =
+        RunShell("{ echo head; CLI dedup @in.txt -o -; echo tail; } " + redirect + " @log.txt",
+                 "@steps.bat " + redirect + " @log.txt");
     EXPECT_EQ(shared.exit_code, 0) << shared.err;
-    EXPECT_EQ(
-        ReadFile(dir_.Path("log.txt")),
-        std::string(redirect == std::string(">>") ? "old\r\n" : "") + "head\nb\r\na\r\ntail\n");
+    EXPECT_EQ(ReadFile(dir_.Path("log.txt")), std::string(redirect == ">>" ? "old\r\n" : "") +
+                                                  "head" + echo_end + "b\r\na\r\ntail" + echo_end);
   }
 }
 
@@ -522,7 +584,8 @@ TEST_F(CliTest, PipelineEqualsTheSameStepsOnFiles) {
   for (int i = 0; i < 5000; ++i) list.append("n").append(std::to_string(i % 1200)).append("\r\n");
   Put({{"list.txt", list}});
   const Result piped =
-      RunShell("cat @list.txt | CLI dedup - -o - | CLI shuffle - -o - --seed 1 > @out.txt");
+      RunShell("cat @list.txt | CLI dedup - -o - | CLI shuffle - -o - --seed 1 > @out.txt",
+               "type @list.txt | CLI dedup - -o - | CLI shuffle - -o - --seed 1 > @out.txt");
   const Result steps =
       RunShell("CLI dedup @list.txt -o @d.txt && CLI shuffle @d.txt -o @s.txt --seed 1");
   EXPECT_EQ(piped.exit_code, 0) << piped.err;
@@ -530,6 +593,90 @@ TEST_F(CliTest, PipelineEqualsTheSameStepsOnFiles) {
   EXPECT_EQ(piped.err, std::string(kDone) + kDone);
   EXPECT_EQ(Lines(ReadFile(dir_.Path("out.txt"))).size(), 1200u);
   EXPECT_EQ(ReadFile(dir_.Path("out.txt")), ReadFile(dir_.Path("s.txt")));
+}
+
+// What a run shows beside its results: where stderr is no terminal, exactly
+// the notes it always wrote (scripts see the same bytes); with --quiet only
+// what went wrong; with --progress the progress line too, each phase drawn
+// over the one before and wiped before the closing status.
+TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
+  std::string lines;
+  for (int i = 0; i < 3000; ++i)
+    lines.append("k").append(std::to_string(i % 1000)).append("=v\r\n");
+  Put({{"in.txt", lines}, {"empty.txt", ""}, {"tree/a.txt", "a\r\n"}});
+  const std::string generated = "文本生成完毕  共用时间：0秒\n";
+  const std::string no_lines = "输入没有任何行，未写入输出文件\n";
+  const std::string cannot_read = At("无法读取文件：@missing.txt\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err, quiet_err;
+  };
+  const Case cases[] = {
+      {{"dedup", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
+      {{"shuffle", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
+      {{"split", "@in.txt", "--parts", "3"}, 0, kDone, ""},
+      {{"merge", "@tree", "-o", "@out.txt"}, 0, kDone, ""},
+      {{"extract", "@in.txt", "-o", "@out.txt", "--left", "="}, 0, kDone, ""},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w"}, 0, kDone, ""},
+      {{"generate", "-o", "@out.txt", "--rule", "%%", "--count", "9"}, 0, generated, ""},
+      {{"dedup", "@empty.txt", "-o", "@out.txt"}, 0, no_lines, ""},
+      {{"dedup", "@missing.txt", "-o", "@out.txt"}, 1, cannot_read, cannot_read},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Result plain = Run(c.args);
+    EXPECT_EQ(plain.exit_code, c.exit_code);
+    EXPECT_EQ(plain.err, c.err);
+    std::vector<std::string> quiet = c.args;
+    quiet.push_back("--quiet");
+    const Result quieted = Run(quiet);
+    EXPECT_EQ(quieted.exit_code, c.exit_code);
+    EXPECT_EQ(quieted.err, c.quiet_err);
+  }
+
+  const Result drawn = Run({"dedup", "@in.txt", "-o", "@out.txt", "--progress"});
+  EXPECT_EQ(drawn.exit_code, 0);
+  ASSERT_TRUE(drawn.err.ends_with(kDone)) << drawn.err;
+  std::size_t at = 0;
+  for (const char* phase : {"\r读入 ", "\r处理 ", "\r写出 "}) {
+    at = drawn.err.find(phase, at);
+    ASSERT_NE(at, std::string::npos) << phase << " in " << drawn.err;
+  }
+  // The last line wiped: spaces over it, back to its start.
+  const std::string before_status = drawn.err.substr(0, drawn.err.size() - std::strlen(kDone));
+  const std::size_t wipe = before_status.rfind('\r', before_status.size() - 2);
+  ASSERT_TRUE(before_status.ends_with('\r'));
+  EXPECT_EQ(before_status.substr(wipe + 1, before_status.size() - wipe - 2),
+            std::string(before_status.size() - wipe - 2, ' '));
+
+  const Result both = Run({"dedup", "@in.txt", "-o", "@out.txt", "--progress", "--quiet"});
+  EXPECT_EQ(both.exit_code, 2);
+  EXPECT_NE(both.err.find("--progress 与 --quiet 不能同时使用"), std::string::npos) << both.err;
+}
+
+// On a terminal a run shows its progress line (at once with --progress, else
+// once it lasts a second: a short run shows none) and wipes it before the
+// closing status.
+TEST_F(CliTest, ATerminalShowsTheProgressLine) {
+  SKIP_ON_WINDOWS("a pseudo-terminal");
+#if !defined(_WIN32)
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += std::to_string(i % 1000) + "\r\n";
+  Put({{"in.txt", lines}});
+  const std::string done = "文本处理完毕  共用时间：0秒\r\n";
+  const Result brief = RunOnTerminal({"dedup", "@in.txt", "-o", "@out.txt"});
+  EXPECT_EQ(brief.exit_code, 0);
+  EXPECT_EQ(brief.err, done);
+
+  const Result shown = RunOnTerminal({"shuffle", "@in.txt", "-o", "@out.txt", "--progress"});
+  EXPECT_EQ(shown.exit_code, 0);
+  ASSERT_TRUE(shown.err.ends_with(done)) << shown.err;
+  EXPECT_TRUE(shown.err.starts_with("\r读入 ")) << shown.err;
+  EXPECT_NE(shown.err.find("\r写出 "), std::string::npos) << shown.err;
+  EXPECT_EQ(shown.err.find('\n'), shown.err.size() - 1) << "one line, drawn over itself";
+  EXPECT_EQ(ReadFile(dir_.Path("out.txt")).size(), lines.size());
+#endif
 }
 
 TEST_F(CliTest, HelpGoesToStdout) {
@@ -665,6 +812,63 @@ TEST_F(CliTest, SeededShuffleIsAReproduciblePermutation) {
   std::sort(shuffled.begin(), shuffled.end());
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(shuffled, lines);
+}
+
+// Windows' own outputs that are not plain files. One another program holds
+// open without sharing it for writing (a list open in a spreadsheet), and one
+// marked read-only, are refused with the message and exit status 1, keep
+// their bytes and get no temporary file beside them; the run is never told
+// done. NUL, and names the system takes for a device in any folder, are
+// written into and never made as files (CON is the console: without one the
+// run says it cannot write there).
+TEST_F(CliTest, WindowsOutputsThatAreNoPlainFiles) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "Windows only: sharing, the read-only attribute and device names";
+#else
+  const auto wide = [&](const std::string& name) { return PathOf(dir_.Path(name)).wstring(); };
+  struct Held {
+    const char* name;
+    std::function<std::function<void()>()> hold;  // what frees the file again
+  };
+  const Held held[] = {
+      {"held open without sharing",
+       [&]() -> std::function<void()> {
+         const HANDLE handle = CreateFileW(wide("out.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+         EXPECT_NE(handle, INVALID_HANDLE_VALUE);
+         return [handle] { CloseHandle(handle); };
+       }},
+      {"read-only attribute",
+       [&]() -> std::function<void()> {
+         EXPECT_TRUE(SetFileAttributesW(wide("out.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+         return [&] { SetFileAttributesW(wide("out.txt").c_str(), FILE_ATTRIBUTE_NORMAL); };
+       }},
+  };
+  for (const Held& c : held) {
+    SCOPED_TRACE(c.name);
+    Put({{"in.txt", "b\r\na\r\nb\r\n"}, {"out.txt", "old\r\n"}});
+    const std::vector<std::string> before = NamesBelow(dir_.path());
+    const std::function<void()> release = c.hold();
+    const Result r = Run({"dedup", "@in.txt", "-o", "@out.txt"});
+    release();
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, At("无法写入文件：@out.txt\n"));
+    EXPECT_EQ(ReadFile(dir_.Path("out.txt")), "old\r\n");
+    EXPECT_EQ(NamesBelow(dir_.path()), before) << "no temporary file is left";
+  }
+
+  Put({{"in.txt", "b\r\na\r\nb\r\n"}});
+  const std::vector<std::string> before = NamesBelow(dir_.path());
+  for (const std::string out : {"NUL", "@nul.txt", "@con.txt"}) {
+    SCOPED_TRACE(out);
+    const Result r = Run({"dedup", "@in.txt", "-o", out});
+    const bool written = r.exit_code == 0 && r.err == kDone;
+    const bool refused = r.exit_code == 1 && r.err == At("无法写入文件：" + out + "\n");
+    EXPECT_TRUE(written || (out == "@con.txt" && refused)) << r.exit_code << " " << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(NamesBelow(dir_.path()), before) << "nothing is made in the folder";
+  }
+#endif
 }
 
 TEST_F(CliTest, SeededGenerateIsReproducibleAndFollowsTheRule) {

@@ -102,7 +102,11 @@ TEST(CompareTest, EveryModeAndRuleInEveryPairOfFormats) {
               const Lines kept =
                   test::PlainCompare(sample.input, sample.other, mode, keep_duplicates, rule, true);
               EXPECT_EQ(run.Output(), FileOf(kept, input_format));
-              EXPECT_EQ(run.observer.shown_formats, std::vector<TextFormat>{input_format});
+              // Each file's format, shown with its path.
+              EXPECT_EQ(run.observer.shown_formats,
+                        (std::vector<TextFormat>{input_format, other_format}));
+              EXPECT_EQ(run.observer.shown_paths,
+                        (std::vector<std::string>{run.request.input_path, run.request.other_path}));
               ASSERT_TRUE(run.observer.summary.has_value());
               EXPECT_EQ(run.observer.summary->lines_read, 6);
               EXPECT_EQ(run.observer.summary->other_lines_read, 6);
@@ -298,8 +302,11 @@ TEST(CompareTest, AnInputWhoseFirstBlockShowsAnotherFormatIsComparedInItsOwn) {
                  test::Compare("other.txt", CompareMode::kIntersect, true));
   ASSERT_EQ(run.Run(), RunOutcome::kDone);
   EXPECT_TRUE(run.Output() == expected);
+  // The input's format as its first block shows it, the other file's, then
+  // the input's own and the other file's again, taken into UTF-8 this time.
   EXPECT_EQ(run.observer.shown_formats,
-            (std::vector<TextFormat>{{Encoding::kGbk, false, LineEnd::kLf}, kUtf8Lf}));
+            (std::vector<TextFormat>{
+                {Encoding::kGbk, false, LineEnd::kLf}, kGbkCrLf, kUtf8Lf, kGbkCrLf}));
 }
 
 }  // namespace

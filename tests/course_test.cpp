@@ -213,52 +213,162 @@ TEST(CourseTest, StoppedRunLeavesTheOldOutputAndNoTemporaryFile) {
   }
 }
 
-// Reading an input tells its progress up to the file's size, and generating up
-// to the count, in about a hundred reports at most; work of unknown length is
-// told as such (0 of 0). The summary tells what the run did, its line counts
-// exact whether or not the last line has its line end, in GBK with CR LF and in
-// UTF-8 with LF.
-TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
+// A stop asked for as any phase of any operation begins, or halfway through
+// it, is noticed before the run tells anything more: every long loop asks
+// whether to go on at least as often as it reports, so on a large input a stop
+// acts within a hundredth of a phase. The run then ends as a stopped one does
+// (a split keeps the parts it put in place before the stop, and only them).
+TEST(CourseTest, StopAskedInAnyPhaseIsNoticedInThatPhase) {
+  struct Case {
+    RunSetup setup;
+    Phase phase;
+    double part;  // of the phase's total done when the stop is asked for
+    RunTuning tuning = {};
+  };
+  // Lines enough for many questions in every phase (a question every 65,536
+  // lines or 1 MB); the read is asked between steps of 8 MB.
+  const std::string lines = NumberedLines(400000, 150000);
+  RunTuning one_at_a_time;  // extract line by line
+  one_at_a_time.extract_parallel_from = SIZE_MAX;
+  RunTuning small_blocks;  // split counts in many blocks, in two halves at once
+  small_blocks.split_block_bytes = 64 << 10;
+  small_blocks.split_parallel_from = 1 << 20;
+  const Params left = Extract(ExtractMode::kLeft, "9");
+  using enum Phase;
+  using enum Operation;
+  const Case cases[] = {
+      {{kRemoveDuplicates, lines, NoParams()}, kRead, 0},
+      {{kRemoveDuplicates, lines, NoParams()}, kWork, 0},
+      {{kRemoveDuplicates, lines, NoParams()}, kWork, 0.5},
+      {{kRemoveDuplicates, lines, NoParams()}, kWrite, 0},
+      {{kRemoveDuplicates, lines, NoParams()}, kWrite, 0.5},
+      {{kShuffle, lines, NoParams()}, kRead, 0},
+      {{kShuffle, lines, NoParams()}, kWork, 0},
+      {{kShuffle, lines, NoParams()}, kWork, 0.5},
+      {{kShuffle, lines, NoParams()}, kWrite, 0},
+      {{kShuffle, lines, NoParams()}, kWrite, 0.5},
+      {{kExtract, lines, left}, kRead, 0},
+      {{kExtract, lines, left}, kWork, 0},
+      {{kExtract, lines, left}, kWork, 0.5},
+      {{kExtract, lines, left}, kWork, 0.5, one_at_a_time},
+      {{kReplace, lines, Rules("1|x\r\n2|yy")}, kRead, 0},
+      {{kReplace, lines, Rules("1|x\r\n2|yy")}, kWork, 0},
+      {{kReplace, lines, Rules("1|x\r\n2|yy")}, kWork, 0.5},
+      {{kReplace, lines, Rules("\n|x\r\n2|yy")}, kWork, 0.5},  // the whole text, rule by rule
+      {{kSplit, lines, Parts(40)}, kRead, 0, small_blocks},
+      {{kSplit, lines, Parts(40)}, kRead, 0.5, small_blocks},
+      {{kSplit, lines, Parts(40)}, kWrite, 0, small_blocks},
+      {{kSplit, lines, Parts(40)}, kWrite, 0.5, small_blocks},
+      {{kMerge, lines, NoParams()}, kRead, 0},
+      {{kMerge, lines, NoParams()}, kWork, 0},
+      {{kMerge, lines, NoParams()}, kWrite, 0},
+      {{kGenerate, "", Generate("%%%%%%", 400000)}, kWork, 0},
+      {{kGenerate, "", Generate("%%%%%%", 400000)}, kWork, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << InfoOf(c.setup.op).name << ", phase "
+                                    << static_cast<int>(c.phase) << " at " << c.part);
+    FolderRun run(c.setup.op);
+    Prepare(c.setup, run);
+    run.request.tuning = c.tuning;
+    const std::string old_output =
+        c.setup.op == kSplit ? PartFileName(run.request.input_path, 1) : run.Path("out.txt");
+    test::WriteFile(old_output, "old\r\n");
+    const std::set<std::filesystem::path> before = Listing(run.dir);
+    run.observer.stop_in = c.phase;
+    run.observer.stop_in_part = c.part;
+
+    EXPECT_EQ(run.Run(), RunOutcome::kStopped);
+    const test::ScriptedObserver& observer = run.observer;
+    ASSERT_TRUE(observer.reports_at_stop.has_value()) << "the phase came";
+    EXPECT_EQ(observer.reports_at_notice, observer.reports_at_stop) << "noticed before a report";
+    EXPECT_EQ(observer.progress.size(), *observer.reports_at_stop) << "nothing told after it";
+    EXPECT_EQ(observer.progress.back().phase, c.phase);
+    EXPECT_EQ(observer.status, texts::kStoppedStatus);
+    EXPECT_TRUE(observer.messages.empty());
+    if (c.setup.op == kSplit && c.phase == kWrite && c.part > 0) {
+      std::set<std::filesystem::path> parts = before;
+      for (int i = 1; i <= 40; ++i) parts.insert(PartFileName(run.request.input_path, i));
+      const std::set<std::filesystem::path> now = Listing(run.dir);
+      EXPECT_TRUE(std::includes(parts.begin(), parts.end(), now.begin(), now.end()))
+          << "no temporary file";
+      EXPECT_LT(now.size(), parts.size()) << "not every part";
+      continue;
+    }
+    EXPECT_EQ(test::ReadFile(old_output), "old\r\n");
+    EXPECT_EQ(Listing(run.dir), before);
+  }
+}
+
+// A run tells its phases in order, each from 0 up to its total, reading up to
+// the file's size, in about a hundred reports a phase at most; how far the
+// whole run is never goes back and ends at 1 once the output is in place. The
+// summary tells what the run did, its line counts exact whether or not the
+// last line has its line end, in GBK with CR LF and in UTF-8 with LF, and its
+// byte counts as the files hold them on disk: a mark included, UTF-16 as
+// UTF-16.
+TEST(CourseTest, ProgressGoesThroughThePhasesOnceAndTheSummaryTellsWhatWasDone) {
   // The summary's counts in the order of RunSummary; -1 where it has none.
   struct Counts {
     std::int64_t lines_read, lines_written, bytes_read, bytes_written, parts, files;
   };
   struct Case {
     RunSetup setup;
-    std::optional<std::pair<std::int64_t, std::int64_t>> last_progress;
+    std::vector<Phase> phases;
     Counts summary;
+    std::int64_t read = -1;  // the bytes of the read phase; -1: the input's
   };
   const std::string lines = NumberedLines(1000, 500);
   const std::string ten = NumberedLines(10, 10);
   const std::string ten_unended = ten.substr(0, ten.size() - 2);
+  const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("a\0\r\0\n\0a\0\r\0\n\0", 12);
   const auto size = [](const std::string& text) { return static_cast<std::int64_t>(text.size()); };
   const Params three_parts = Parts(3);
   const Params left_of_comma = Extract(ExtractMode::kLeft, ",");
+  using enum Phase;
   const Case cases[] = {
       {{Operation::kRemoveDuplicates, lines, NoParams()},
-       std::pair(0, 0),
+       {kRead, kWork, kWrite},
        {1000, 500, size(lines), size(NumberedLines(500, 500)), -1, -1}},
-      {{Operation::kShuffle, "a\r\nb\r\nc", NoParams()}, std::pair(0, 0), {3, 3, 7, 9, -1, -1}},
-      {{Operation::kShuffle, "a\nb\n一\n", NoParams()}, std::pair(0, 0), {3, 3, 8, 8, -1, -1}},
-      {{Operation::kExtract, "a,b\r\nc\r\n", left_of_comma}, std::pair(0, 0), {2, 2, 8, 5, -1, -1}},
-      {{Operation::kExtract, "a,b\r\nc", left_of_comma}, std::pair(0, 0), {2, 2, 6, 5, -1, -1}},
-      {{Operation::kSplit, ten, three_parts}, std::nullopt, {10, -1, -1, -1, 3, -1}},
-      {{Operation::kSplit, ten_unended, three_parts}, std::nullopt, {10, -1, -1, -1, 3, -1}},
-      {{Operation::kSplit, "一\n二\n三\n", three_parts}, std::nullopt, {3, -1, -1, -1, 3, -1}},
-      {{Operation::kSplit, "一\n二\n三", three_parts}, std::nullopt, {3, -1, -1, -1, 3, -1}},
-      {{Operation::kReplace, "aaa", Rules("a|bb\r\nb|c")}, std::pair(0, 0), {1, 1, 3, 6, -1, -1}},
-      {{Operation::kGenerate, "", Generate("#", 1000)},
-       std::pair(1000, 1000),
-       {-1, 1000, -1, -1, -1, -1}},
-      {{Operation::kMerge, "x\r\n", NoParams()}, std::pair(0, 0), {-1, -1, -1, 6, -1, 2}},
-      // The other file holds a, a: the input's first and third lines.
+      {{Operation::kRemoveDuplicates, utf16, NoParams()},
+       {kRead, kWork, kWrite},
+       {2, 1, 14, 8, -1, -1}},
+      {{Operation::kShuffle, "a\r\nb\r\nc", NoParams()},
+       {kRead, kWork, kWrite},
+       {3, 3, 7, 9, -1, -1}},
+      {{Operation::kShuffle, "a\nb\n一\n", NoParams()},
+       {kRead, kWork, kWrite},
+       {3, 3, 8, 8, -1, -1}},
+      {{Operation::kShuffle,
+        "\xEF\xBB\xBF"
+        "a\nb\n",
+        NoParams()},
+       {kRead, kWork, kWrite},
+       {2, 2, 7, 7, -1, -1}},
+      {{Operation::kExtract, "a,b\r\nc\r\n", left_of_comma}, {kRead, kWork}, {2, 2, 8, 5, -1, -1}},
+      {{Operation::kExtract, "a,b\r\nc", left_of_comma}, {kRead, kWork}, {2, 2, 6, 5, -1, -1}},
+      {{Operation::kSplit, ten, three_parts}, {kRead, kWrite}, {10, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, ten_unended, three_parts}, {kRead, kWrite}, {10, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, "一\n二\n三\n", three_parts}, {kRead, kWrite}, {3, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, "一\n二\n三", three_parts}, {kRead, kWrite}, {3, -1, -1, -1, 3, -1}},
+      {{Operation::kSplit, utf16, three_parts}, {kRead, kWrite}, {2, -1, -1, -1, 3, -1}},
+      {{Operation::kReplace, "aaa", Rules("a|bb\r\nb|c")}, {kRead, kWork}, {1, 1, 3, 6, -1, -1}},
+      {{Operation::kReplace, utf16, Rules("a|bb")}, {kRead, kWork}, {2, 2, 14, 18, -1, -1}},
+      {{Operation::kGenerate, "", Generate("#", 1000)}, {kWork}, {-1, 1000, -1, -1, -1, -1}},
+      {{Operation::kMerge, "x\r\n", NoParams()}, {kRead, kWork, kWrite}, {-1, -1, -1, 6, -1, 2}},
+      {{Operation::kMerge, utf16, NoParams()}, {kRead, kWork, kWrite}, {-1, -1, -1, 26, -1, 2}},
+      // The other file holds a, a (6 bytes): the input's first and third
+      // lines. The read phase reads both files; an input whose repeats stay
+      // is read a wave at a time in the work phase, after the other file.
       {{Operation::kCompare, "a\r\nb\r\na\r\nc", test::Compare("o.txt", CompareMode::kSubtract)},
-       std::pair(0, 0),
-       {4, 2, 10, 6, -1, -1}},
+       {kRead, kWork, kWrite},
+       {4, 2, 10, 6, -1, -1},
+       16},
       {{Operation::kCompare, "a\r\nb\r\na\r\nc",
         test::Compare("o.txt", CompareMode::kIntersect, true)},
-       std::pair(10, 10),
-       {4, 2, 10, 6, -1, -1}},
+       {kRead, kWork},
+       {4, 2, 10, 6, -1, -1},
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << InfoOf(c.setup.op).name << " on "
@@ -266,27 +376,49 @@ TEST(CourseTest, ProgressReachesItsTotalAndTheSummaryTellsWhatWasDone) {
     FolderRun run(c.setup.op);
     Prepare(c.setup, run);
     EXPECT_EQ(run.Run(), RunOutcome::kDone);
-    const test::ScriptedObserver& observer = run.observer;
-    if (c.last_progress) {
-      ASSERT_FALSE(observer.progress.empty());
-      EXPECT_EQ(observer.progress.back(), *c.last_progress);
+    const std::vector<Progress>& progress = run.observer.progress;
+    ASSERT_FALSE(progress.empty());
+    std::vector<Phase> phases;
+    double whole = 0;
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+      const Progress& p = progress[i];
+      if (phases.empty() || phases.back() != p.phase) {
+        phases.push_back(p.phase);
+        EXPECT_EQ(p.done, 0) << "a phase starts at 0";
+      } else {
+        EXPECT_GE(p.done, progress[i - 1].done);
+      }
+      if (p.total > 0) {
+        EXPECT_LE(p.done, p.total);
+      }
+      if (p.whole) {
+        EXPECT_GE(*p.whole, whole) << "report " << i;
+        whole = *p.whole;
+      }
     }
-    if (c.setup.op != Operation::kGenerate && c.setup.op != Operation::kMerge &&
-        c.setup.op != Operation::kSplit) {
-      const auto read = static_cast<std::int64_t>(c.setup.input.size());
-      EXPECT_NE(
-          std::find(observer.progress.begin(), observer.progress.end(), std::make_pair(read, read)),
-          observer.progress.end())
+    EXPECT_EQ(phases, c.phases);
+    EXPECT_EQ(progress.back().whole, std::optional<double>(1.0));
+    EXPECT_LE(progress.size(), 110u * c.phases.size());
+    if (c.setup.op != Operation::kGenerate && c.setup.op != Operation::kMerge) {
+      const std::int64_t read = c.read >= 0 ? c.read : size(c.setup.input);
+      EXPECT_NE(std::find_if(progress.begin(), progress.end(),
+                             [read](const Progress& p) {
+                               return p.phase == Phase::kRead && p.done == read && p.total == read;
+                             }),
+                progress.end())
           << "the whole input read";
     }
-    EXPECT_LE(observer.progress.size(), 210u);
-    ASSERT_TRUE(observer.summary.has_value());
-    EXPECT_EQ(observer.summary->lines_read.value_or(-1), c.summary.lines_read);
-    EXPECT_EQ(observer.summary->lines_written.value_or(-1), c.summary.lines_written);
-    EXPECT_EQ(observer.summary->bytes_read.value_or(-1), c.summary.bytes_read);
-    EXPECT_EQ(observer.summary->bytes_written.value_or(-1), c.summary.bytes_written);
-    EXPECT_EQ(observer.summary->parts.value_or(-1), c.summary.parts);
-    EXPECT_EQ(observer.summary->files.value_or(-1), c.summary.files);
+    ASSERT_TRUE(run.observer.summary.has_value());
+    const RunSummary& summary = *run.observer.summary;
+    EXPECT_EQ(summary.lines_read.value_or(-1), c.summary.lines_read);
+    EXPECT_EQ(summary.lines_written.value_or(-1), c.summary.lines_written);
+    EXPECT_EQ(summary.bytes_read.value_or(-1), c.summary.bytes_read);
+    EXPECT_EQ(summary.bytes_written.value_or(-1), c.summary.bytes_written);
+    EXPECT_EQ(summary.parts.value_or(-1), c.summary.parts);
+    EXPECT_EQ(summary.files.value_or(-1), c.summary.files);
+    if (summary.bytes_written) {
+      EXPECT_EQ(*summary.bytes_written, size(run.Output())) << "as the file holds them";
+    }
   }
 }
 

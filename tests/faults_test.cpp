@@ -10,6 +10,14 @@
 // Whatever fails, the run shows the one right message, an existing output file
 // keeps its old bytes, no temporary file stays in the folder, and the next run
 // in the same process works.
+//
+// The seam's faults are put into both of its sides. On Windows the real
+// failures are those of Windows: a file marked read-only, a file another
+// program holds open without sharing it, a path longer than MAX_PATH, and
+// devices (NUL) in the place of named pipes.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -17,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -31,9 +40,11 @@
 #include "faulty_syscalls.h"
 #include "folder_run.h"
 #include "in_child.h"
+#include "links.h"
 #include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/files.h"
+#include "platform.h"
 #include "temp_dir.h"
 
 namespace mirelant::ops {
@@ -43,7 +54,6 @@ namespace fs = std::filesystem;
 using test::Faults;
 using test::FaultsInForce;
 using test::FolderRun;
-using test::InChild;
 using test::ReadFile;
 using test::ScriptedObserver;
 using test::TempDir;
@@ -51,11 +61,8 @@ using test::WriteFile;
 
 // Every name below folder, relative to it.
 std::set<std::string> EntriesOf(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    names.insert(entry.path().lexically_relative(folder).string());
-  }
-  return names;
+  const std::vector<std::string> names = test::NamesBelow(folder);
+  return std::set<std::string>(names.begin(), names.end());
 }
 
 // ---------------------------------------------------------------------------
@@ -207,6 +214,7 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
     const char* name;
     Faults faults;
     Expect expect;
+    bool posix_only = false;  // a call the Windows side never makes
   };
   const auto with = [](auto set) {
     Faults f;
@@ -219,9 +227,11 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
       {"writes take nothing", with([](Faults& f) { f.writes_take_nothing = true; }),
        Expect::kCannotWrite},
       {"close fails", with([](Faults& f) { f.close_fails = true; }), Expect::kCannotWrite},
+      {"flushing to the disk fails", with([](Faults& f) { f.flush_fails = true; }),
+       Expect::kCannotWrite},
       {"rename fails", with([](Faults& f) { f.rename_fails = true; }), Expect::kCannotWrite},
       {"naming the unnamed file fails", with([](Faults& f) { f.link_fails = true; }),
-       Expect::kCannotWrite},
+       Expect::kCannotWrite, true},
       {"rename of a named temporary file fails", with([](Faults& f) {
          f.no_unnamed_files = true;
          f.rename_fails = true;
@@ -246,6 +256,7 @@ TEST(FaultsTest, EveryOperationUnderEveryFault) {
     const std::vector<std::string> clean = CleanOutputs(setup);
     for (const Case& c : cases) {
       if (c.expect == Expect::kCannotRead && !setup.reads_input) continue;
+      if (c.posix_only && test::kWindows) continue;
       const std::string what = std::string(setup.name) + ", " + c.name;
       Scene scene(setup);
       std::optional<RunOutcome> outcome;
@@ -302,6 +313,7 @@ TEST(FaultsTest, DiskFullAfterTheFirstMegabytes) {
 TEST(FaultsTest, ReplacedOutputKeepsItsPermissions) {
   // The new content arrives as a new file moved over the old one; a private
   // file must stay private, a read-only one read-only.
+  SKIP_ON_WINDOWS("POSIX permissions (a read-only file is refused on Windows)");
   for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                fs::perms::owner_read | fs::perms::group_read}) {
     FolderRun run(Operation::kRemoveDuplicates);
@@ -329,11 +341,12 @@ std::pair<RunOutcome, std::vector<std::string>> Dedup(const std::string& input,
   return {outcome, observer.messages};
 }
 
-// Checks, in a child, that dedup of input into out stops with the write
-// message, leaves out as it was and adds no file to its folder, and that a
-// small run afterwards works.
+// Checks that dedup of input into out stops with the write message, leaves
+// out as it was and adds no file to its folder, and that a small run
+// afterwards (once release has ended what made the write fail) works.
 std::string ExpectWriteFailure(const std::string& input, const std::string& out,
-                               const std::string& small_input) {
+                               const std::string& small_input,
+                               const std::function<void()>& release = {}) {
   std::string failures;
   const auto expect = [&](bool ok, const std::string& what) {
     if (!ok) failures += what + "; ";
@@ -349,6 +362,7 @@ std::string ExpectWriteFailure(const std::string& input, const std::string& out,
   expect(ReadFile(out) == old, "the old output changed");
   expect(count() == entries, "a file was left in the folder");
 
+  if (release) release();
   expect(Dedup(small_input, out).first == RunOutcome::kDone, "the next run failed");
   expect(ReadFile(out) == "small\r\n", "the next run wrote the wrong output");
   return failures;
@@ -361,23 +375,28 @@ std::string DistinctLines(int count) {
 }
 
 TEST(FaultsTest, FileSizeLimitStopsTheWriteMidway) {
+  SKIP_ON_WINDOWS("file-size limits");
+#if !defined(_WIN32)
   TempDir dir;
   WriteFile(dir.Path("in.txt"), DistinctLines(20000));  // about 400 KB
   WriteFile(dir.Path("small.txt"), "small");
   WriteFile(dir.Path("out.txt"), kOld);
-  const std::string report = InChild([&] {
+  const std::string report = test::InChild([&] {
     IgnoreFileSizeSignal();  // as both programs do: the write then fails with EFBIG
     const rlimit limit{64 << 10, 64 << 10};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
     return ExpectWriteFailure(dir.Path("in.txt"), dir.Path("out.txt"), dir.Path("small.txt"));
   });
   EXPECT_EQ(report, "");
+#endif
 }
 
 TEST(FaultsTest, TheProgramOutlivesTheFileSizeLimit) {
   // The real mirelant-cli, started with the signal's default disposition
   // under a limit its output passes: a message and exit 1, not death by
   // SIGXFSZ, and the old output stays.
+  SKIP_ON_WINDOWS("file-size limits and SIGXFSZ");
+#if !defined(_WIN32)
   TempDir dir;
   WriteFile(dir.Path("in.txt"), DistinctLines(20000));
   WriteFile(dir.Path("out.txt"), kOld);
@@ -404,14 +423,17 @@ TEST(FaultsTest, TheProgramOutlivesTheFileSizeLimit) {
   EXPECT_EQ(ReadFile(dir.Path("out.txt")), kOld);
   fs::remove(dir.Path("stderr"));
   EXPECT_EQ(EntriesOf(dir.path()), entries);
+#endif
 }
 
 TEST(FaultsTest, SmallFileSystemFillsUp) {
+  SKIP_ON_WINDOWS("a file system mounted in a mount namespace");
+#if !defined(_WIN32)
   TempDir dir;
   WriteFile(dir.Path("in.txt"), DistinctLines(20000));
   WriteFile(dir.Path("small.txt"), "small");
   fs::create_directory(dir.Path("mnt"));
-  const std::string report = InChild([&] {
+  const std::string report = test::InChild([&] {
     // A file system of its own in a mount namespace of its own: it goes away
     // with the child.
     if (unshare(CLONE_NEWNS) != 0) return std::string("skip: no mount namespace");
@@ -426,6 +448,7 @@ TEST(FaultsTest, SmallFileSystemFillsUp) {
   });
   if (report.starts_with("skip: ")) GTEST_SKIP() << report;
   EXPECT_EQ(report, "");
+#endif
 }
 
 TEST(FaultsTest, MergePassesOverWhatCannotBeListedOrRead) {
@@ -460,48 +483,76 @@ TEST(FaultsTest, TheOutputIsTheFileThePathNames) {
     for (int i = 0; i < 80; ++i) name += "文";
     return name + ".txt";
   }();
+  // More than MAX_PATH (260) characters: five folders of 60 and the name.
+  const std::string long_path = [] {
+    std::string path;
+    for (char c = 'a'; c < 'f'; ++c) path += std::string(60, c) + "/";
+    return path + "out.txt";
+  }();
   struct Case {
     const char* name;
-    std::string out;     // the path the run is given
-    std::string target;  // the file that must then hold the result
-    std::function<void(const TempDir&)> prepare;
+    std::string out;                              // the path the run is given
+    std::string target;                           // the file that must then hold the result
+    std::function<bool(const TempDir&)> prepare;  // false: the system would not make it
+    bool long_form = false;                       // on Windows, the paths in the \\?\ form
+    bool posix_only = false;                      // the Windows side does not read links back
   };
   const Case cases[] = {
       {"a link to a file", "out.txt", "real/t.txt",
-       [](const TempDir& d) { fs::create_symlink(d.Path("real/t.txt"), d.Path("out.txt")); }},
+       [](const TempDir& d) {
+         return test::MakeFileLink(d.Path("real/t.txt"), d.Path("out.txt"));
+       }},
       {"a relative link through a chain of links", "out.txt", "real/t.txt",
        [](const TempDir& d) {
-         fs::create_symlink("real/t.txt", d.Path("middle"));
-         fs::create_symlink("middle", d.Path("out.txt"));
+         return test::MakeFileLink("real/t.txt", d.Path("middle")) &&
+                test::MakeFileLink("middle", d.Path("out.txt"));
        }},
       {"a dangling link creates its target", "out.txt", "real/new.txt",
-       [](const TempDir& d) { fs::create_symlink("real/new.txt", d.Path("out.txt")); }},
+       [](const TempDir& d) { return test::MakeFileLink("real/new.txt", d.Path("out.txt")); },
+       false, true},
       {"a file with another hard link keeps it", "out.txt", "real/t.txt",
        [](const TempDir& d) {
          fs::remove(d.Path("real/t.txt"));
          WriteFile(d.Path("out.txt"), kOld);
          fs::create_hard_link(d.Path("out.txt"), d.Path("real/t.txt"));
+         return true;
        }},
       {"a name of 255 bytes", std::string(255, 'n'), std::string(255, 'n'), nullptr},
       {"80 Chinese characters and .txt", chinese_80, chinese_80, nullptr},
+      {"a path longer than MAX_PATH", long_path, long_path,
+       [&](const TempDir& d) {
+         WriteFile(test::LongForm(d.Path(long_path)), kOld);
+         return true;
+       },
+       true},
   };
+  std::vector<std::string> unmade;  // links this user may not make
   for (const Case& c : cases) {
+    if (c.posix_only && test::kWindows) continue;
+    SCOPED_TRACE(c.name);
     TempDir dir;
+    const auto path = [&](const std::string& name) {
+      return c.long_form ? test::LongForm(dir.Path(name)) : dir.Path(name);
+    };
     WriteFile(dir.Path("in.txt"), kDedupInput);
     WriteFile(dir.Path("real/t.txt"), kOld);
-    if (c.prepare) c.prepare(dir);
+    if (c.prepare && !c.prepare(dir)) {
+      unmade.push_back(c.name);
+      continue;
+    }
     std::set<std::string> entries = EntriesOf(dir.path());
     entries.insert(c.target);
-    const auto [outcome, messages] = Dedup(dir.Path("in.txt"), dir.Path(c.out));
-    EXPECT_EQ(outcome, RunOutcome::kDone) << c.name;
-    EXPECT_TRUE(messages.empty()) << c.name << ": " << testing::PrintToString(messages);
-    EXPECT_EQ(ReadFile(dir.Path(c.target)), kDedupOutput) << c.name;
-    EXPECT_EQ(ReadFile(dir.Path(c.out)), kDedupOutput) << c.name;
-    EXPECT_EQ(EntriesOf(dir.path()), entries) << c.name << ": no file added, no link replaced";
+    const auto [outcome, messages] = Dedup(dir.Path("in.txt"), path(c.out));
+    EXPECT_EQ(outcome, RunOutcome::kDone);
+    EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
+    EXPECT_EQ(ReadFile(path(c.target)), kDedupOutput);
+    EXPECT_EQ(ReadFile(path(c.out)), kDedupOutput);
+    EXPECT_EQ(EntriesOf(dir.path()), entries) << "no file added, no link replaced";
     if (c.out != c.target) {
-      EXPECT_EQ(fs::equivalent(dir.Path(c.out), dir.Path(c.target)), true) << c.name;
+      EXPECT_EQ(fs::equivalent(path(c.out), path(c.target)), true);
     }
   }
+  if (!unmade.empty()) GTEST_SKIP() << "links not made: " << testing::PrintToString(unmade);
 }
 
 TEST(FaultsTest, AnOutputThatKeepsItsIdentityKeepsTheResultWhenTheCopyFails) {
@@ -533,6 +584,8 @@ TEST(FaultsTest, AnOutputThatKeepsItsIdentityKeepsTheResultWhenTheCopyFails) {
 }
 
 TEST(FaultsTest, AFileOfAnotherOwnerKeepsItsOwner) {
+  SKIP_ON_WINDOWS("POSIX owners");
+#if !defined(_WIN32)
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
   TempDir dir;
   WriteFile(dir.Path("in.txt"), kDedupInput);
@@ -546,9 +599,46 @@ TEST(FaultsTest, AFileOfAnotherOwnerKeepsItsOwner) {
   ASSERT_EQ(stat(dir.Path("out.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);
   EXPECT_EQ(EntriesOf(dir.path()), entries);
+#endif
 }
 
 TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
+#if defined(_WIN32)
+  // On Windows: a file marked read-only, and a file another program holds
+  // open without sharing it for writing (a list open in a spreadsheet). Each
+  // is refused, keeps its bytes and gets no temporary file beside it; once
+  // it is free, the next run writes it.
+  struct Case {
+    const char* name;
+    // Makes the output unwritable; what frees it again.
+    std::function<std::function<void()>(const std::wstring& out)> hold;
+  };
+  const Case cases[] = {
+      {"read-only attribute",
+       [](const std::wstring& out) -> std::function<void()> {
+         EXPECT_TRUE(SetFileAttributesW(out.c_str(), FILE_ATTRIBUTE_READONLY));
+         return [out] { SetFileAttributesW(out.c_str(), FILE_ATTRIBUTE_NORMAL); };
+       }},
+      {"held open by another program",
+       [](const std::wstring& out) -> std::function<void()> {
+         const HANDLE held = CreateFileW(out.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, 0, nullptr);
+         EXPECT_NE(held, INVALID_HANDLE_VALUE);
+         return [held] { CloseHandle(held); };
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.Path("in.txt"), DistinctLines(20000));
+    WriteFile(dir.Path("small.txt"), "small");
+    WriteFile(dir.Path("out.txt"), kOld);
+    const std::function<void()> release = c.hold(test::PathOf(dir.Path("out.txt")).wstring());
+    EXPECT_EQ(
+        ExpectWriteFailure(dir.Path("in.txt"), dir.Path("out.txt"), dir.Path("small.txt"), release),
+        "")
+        << c.name;
+  }
+#else
   // As a user without the powers of root (nobody, in a child), in a folder
   // that would let a rename replace the file all the same.
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
@@ -574,7 +664,7 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
     ASSERT_EQ(chown(dir.Path("out.txt").c_str(), c.owner, c.owner), 0);
     fs::permissions(dir.Path("out.txt"), c.mode);
     const auto entries = EntriesOf(dir.path());
-    const std::string report = InChild([&] {
+    const std::string report = test::InChild([&] {
       if (setgid(65534) != 0 || setuid(65534) != 0) return std::string("cannot become nobody");
       // A root folder closed to other users (a fresh chroot) hides the input.
       if (access(dir.Path("in.txt").c_str(), R_OK) != 0) {
@@ -597,11 +687,23 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
     EXPECT_EQ(info.st_uid, c.owner) << c.name;
     EXPECT_EQ(EntriesOf(dir.path()), entries) << c.name;
   }
+#endif
 }
 
 TEST(FaultsTest, ANamedPipeIsWrittenIntoNotReplaced) {
   TempDir dir;
   WriteFile(dir.Path("in.txt"), kDedupInput);
+#if defined(_WIN32)
+  // Windows' null device, by its name and as a name in a folder (the system
+  // takes such names for the device): written into, nothing made or replaced.
+  const auto entries = EntriesOf(dir.path());
+  for (const std::string& out : {std::string("NUL"), dir.Path("nul")}) {
+    const auto [outcome, messages] = Dedup(dir.Path("in.txt"), out);
+    EXPECT_EQ(outcome, RunOutcome::kDone) << out;
+    EXPECT_TRUE(messages.empty()) << out << ": " << testing::PrintToString(messages);
+    EXPECT_EQ(EntriesOf(dir.path()), entries) << out;
+  }
+#else
   ASSERT_EQ(mkfifo(dir.Path("out.txt").c_str(), 0600), 0);
   const auto entries = EntriesOf(dir.path());
   std::string received;
@@ -613,6 +715,7 @@ TEST(FaultsTest, ANamedPipeIsWrittenIntoNotReplaced) {
   EXPECT_EQ(received, kDedupOutput);
   EXPECT_TRUE(fs::is_fifo(dir.Path("out.txt")));
   EXPECT_EQ(EntriesOf(dir.path()), entries);
+#endif
 }
 
 }  // namespace

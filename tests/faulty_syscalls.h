@@ -1,19 +1,17 @@
 #pragma once
 // System calls that fail as a test says: a disk that fills up, writes that
-// take nothing or a little at a time, interrupted calls, failed close, rename
-// and link, outputs and inputs that cannot be opened, reads that fail midway,
+// take nothing or a little at a time, interrupted calls, failed flush, close,
+// rename and link, outputs and inputs that cannot be opened, reads that fail midway,
 // inputs that change while they are read, kernel copies that cannot be made,
 // folders that cannot be listed. Put in through the system-call seam for as
-// long as a FaultsInForce lives. The tests that use them run on one thread,
-// so a plain global holds the faults.
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// long as a FaultsInForce lives, over either of its sides (Linux's, Windows').
+// The tests that use them run on one thread, so a plain global holds the
+// faults.
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +28,7 @@ struct Faults {
   bool output_open_fails = false;
   bool input_open_fails = false;
   bool read_fails_midway = false;  // the first read gives 3 bytes, the next EIO
+  bool flush_fails = false;        // the data cannot be made to reach the disk
   bool close_fails = false;        // the descriptor is closed, but EIO is reported
   bool rename_fails = false;
   bool link_fails = false;
@@ -80,7 +79,7 @@ inline ssize_t Read(int fd, void* buffer, std::size_t size) {
   return Real().read(fd, buffer, size);
 }
 
-inline ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t at) {
+inline ssize_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t at) {
   if (g_faults.reads_at_fail_after_copy && g_faults.copies > 0) return errno = EIO, -1;
   return Real().pread(fd, buffer, size, at);
 }
@@ -104,8 +103,8 @@ inline ssize_t Write(int fd, const void* buffer, std::size_t size) {
 
 // A kernel copy lands on the same faulty disk: its bytes are read and then
 // written through Write.
-inline ssize_t CopyFileRange(int fd_in, off_t* offset_in, int fd_out, off_t* offset_out,
-                             std::size_t size, unsigned flags) {
+inline ssize_t CopyFileRange(int fd_in, std::int64_t* offset_in, int fd_out,
+                             std::int64_t* offset_out, std::size_t size, unsigned flags) {
   ++g_faults.copies;
   if (g_faults.copy_error != 0) return errno = g_faults.copy_error, -1;
   if (offset_out != nullptr || flags != 0) return errno = EINVAL, -1;
@@ -116,6 +115,11 @@ inline ssize_t CopyFileRange(int fd_in, off_t* offset_in, int fd_out, off_t* off
   const ssize_t written = Write(fd_out, buffer, static_cast<std::size_t>(got));
   if (written > 0) *offset_in += written;
   return written;
+}
+
+inline int Flush(int fd) {
+  if (g_faults.flush_fails) return errno = EIO, -1;
+  return Real().flush(fd);
 }
 
 inline int Close(int fd) {
@@ -129,23 +133,23 @@ inline int Rename(const char* from, const char* to) {
   return Real().rename(from, to);
 }
 
-inline int Linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) {
+inline int LinkOpenFile(int fd, const char* path) {
   if (g_faults.link_fails) return errno = EMLINK, -1;
-  return Real().linkat(olddirfd, oldpath, newdirfd, newpath, flags);
+  return Real().link_open_file(fd, path);
 }
 
-inline int Stat(int fd, struct stat* info) {
+inline int Stat(int fd, FileStatus* info) {
   const int result = Real().fstat(fd, info);
-  if (result != 0 || !S_ISREG(info->st_mode)) return result;
+  if (result != 0 || info->type != FileType::kRegular) return result;
   // A writer appended while the file was read, or once a copy from it began.
   if ((g_faults.input_changes && g_faults.calls++ > 0) ||
       (g_faults.changes_after_copy && g_faults.copies > 0)) {
-    ++info->st_size;
+    ++info->size;
   }
   return result;
 }
 
-inline DIR* Opendir(const char* path) {
+inline FolderStream* Opendir(const char* path) {
   if (Holds(path, g_faults.unlistable)) return errno = EACCES, nullptr;
   return Real().opendir(path);
 }
@@ -157,10 +161,11 @@ inline const SysCalls kCalls = [] {
   calls.pread = ReadAt;
   calls.write = Write;
   calls.copy_file_range = CopyFileRange;
+  calls.flush = Flush;
   calls.close = Close;
   calls.fstat = Stat;
   calls.rename = Rename;
-  calls.linkat = Linkat;
+  calls.link_open_file = LinkOpenFile;
   calls.opendir = Opendir;
   return calls;
 }();

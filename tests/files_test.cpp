@@ -1,7 +1,11 @@
 // Whole-file reading and atomic writing, and the GBK converter at the boundary.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -58,17 +62,19 @@ TEST(TextBlockReaderTest, BlocksEndBetweenCharactersAndKeepLineBreaksWhole) {
 TEST(ReadWholeFileTest, TellsEmptyFromUnreadable) {
   TempDir dir;
   test::WriteFile(dir.Path("empty"), "");
-  test::WriteFile(dir.Path("nul"), std::string("x\0y", 3));
+  test::WriteFile(dir.Path("with-nul"), std::string("x\0y", 3));
   EXPECT_EQ(ReadWholeFile(dir.Path("empty")).status, ReadStatus::kOk);
   EXPECT_EQ(ReadWholeFile(dir.Path("missing")).status, ReadStatus::kCannotRead);
   EXPECT_EQ(ReadWholeFile(dir.path().string()).status, ReadStatus::kCannotRead);
   EXPECT_EQ(ReadWholeFile("").status, ReadStatus::kCannotRead);
-  EXPECT_EQ(ReadFileBytes(dir.Path("nul")), std::string("x\0y", 3));
-  EXPECT_EQ(BytesToText(ReadFileBytes(dir.Path("nul"))), "x");
+  EXPECT_EQ(ReadFileBytes(dir.Path("with-nul")), std::string("x\0y", 3));
+  EXPECT_EQ(BytesToText(ReadFileBytes(dir.Path("with-nul"))), "x");
   EXPECT_EQ(ReadFileBytes(dir.Path("missing")), "");
 }
 
-TEST(ReadWholeFileTest, TellsItsProgressOutOfTheFileSize) {
+// A large file is read in steps, each told, and a step's answer may stop the
+// read: then nothing of it is given.
+TEST(ReadWholeFileTest, TellsItsProgressOutOfTheFileSizeAndStopsWhenTold) {
   // Large enough for more than one step of the read.
   test::TempDir dir;
   std::string bytes(70u << 20, 'x');
@@ -77,21 +83,50 @@ TEST(ReadWholeFileTest, TellsItsProgressOutOfTheFileSize) {
   std::vector<std::pair<std::size_t, std::size_t>> told;
   const ReadResult read = ReadWholeFile(dir.Path("big"), [&](std::size_t done, std::size_t total) {
     told.emplace_back(done, total);
+    return true;
   });
   ASSERT_EQ(read.status, ReadStatus::kOk);
   EXPECT_TRUE(read.bytes == bytes);
   ASSERT_GE(told.size(), 3u);
   for (std::size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i].first, told[i - 1].first);
   EXPECT_EQ(told.back(), std::make_pair(bytes.size(), bytes.size()));
+
+  for (const std::size_t steps : {std::size_t{1}, told.size() - 1, told.size()}) {
+    std::size_t asked = 0;
+    const ReadResult stopped =
+        ReadWholeFile(dir.Path("big"), [&](std::size_t, std::size_t) { return ++asked < steps; });
+    EXPECT_EQ(stopped.status, ReadStatus::kStopped) << steps;
+    EXPECT_TRUE(stopped.bytes.empty());
+    EXPECT_EQ(asked, steps) << "no step read after the stop";
+  }
 }
 
 TEST(ReadWholeFileTest, ReadsAPipeUntilItEnds) {
   // A pipe names no size: everything the writer sends arrives, in more than
-  // one read. /proc/self/fd/N is how /dev/stdin reaches a pipe.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  // one read. /proc/self/fd/N is how /dev/stdin reaches a pipe; on Windows
+  // /dev/stdin is standard input, made the pipe here.
   std::string sent;
   for (int i = 0; sent.size() < (300 << 10); ++i) sent += "line " + std::to_string(i) + "\r\n";
+#if defined(_WIN32)
+  HANDLE read_end = nullptr, write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < sent.size(); at += 4096) {
+      const auto n = static_cast<DWORD>(std::min<std::size_t>(4096, sent.size() - at));
+      DWORD written = 0;
+      if (!WriteFile(write_end, sent.data() + at, n, &written, nullptr) || written != n) break;
+    }
+    CloseHandle(write_end);
+  });
+  const HANDLE standard_input = GetStdHandle(STD_INPUT_HANDLE);
+  SetStdHandle(STD_INPUT_HANDLE, read_end);
+  const ReadResult read = ReadWholeFile("/dev/stdin");
+  SetStdHandle(STD_INPUT_HANDLE, standard_input);
+  writer.join();
+  CloseHandle(read_end);
+#else
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
   std::thread writer([&] {
     for (std::size_t at = 0; at < sent.size(); at += 4096) {
       const std::size_t n = std::min<std::size_t>(4096, sent.size() - at);
@@ -102,13 +137,31 @@ TEST(ReadWholeFileTest, ReadsAPipeUntilItEnds) {
   const ReadResult read = ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]));
   writer.join();
   close(fds[0]);
+#endif
   EXPECT_EQ(read.status, ReadStatus::kOk);
   EXPECT_TRUE(read.bytes == sent) << read.bytes.size() << " of " << sent.size() << " bytes";
 }
 
 TEST(WriteFileBytesTest, WritesIntoStandardOutputThatIsAPipe) {
   // /dev/stdout is a link the kernel resolves to the pipe: written into,
-  // never replaced (and no temporary file is made for it).
+  // never replaced (and no temporary file is made for it). On Windows it is
+  // standard output, made the pipe here.
+#if defined(_WIN32)
+  HANDLE read_end = nullptr, write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 1 << 16));
+  const HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, write_end);
+  const bool written = WriteFileBytes("/dev/stdout", "to the pipe\r\n");
+  SetStdHandle(STD_OUTPUT_HANDLE, standard_output);
+  CloseHandle(write_end);
+  std::string received(64, '\0');
+  DWORD got = 0;
+  ReadFile(read_end, received.data(), static_cast<DWORD>(received.size()), &got, nullptr);
+  received.resize(got);
+  CloseHandle(read_end);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(received, "to the pipe\r\n");
+#else
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const std::string report = test::InChild([&] {
@@ -123,6 +176,7 @@ TEST(WriteFileBytesTest, WritesIntoStandardOutputThatIsAPipe) {
   close(fds[0]);
   EXPECT_EQ(report, "");
   EXPECT_EQ(received, "to the pipe\r\n");
+#endif
 }
 
 TEST(WriteFileBytesTest, CreatesReplacesAndRefuses) {
@@ -188,6 +242,15 @@ TEST(AtomicFileWriterTest, NamedTemporaryFileOnlyOnceBytesAreWritten) {
   EXPECT_EQ(EntriesIn(dir.path()), 0u);
   EXPECT_TRUE(writer.Commit());
   EXPECT_EQ(test::ReadFile(target), "a\r\n");
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+
+  // A first piece larger than the write buffer goes to the named file too
+  // (as it always does on Windows, which has no unnamed files).
+  AtomicFileWriter large(target);
+  const std::string big(3 << 20, 'z');
+  EXPECT_TRUE(large.Append(big));
+  EXPECT_TRUE(large.Commit());
+  EXPECT_TRUE(test::ReadFile(target) == big);
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 

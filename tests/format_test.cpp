@@ -3,6 +3,11 @@
 // in UTF-8 and turned into GBK or UTF-16 by the converters where a case needs those bytes.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+#include <optional>
 #include <string>
 
 #include "mirelant/text/format.h"
@@ -200,6 +205,57 @@ TEST(FormatTest, Utf8Validity) {
       for (std::size_t at = 0; at < text.size(); at += piece) checker.Feed(text.substr(at, piece));
       EXPECT_EQ(checker.IsUtf8WithMultibyte(), IsUtf8WithMultibyte(text)) << piece;
     }
+  }
+}
+
+// The look before a run: the first block of a file shows its format, UTF-16
+// too; a character cut at the block's end is no fault, a GBK byte beyond it is
+// not seen. What is no regular file gives nothing, a named pipe without
+// waiting for a writer.
+TEST(FormatTest, FirstBlockShowsTheFormatBeforeARun) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t block;
+    TextFormat format;
+  };
+  std::string cut_in_character = "中\n中\n";  // the block ends inside the second 中
+  std::string gbk_beyond = "中\n中\n" + Gbk("中") + "\n";
+  const Case cases[] = {
+      {"GBK", Gbk("中文\r\n"), 1 << 20, kGbkCrLf},
+      {"UTF-8, LF", "中\n文\n", 1 << 20, kUtf8Lf},
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF"
+       "a\r\n",
+       1 << 20,
+       {Encoding::kUtf8, true, LineEnd::kCrLf}},
+      {"UTF-16 LE",
+       "\xFF\xFE" + Utf16("中\n", false),
+       1 << 20,
+       {Encoding::kUtf16Le, true, LineEnd::kLf}},
+      {"UTF-16 BE, cut in a unit",
+       "\xFE\xFF" + Utf16("中\r\n文\r\n", true),
+       9,
+       {Encoding::kUtf16Be, true, LineEnd::kCrLf}},
+      {"empty", "", 1 << 20, kGbkCrLf},
+      {"UTF-8 cut inside a character", cut_in_character, 5, kUtf8Lf},
+      {"a GBK byte beyond the block", gbk_beyond, 8, kUtf8Lf},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    test::WriteFile(dir.Path("f"), c.bytes);
+    EXPECT_EQ(FirstBlockFormat(dir.Path("f"), c.block), std::optional(c.format)) << c.name;
+  }
+  EXPECT_EQ(DecodeText(gbk_beyond).format.encoding, Encoding::kGbk) << "the whole file";
+  // No regular file: a named pipe (on Windows the null device).
+#if defined(_WIN32)
+  const std::string not_regular = "NUL";
+#else
+  ASSERT_EQ(mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  const std::string not_regular = dir.Path("pipe");
+#endif
+  for (const std::string& path : {dir.Path("missing"), dir.Path(""), not_regular}) {
+    EXPECT_EQ(FirstBlockFormat(path), std::nullopt) << path;
   }
 }
 

@@ -203,17 +203,241 @@ TEST_F(RunTest, StopLeavesTheOldOutputAndNoTemporaryFile) {
   EXPECT_TRUE(dialogs_.messages.empty());
 }
 
-TEST_F(RunTest, PathBoxTooltipShowsTheFormatARunFound) {
-  QPlainTextEdit* path_box = window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_文件名"));
-  test::WriteFile(dir_.Path("list.txt"), "中\n文\n中\n");
-  SetPath(dir_.Path("list.txt"));
+// The path box's tooltip tells of the file the box names now: each drop or
+// edit looks at the new file's first block ("检测中" until then, never the
+// file before), and a run tells what it found in the whole file.
+TEST_F(RunTest, PathBoxTooltipTellsOfThePathInTheBox) {
+  QPlainTextEdit* path_box = window_->run_page()->path_box();
+  QSignalSpy settled(window_->run_page()->format_tip(), &PathFormatTip::Settled);
+  const auto settle = [&] {
+    EXPECT_TRUE(settled.count() > 0 || settled.wait(30000));
+    settled.clear();
+    return path_box->toolTip();
+  };
+  test::WriteFile(dir_.Path("gbk.txt"), "a\r\nb\r\n");
+  test::WriteFile(dir_.Path("utf8.txt"), "中\n文\n中\n");
+  std::filesystem::create_directory(dir_.Path("folder"));
+  // UTF-8 in its first megabyte, GBK further on: only the run sees that.
+  std::string late_gbk;
+  while (late_gbk.size() < (std::size_t{3} << 20)) late_gbk += "中\n";
+  late_gbk += "\xD6\xD0\n";
+  test::WriteFile(dir_.Path("late.txt"), late_gbk);
+
+  struct Case {
+    std::string path;
+    const char* tip;  // once the look is done
+  };
+  const Case cases[] = {
+      {dir_.Path("gbk.txt"), "GBK · CR LF"},
+      {dir_.Path("utf8.txt"), "UTF-8 · LF"},
+      {dir_.Path("folder"), ""},
+      {dir_.Path("missing.txt"), ""},
+      {dir_.Path("gbk.txt"), "GBK · CR LF"},
+      {dir_.Path("late.txt"), "UTF-8 · LF"},
+  };
+  for (const Case& c : cases) {
+    window_->OnFilesDropped(U(c.path));
+    EXPECT_EQ(path_box->toolTip(), U("检测中")) << c.path;
+    EXPECT_EQ(settle(), U(c.tip)) << c.path;
+  }
+  // Typed, with Enter after it: the same path.
+  path_box->setPlainText(U(dir_.Path("gbk.txt") + "\n"));
+  EXPECT_EQ(settle(), U("GBK · CR LF"));
+
+  window_->OnFilesDropped(U(dir_.Path("late.txt")));
+  settle();
   dialogs_.save_answers = {U(dir_.Path("out.txt"))};
   QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
   Click("按钮_去除重复");
   EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
-  EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "中\n文\n");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return path_box->toolTip() == U("UTF-8 · LF"); }, 5000))
-      << path_box->toolTip().toStdString();
+  EXPECT_EQ(settle(), U("GBK · LF"));
+}
+
+// A run's format is not shown once the box names another path: the box is
+// changed as the run begins to read, and the tooltip then tells of the new
+// path only.
+TEST_F(RunTest, PathBoxTooltipIgnoresTheFormatOfAPathNoLongerInTheBox) {
+  QPlainTextEdit* path_box = window_->run_page()->path_box();
+  test::WriteFile(dir_.Path("utf8.txt"), "中\n文\n中\n");
+  test::WriteFile(dir_.Path("gbk.txt"), "a\r\nb\r\n");
+  SetPath(dir_.Path("utf8.txt"));
+  QObject::connect(
+      window_->host(), &WindowHost::PhaseBegun, window_.get(),
+      [&](Operation, ops::Phase phase) {
+        if (phase == ops::Phase::kRead) SetPath(dir_.Path("gbk.txt"));
+      },
+      Qt::BlockingQueuedConnection);
+  dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  Click("按钮_去除重复");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+  EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "中\n文\n");  // the run read the first
+  EXPECT_TRUE(QTest::qWaitFor([&] { return path_box->toolTip() == U("GBK · CR LF"); }, 30000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(path_box->toolTip(), U("GBK · CR LF"));
+}
+
+// The status pane's tooltip tells of the last run that ended, and of it only:
+// what a finished run did (counts grouped, bytes as on disk), or how a run
+// ended without output; a cancelled run changes nothing.
+TEST_F(RunTest, SummaryTellsOfTheLastRunOnly) {
+  std::string lines = "\xEF\xBB\xBF";  // UTF-8 with its mark: 3 bytes more on disk
+  for (int i = 0; i < 1200; ++i) lines += std::to_string(i % 600) + "\n";
+  test::WriteFile(dir_.Path("in.txt"), lines);  // 4,583 bytes; 2,293 without repeats
+  test::WriteFile(dir_.Path("empty.txt"), "");
+  const QString done =
+      U("读入 1,200 行，读入 4,583 字节，写出 600 行，写出 2,293 字节，去除重复 600 行");
+  bool stop_in_work = false;
+  QObject::connect(
+      window_->host(), &WindowHost::PhaseBegun, window_.get(),
+      [&](Operation, ops::Phase phase) {
+        if (!stop_in_work || phase != ops::Phase::kWork) return;
+        dialogs_.question_answers = {true};
+        window_->status_area()->stop_button()->click();
+      },
+      Qt::BlockingQueuedConnection);
+  struct Case {
+    const char* input;
+    bool cancel = false;
+    bool stop = false;
+    RunOutcome outcome;
+    QString summary;
+  };
+  const Case cases[] = {
+      {"in.txt", false, false, RunOutcome::kDone, done},
+      {"missing.txt", false, false, RunOutcome::kStopped, U(ops::texts::kFailedStatus)},
+      {"in.txt", false, false, RunOutcome::kDone, done},
+      {"in.txt", true, false, RunOutcome::kCancelled, done},
+      {"empty.txt", false, false, RunOutcome::kNoLines, U(ops::texts::kNoLinesStatus)},
+      {"in.txt", false, false, RunOutcome::kDone, done},
+      {"in.txt", false, true, RunOutcome::kStopped, U(ops::texts::kStoppedStatus)},
+  };
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    SetPath(dir_.Path(c.input));
+    dialogs_.save_answers = {c.cancel ? std::nullopt : std::optional(U(dir_.Path("out.txt")))};
+    stop_in_work = c.stop;
+    Click("按钮_去除重复");
+    EXPECT_EQ(WaitForRun(finished), c.outcome);
+    EXPECT_EQ(window_->status_area()->Summary(), c.summary);
+  }
+
+  // Stopped while its save dialog is open: cancelled, and the status and the
+  // summary say it was stopped.
+  stop_in_work = false;
+  dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+  Click("按钮_去除重复");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+  dialogs_.hold_saves = true;
+  Click("按钮_去除重复");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.open_save_dialogs() == 1; }, 30000));
+  dialogs_.question_answers = {true};
+  window_->status_area()->stop_button()->click();
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kCancelled);
+  EXPECT_EQ(Status(), U(ops::texts::kStoppedStatus));
+  EXPECT_EQ(window_->status_area()->Summary(), U(ops::texts::kStoppedStatus));
+}
+
+// The indicator goes from the start to the end once per run and never back,
+// through the phases in their order, and rests once the run ended.
+TEST_F(RunTest, ProgressGoesOnceFromStartToEndPerRun) {
+  std::string lines;
+  for (int i = 0; i < 300000; ++i) lines += std::to_string(i % 100000) + "\r\n";
+  test::WriteFile(dir_.Path("in.txt"), lines);
+  SetPath(dir_.Path("in.txt"));
+  std::vector<int> progress;  // as the window thread receives it
+  QObject::connect(
+      window_->host(), &WindowHost::ProgressChanged, window_.get(),
+      [&progress](int permille) { progress.push_back(permille); }, Qt::QueuedConnection);
+  std::vector<ops::Phase> phases;
+  QObject::connect(
+      window_->host(), &WindowHost::PhaseBegun, window_.get(),
+      [&phases](Operation, ops::Phase phase) { phases.push_back(phase); }, Qt::QueuedConnection);
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const char* button : {"按钮_去除重复", "按钮_打乱顺序"}) {
+    SCOPED_TRACE(button);
+    progress.clear();
+    phases.clear();
+    dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+    Click(button);
+    EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), -1) << "at rest";
+    progress.pop_back();
+    int last = 0;
+    for (const int permille : progress) {
+      if (permille < 0) continue;  // a phase of a length not yet known
+      EXPECT_GE(permille, last);
+      last = permille;
+    }
+    EXPECT_EQ(last, 1000);
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 1000), 1);
+    EXPECT_EQ(phases,
+              (std::vector<ops::Phase>{ops::Phase::kRead, ops::Phase::kWork, ops::Phase::kWrite}));
+    EXPECT_EQ(window_->status_area()->progress(), -1);
+  }
+}
+
+// A stop asked for as any phase of a run begins, on the window thread while
+// the run waits there, acts before the run begins another: nothing is written,
+// the old output stays, no temporary file is left, and the status and its
+// tooltip say "已停止".
+TEST_F(RunTest, StopActsInEveryPhase) {
+  std::string lines;
+  for (int i = 0; i < 300000; ++i) lines += std::to_string(i % 100000) + "=x\r\n";
+  test::WriteFile(dir_.Path("in.txt"), lines);
+  SetPath(dir_.Path("in.txt"));
+  window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框5"))->setPlainText(U("1|a\n2|bb"));
+  window_->findChild<QCheckBox*>(QStringLiteral("选择框2"))->setChecked(true);
+  window_->findChild<QLineEdit*>(QStringLiteral("编辑框3"))->setText(U("="));
+  struct Case {
+    const char* button;
+    ops::Phase phase;
+  };
+  using enum ops::Phase;
+  const Case cases[] = {
+      {"按钮_去除重复", kRead}, {"按钮_去除重复", kWork}, {"按钮_去除重复", kWrite},
+      {"按钮_打乱顺序", kRead}, {"按钮_打乱顺序", kWork}, {"按钮_打乱顺序", kWrite},
+      {"按钮_替换文本", kRead}, {"按钮_替换文本", kWork}, {"按钮_提取文本", kRead},
+      {"按钮_提取文本", kWork},
+  };
+  std::optional<ops::Phase> stop_in;
+  std::vector<ops::Phase> after_stop;
+  bool stopped = false;
+  QObject::connect(
+      window_->host(), &WindowHost::PhaseBegun, window_.get(),
+      [&](Operation, ops::Phase phase) {
+        if (stopped) {
+          after_stop.push_back(phase);
+        } else if (phase == stop_in) {
+          stopped = true;
+          dialogs_.question_answers = {true};
+          window_->status_area()->stop_button()->click();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.button << ", phase " << static_cast<int>(c.phase));
+    test::WriteFile(dir_.Path("out.txt"), "old\r\n");
+    stop_in = c.phase;
+    stopped = false;
+    after_stop.clear();
+    dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+    Click(c.button);
+    EXPECT_EQ(WaitForRun(finished), RunOutcome::kStopped);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(after_stop.empty());
+    EXPECT_EQ(Status(), U(ops::texts::kStoppedStatus));
+    EXPECT_EQ(window_->status_area()->Summary(), U(ops::texts::kStoppedStatus));
+    EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                            std::filesystem::directory_iterator()),
+              2);  // the input and the old output
+    EXPECT_TRUE(dialogs_.messages.empty());
+  }
 }
 
 TEST_F(RunTest, GenerateWritesUtf8WhenTheSaveDialogsUtf8EntryIsChosen) {

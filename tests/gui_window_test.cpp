@@ -577,7 +577,8 @@ TEST(PathBox, PathIsTheTextWithoutLineBreaksAtItsEnds) {
   }
 }
 
-// The summary shows what the run knew; duplicates only where every line was seen.
+// The summary shows what the run knew, large counts grouped by threes;
+// duplicates only where every line was seen.
 TEST(RunSummaryText, TellsWhatTheRunKnew) {
   struct Case {
     ops::Operation op;
@@ -607,6 +608,8 @@ TEST(RunSummaryText, TellsWhatTheRunKnew) {
       {ops::Operation::kMerge, merge, "合并 2 个文件，写出 6 字节"},
       {ops::Operation::kGenerate, ops::RunSummary(), ""},
       {ops::Operation::kCompare, compare, "读入 5 行，对比文件 3 行，写出 2 行"},
+      {ops::Operation::kRemoveDuplicates, summary(10000000, 4800000),
+       "读入 10,000,000 行，写出 4,800,000 行，去除重复 5,200,000 行"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SummaryText(c.op, c.summary), QString::fromUtf8(c.text));

@@ -5,10 +5,12 @@
 // counts at the edges of the integer range, and files too large for the memory
 // the process may use. Each gives what the definitions give, or a clear
 // message: never a crash, a hang or a lost file.
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -21,8 +23,10 @@
 #include "folder_run.h"
 #include "fuzz/naive.h"
 #include "in_child.h"
+#include "links.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/text.h"
+#include "platform.h"
 #include "run_params.h"
 
 namespace mirelant::ops {
@@ -31,7 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::Exists;
 using test::FolderRun;
-using test::InChild;
 using test::Params;
 using test::ReadFile;
 using test::TempDir;
@@ -241,11 +244,18 @@ TEST(HostileTest, FolderTreeThatLinksBackIntoItself) {
   const fs::path root = merge.dir.path() / "T";
   WriteFile((root / "a.txt").string(), "A\r\n");
   WriteFile((root / "S/b.txt").string(), "B\r\n");
+#if defined(_WIN32)
+  // Junctions (reparse points under Wine) to the folder above, itself and the root.
+  ASSERT_TRUE(test::MakeFolderLink(root, root / "S" / "up"));
+  ASSERT_TRUE(test::MakeFolderLink(root / "S", root / "S" / "here"));
+  ASSERT_TRUE(test::MakeFolderLink(root, root / "S" / "root"));
+#else
   fs::create_directory_symlink("..", root / "S" / "up");
   fs::create_directory_symlink(".", root / "S" / "here");
   fs::create_directory_symlink(root, root / "S" / "root");
   // A named pipe would block a reader for ever; it is not a file to merge.
   ASSERT_EQ(mkfifo((root / "S" / "pipe").c_str(), 0600), 0);
+#endif
   merge.request.input_path = root.string();
   EXPECT_EQ(merge.Run(), RunOutcome::kDone);
   EXPECT_EQ(merge.Output(), "A\r\nB\r\n");
@@ -256,8 +266,10 @@ TEST(HostileTest, FolderTreeThatLinksBackIntoItself) {
   WriteFile(linked.Path("outside.txt"), "O\r\n");
   const fs::path links = linked.dir.path() / "U";
   fs::create_directories(links / "sub");
-  fs::create_symlink("../outside.txt", links / "link.txt");
-  fs::create_symlink("../link.txt", links / "sub" / "chain");
+  if (!test::MakeFileLink("../outside.txt", links / "link.txt") ||
+      !test::MakeFileLink("../link.txt", links / "sub" / "chain")) {
+    GTEST_SKIP() << "this user may not make links to files";
+  }
   linked.request.input_path = links.string();
   EXPECT_EQ(linked.Run(), RunOutcome::kDone);
   EXPECT_EQ(linked.Output(), "O\r\nO\r\n");
@@ -277,7 +289,8 @@ TEST(HostileTest, FolderOfTenThousandFiles) {
   std::sort(expected.begin(), expected.end());
   // Within one folder the files come in the order the file system lists them.
   std::string in_listing_order;
-  for (const auto& entry : fs::directory_iterator(root)) in_listing_order += ReadFile(entry.path());
+  for (const auto& entry : fs::directory_iterator(root))
+    in_listing_order += ReadFile(entry.path().string());
 
   merge.request.input_path = root.string();
   EXPECT_EQ(merge.Run(), RunOutcome::kDone);
@@ -390,6 +403,7 @@ TEST(HostileTest, CountsAtTheEdges) {
 // ---------------------------------------------------------------------------
 // Memory exhaustion, in a child process whose address space is limited.
 
+#if !defined(_WIN32)
 // Limits the address space to what the process maps now plus extra bytes.
 bool LimitMemory(std::size_t extra) {
   std::ifstream statm("/proc/self/statm");
@@ -400,9 +414,12 @@ bool LimitMemory(std::size_t extra) {
   const rlimit limit{bytes, bytes};
   return pages > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
 }
+#endif
 
 TEST(HostileTest, FilesTooLargeForMemory) {
+  SKIP_ON_WINDOWS("a child process with a limited address space");
   if (kSanitized) GTEST_SKIP() << "sanitizers reserve more address space than any limit allows";
+#if !defined(_WIN32)
   TempDir dir;
   const auto write_repeated = [](const std::string& path, const std::string& unit, int megabytes) {
     std::string block;
@@ -432,7 +449,7 @@ TEST(HostileTest, FilesTooLargeForMemory) {
       {"merge", Operation::kMerge, dir.Path("tree")},
   };
   for (const Case& c : cases) {
-    const std::string report = InChild([&] {
+    const std::string report = test::InChild([&] {
       if (!LimitMemory(64 << 20)) return std::string("could not limit memory");
       std::string failures;
       OpRun run(c.op);
@@ -458,7 +475,7 @@ TEST(HostileTest, FilesTooLargeForMemory) {
   }
   // Split streams its input a block at a time: a file larger than the memory
   // allowed is split all the same.
-  const std::string split_report = InChild([&] {
+  const std::string split_report = test::InChild([&] {
     if (!LimitMemory(64 << 20)) return std::string("could not limit memory");
     OpRun split(Operation::kSplit);
     split.request.input_path = dir.Path("big.txt");
@@ -470,6 +487,7 @@ TEST(HostileTest, FilesTooLargeForMemory) {
   EXPECT_EQ(fs::file_size(dir.Path("big.txt.bak1.txt")),
             (96u << 20) + 2);  // the one line and CR LF
   EXPECT_EQ(fs::file_size(dir.Path("big.txt.bak2.txt")), 0u);
+#endif
 }
 
 }  // namespace

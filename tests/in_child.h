@@ -1,6 +1,9 @@
 #pragma once
 // Runs part of a test in a child process, for what must not touch the test
 // process itself: resource limits, mount namespaces, running out of memory.
+// POSIX only (fork): on Windows the tests that need it are skipped.
+
+#if !defined(_WIN32)
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,3 +43,5 @@ inline std::string InChild(const std::function<std::string()>& body) {
 }
 
 }  // namespace mirelant::test
+
+#endif

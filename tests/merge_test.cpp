@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "folder_run.h"
+#include "links.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::ops {
@@ -34,8 +35,9 @@ std::string InListingOrder(const fs::path& folder,
 }
 
 // T/z.txt, hidden and extensionless files, a file with a NUL; S1 and S2 one
-// level down, U and V two levels down; a link from S1 back to T, a link to a
-// file and a broken link in S2.
+// level down, U and V two levels down; a link from S1 back to T (on Windows a
+// junction), a link to a file and a broken link in S2 (where the system lets
+// this user make them).
 class MergeTreeTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -47,9 +49,9 @@ class MergeTreeTest : public testing::Test {
     WriteFile(Path("S1/U/c.txt"), "c");
     WriteFile(Path("S2/y.txt"), "y");
     WriteFile(Path("S2/V/d.txt"), "d");
-    fs::create_directory_symlink(root_, root_ / "S1" / "loop");
-    fs::create_symlink(root_ / "z.txt", root_ / "S2" / "zlink");
-    fs::create_symlink(root_ / "missing", root_ / "S2" / "broken");
+    ASSERT_TRUE(test::MakeFolderLink(root_, root_ / "S1" / "loop"));
+    test::MakeFileLink(root_ / "z.txt", root_ / "S2" / "zlink");
+    test::MakeFileLink(root_ / "missing", root_ / "S2" / "broken");
   }
 
   std::string Path(const std::string& name) const { return (root_ / name).string(); }

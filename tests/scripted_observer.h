@@ -1,8 +1,8 @@
 #pragma once
 // A run observer whose save dialog a test scripts and whose every report it
 // reads back: status, messages, dialogs asked, formats shown, progress, the
-// summary and the outcome. A test may ask the run to stop, at once or once a
-// step reaches a point.
+// summary and the outcome. A test may ask the run to stop, at once, once a
+// phase reaches a point, and see when the run noticed.
 
 #include <condition_variable>
 #include <cstdint>
@@ -28,14 +28,23 @@ class ScriptedObserver : public ops::RunObserver {
   std::vector<std::string> statuses;  // every status set, in order
   std::vector<std::string> messages;
   int dialogs = 0;
-  std::vector<TextFormat> shown_formats;                        // what the run told it works in
-  std::vector<std::pair<std::int64_t, std::int64_t>> progress;  // (done, total) as reported
+  std::vector<TextFormat> shown_formats;  // what the run told it works in
+  std::vector<std::string> shown_paths;   // and where it found each of them
+  std::vector<ops::Progress> progress;    // as reported
   std::optional<ops::RunSummary> summary;
   std::optional<ops::RunOutcome> finished;  // told by a run started on a thread of its own
 
-  // A stop is asked for once a step with a known total reports this much done.
+  // A stop is asked for once a phase with a known total reports this much done.
   std::optional<std::int64_t> stop_at;
+  // A stop is asked for once this phase reports this part of its total done
+  // (part 0: as it begins, its total known or not).
+  std::optional<ops::Phase> stop_in;
+  double stop_in_part = 0;
   bool stop = false;
+  // Reports told before the stop was asked for, and before the run first
+  // learnt of it; nothing while that has not come.
+  std::optional<std::size_t> reports_at_stop;
+  std::optional<std::size_t> reports_at_notice;
 
   std::optional<ops::SaveAnswer> AskSavePath() override {
     std::lock_guard lock(mutex_);
@@ -52,17 +61,28 @@ class ScriptedObserver : public ops::RunObserver {
     status = std::string(text);
     statuses.push_back(status);
   }
-  void ShowInputFormat(const TextFormat& format) override {
+  void ShowInputFormat(std::string_view path, const TextFormat& format) override {
     std::lock_guard lock(mutex_);
     shown_formats.push_back(format);
+    shown_paths.emplace_back(path);
   }
-  void ReportProgress(std::int64_t done, std::int64_t total) override {
+  void ReportProgress(const ops::Progress& told) override {
     std::lock_guard lock(mutex_);
-    progress.emplace_back(done, total);
-    if (stop_at && total > 0 && done >= *stop_at) stop = true;
+    progress.push_back(told);
+    if (stop) return;
+    const bool at_point = stop_at && told.total > 0 && told.done >= *stop_at;
+    const bool in_phase = stop_in == told.phase &&
+                          (stop_in_part == 0 ||
+                           (told.total > 0 && static_cast<double>(told.done) >=
+                                                  stop_in_part * static_cast<double>(told.total)));
+    if (at_point || in_phase) {
+      stop = true;
+      reports_at_stop = progress.size();
+    }
   }
   bool StopRequested() override {
     std::lock_guard lock(mutex_);
+    if (stop && !reports_at_notice) reports_at_notice = progress.size();
     return stop;
   }
   void ReportSummary(const ops::RunSummary& told) override {

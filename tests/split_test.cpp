@@ -3,7 +3,9 @@
 // leaves behind.
 #include "mirelant/ops/split.h"
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "mirelant/text/format.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/text.h"
+#include "platform.h"
 
 namespace mirelant::ops {
 namespace {
@@ -231,6 +234,8 @@ TEST(SplitTest, AFormatTheFirstBlockHidesIsFoundByTheCount) {
 }
 
 TEST(SplitTest, APipeIsReadOnceWhole) {
+  SKIP_ON_WINDOWS("a named pipe in a folder");
+#if !defined(_WIN32)
   SplitRun run("", "2");
   std::filesystem::remove(run.input());
   ASSERT_EQ(mkfifo(run.input().c_str(), 0600), 0);
@@ -240,6 +245,7 @@ TEST(SplitTest, APipeIsReadOnceWhole) {
   EXPECT_EQ(ReadFile(run.Part(1)), "a\r\nb\r\n");
   EXPECT_EQ(ReadFile(run.Part(2)), "c\r\n");
   EXPECT_TRUE(run.observer.messages.empty());
+#endif
 }
 
 TEST(SplitTest, PartNamesHaveNoLeadingZeros) {
@@ -305,9 +311,10 @@ TEST(SplitTest, FailedPartWriteStopsTheRun) {
           EXPECT_FALSE(Exists(run.Part(part))) << part;
         }
       }
-      EXPECT_EQ(run.observer.statuses,
-                (std::vector<std::string>{std::string(texts::kReading),
-                                          std::string(texts::kFailedStatus)}))
+      EXPECT_EQ(
+          run.observer.statuses,
+          (std::vector<std::string>{std::string(texts::kReadingInput), std::string(texts::kReading),
+                                    std::string(texts::kFailedStatus)}))
           << "no closing status of the run's own";
     }
   }

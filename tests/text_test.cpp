@@ -2,9 +2,13 @@
 // where a two-byte character matters: 0x80 and above pairs with the next byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "mirelant/text/bytes.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/pieces.h"
 #include "mirelant/text/text.h"
@@ -328,6 +332,45 @@ TEST(SmallRoutinesTest, Table) {
   EXPECT_EQ(CompareText("", ""), 0);
   EXPECT_EQ(BytesToText(std::string("x\0y", 3)), "x");
   EXPECT_EQ(BytesToText("xy"), "xy");
+}
+
+TEST(BytesTest, CopyAndCompareAsTheCLibraryDoes) {
+  // Every length through the sizes where the short paths end (3, 4, 7, 8,
+  // 15, 16, 31, 32, 33), copies overlapping either way, and a difference at
+  // every position.
+  std::string base(128, '\0');
+  for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>('A' + i % 53);
+  for (std::size_t n = 0; n <= 70; ++n) {
+    for (int shift = -3; shift <= 3; ++shift) {
+      std::string mine = base, theirs = base;
+      const std::size_t from = 20, to = static_cast<std::size_t>(20 + shift);
+      CopyBytes(mine.data() + to, mine.data() + from, n);
+      std::memmove(theirs.data() + to, theirs.data() + from, n);
+      EXPECT_EQ(mine, theirs) << n << " bytes moved by " << shift;
+    }
+    const std::string a = base.substr(5, n);
+    EXPECT_TRUE(SameBytes(a.data(), base.data() + 5, n)) << n;
+    for (std::size_t k = 0; k < n; ++k) {
+      std::string b = a;
+      b[k] ^= 0x20;
+      EXPECT_FALSE(SameBytes(a.data(), b.data(), n)) << n << " bytes, differing at " << k;
+    }
+  }
+}
+
+TEST(GroupedCountTest, GroupsDigitsByThreesFromTheRight) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {63, "63"},
+      {10000000, "10,000,000"},
+      {123456789, "123,456,789"},
+      {-1234, "-1,234"},
+      {-999, "-999"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(GroupedCount(value), text) << value;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "text")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://mirelant.invalid/")
-# The libraries the programs link (Qt, ICU, the C++ runtime) come from
+# The libraries the programs link (Qt, the C++ runtime) come from
 # dpkg-shlibdeps (dpkg-dev); what is loaded at run time without being linked
 # is named here: the platform plugin, Qt's Chinese translations and a
 # Chinese font.

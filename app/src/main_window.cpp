@@ -9,6 +9,7 @@
 #include "mirelant/app/run_summary.h"
 #include "mirelant/app/skin.h"
 #include "mirelant/app/window_texts.h"
+#include "mirelant/ops/runner.h"
 #include "mirelant/ops/settings.h"
 
 namespace mirelant::app {
@@ -60,9 +61,20 @@ MainWindow::MainWindow(DialogProvider& dialogs, BrowserFactory make_browser, QWi
           Qt::QueuedConnection);
   connect(host_.get(), &WindowHost::ProgressChanged, status_, &StatusArea::SetProgress,
           Qt::QueuedConnection);
-  // The format a run found is shown where the path is: in the path box's tooltip.
-  connect(host_.get(), &WindowHost::InputFormatFound, run_page_->path_box(), &QWidget::setToolTip,
-          Qt::QueuedConnection);
+  // The format a run found is shown where the path is: in the path box's
+  // tooltip, while the box still names what the run read.
+  connect(
+      host_.get(), &WindowHost::InputFormatFound, run_page_->format_tip(),
+      [tip = run_page_->format_tip()](const QByteArray& path, const QString& name) {
+        tip->ShowRunFormat(path.toStdString(), name);
+      },
+      Qt::QueuedConnection);
+  connect(
+      host_.get(), &WindowHost::PhaseBegun, status_,
+      [this](ops::Operation, ops::Phase phase) {
+        status_->SetPhase(ToQString(ops::PhaseName(phase)));
+      },
+      Qt::QueuedConnection);
   connect(runs_, &RunLauncher::RunningChanged, status_,
           [this](int running) { status_->SetBusy(running > 0); });
   connect(runs_, &RunLauncher::RunFinished, this, &MainWindow::OnRunFinished);
@@ -100,7 +112,15 @@ void MainWindow::OnStopClicked() {
 }
 
 void MainWindow::OnRunFinished(const WorkerEnd& end) {
-  if (end.summary) status_->SetSummary(SummaryText(end.op, *end.summary));
+  // The summary tells of this run only: what it did, or how the status says it
+  // ended without output (stopped, failed, no lines; also stopped while its
+  // save dialog was open). A run cancelled in its save dialog said nothing
+  // and changes nothing.
+  if (end.outcome == ops::RunOutcome::kDone) {
+    status_->SetSummary(end.summary ? SummaryText(end.op, *end.summary) : QString());
+  } else if (!end.status.empty()) {
+    status_->SetSummary(ToQString(end.status));
+  }
   emit RunFinished(end.op, end.outcome);
 }
 

@@ -12,6 +12,7 @@ namespace mirelant::app {
 RunPage::RunPage(QWidget* parent)
     : TabPage(parent),
       path_box_(Place(MakeTextBox(QStringLiteral("编辑框_文件名")), QRect(70, 55, 546, 48))),
+      format_tip_(new PathFormatTip(path_box_)),
       operations_(Place(new TabControl(QStringLiteral("选择夹1")), QRect(0, 137, 632, 217))),
       texts_(std::make_shared<LiveTexts>()) {
   Place(MakeRowLabel(QStringLiteral("透明标签1"), QString::fromUtf8(texts::kPathLabel)),

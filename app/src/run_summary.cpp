@@ -4,13 +4,14 @@
 
 #include "mirelant/app/qt_text.h"
 #include "mirelant/app/window_texts.h"
+#include "mirelant/text/text.h"
 
 namespace mirelant::app {
 
 QString SummaryText(ops::Operation op, const ops::RunSummary& summary) {
   QStringList parts;
   auto add = [&parts](const char* pattern, const std::optional<std::int64_t>& count) {
-    if (count) parts << ToQString(pattern).arg(*count);
+    if (count) parts << ToQString(pattern).arg(ToQString(GroupedCount(*count)));
   };
   add(texts::kFilesMerged, summary.files);
   add(texts::kLinesRead, summary.lines_read);

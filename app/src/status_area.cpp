@@ -41,8 +41,13 @@ void StatusArea::SetPaneText(const QString& text) { pane0_->setText(text); }
 
 void StatusArea::SetSummary(const QString& summary) { pane0_->setToolTip(summary); }
 
+void StatusArea::SetPhase(const QString& phase) { indicator_->setToolTip(phase); }
+
 void StatusArea::SetBusy(bool busy) {
-  if (!busy) SetProgress(-1);
+  if (!busy) {
+    SetProgress(-1);
+    SetPhase(QString());
+  }
   indicator_->setVisible(busy);
   stop_->setVisible(busy);
 }

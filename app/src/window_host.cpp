@@ -58,9 +58,10 @@ std::optional<ops::SaveAnswer> WindowHost::AskSavePath(const QString& folder) {
   return answer;
 }
 
-void WindowHost::ShowInputFormat(const TextFormat& format) {
+void WindowHost::ShowInputFormat(std::string_view path, const TextFormat& format) {
   if (shut_down()) return;
-  emit InputFormatFound(ToQString(FormatName(format)));
+  emit InputFormatFound(QByteArray(path.data(), static_cast<qsizetype>(path.size())),
+                        ToQString(FormatName(format)));
 }
 
 void WindowHost::ShowMessage(std::string_view message) {
@@ -76,11 +77,11 @@ void WindowHost::SetStatus(std::string_view status) {
   emit StatusRequested(ToQString(status));
 }
 
-void WindowHost::ReportProgress(const WindowRun* run, std::int64_t done, std::int64_t total) {
+void WindowHost::ReportProgress(const WindowRun* run, const ops::Progress& progress) {
   std::lock_guard lock(mutex_);
   const auto it = runs_.find(run);
   if (it == runs_.end()) return;
-  it->second = Progress{done, total};
+  it->second = Progress{progress.whole.value_or(-1)};
   UpdateProgressLocked();
 }
 
@@ -107,12 +108,12 @@ void WindowHost::ReportFinished(const WindowRun* run, WorkerEnd end) {
 }
 
 void WindowHost::UpdateProgressLocked() {
-  // The mean of what the runs that know their total have done.
+  // The mean of what the runs that know how far they are have done.
   double sum = 0;
   int known = 0;
   for (const auto& [run, progress] : runs_) {
-    if (progress.total <= 0) continue;
-    sum += static_cast<double>(progress.done) / static_cast<double>(progress.total);
+    if (progress.whole < 0) continue;
+    sum += progress.whole;
     ++known;
   }
   const int progress = known == 0 ? -1 : static_cast<int>(sum / known * 1000.0);
@@ -214,8 +215,20 @@ std::optional<ops::SaveAnswer> WindowRun::AskSavePath() {
   return host_->AskSavePath(folder);
 }
 
+void WindowRun::SetStatus(std::string_view status) {
+  status_ = std::string(status);
+  host_->SetStatus(status);
+}
+
+void WindowRun::ReportProgress(const ops::Progress& progress) {
+  host_->ReportProgress(this, progress);
+  if (phase_ == progress.phase) return;
+  phase_ = progress.phase;
+  if (!host_->shut_down()) emit host_->PhaseBegun(op_, progress.phase);
+}
+
 void WindowRun::Finished(ops::RunOutcome outcome) {
-  WorkerEnd end{op_, outcome, std::nullopt};
+  WorkerEnd end{op_, outcome, std::nullopt, status_};
   if (outcome == ops::RunOutcome::kDone) end.summary = summary_;
   host_->ReportFinished(this, std::move(end));
 }

@@ -25,16 +25,20 @@ constexpr std::array kSplitInputs{kSplitInput};
 constexpr std::array kFolderInput{kInputFolder};
 constexpr std::array<Positional, 0> kNoInput{};
 
-constexpr std::array kDedupOptions{kOutput, kKeep,     kCountLines, kIgnoreCase,
-                                   kTrim,   kEncoding, kEol};
-constexpr std::array kShuffleOptions{kOutput, kSeed, kEncoding, kEol};
-constexpr std::array kSplitOptions{kParts, kEncoding, kEol};
-constexpr std::array kMergeOptions{kOutput, kEncoding, kEol};
-constexpr std::array kExtractOptions{kOutput, kBetween, kLeft, kRight, kEncoding, kEol};
-constexpr std::array kReplaceOptions{kOutput, kRulesFile, kReplaceRule, kEncoding, kEol};
-constexpr std::array kGenerateOptions{kOutput, kGenerateRule,      kCount,
-                                      kSeed,   kGeneratedEncoding, kEol};
-constexpr std::array kCompareOptions{kOutput, kKeepDuplicates, kIgnoreCase, kTrim, kEncoding, kEol};
+// Every subcommand ends with what its run shows beside its messages.
+constexpr std::array kDedupOptions{kOutput,   kKeep, kCountLines, kIgnoreCase, kTrim,
+                                   kEncoding, kEol,  kProgress,   kQuiet};
+constexpr std::array kShuffleOptions{kOutput, kSeed, kEncoding, kEol, kProgress, kQuiet};
+constexpr std::array kSplitOptions{kParts, kEncoding, kEol, kProgress, kQuiet};
+constexpr std::array kMergeOptions{kOutput, kEncoding, kEol, kProgress, kQuiet};
+constexpr std::array kExtractOptions{kOutput,   kBetween, kLeft,     kRight,
+                                     kEncoding, kEol,     kProgress, kQuiet};
+constexpr std::array kReplaceOptions{kOutput, kRulesFile, kReplaceRule, kEncoding,
+                                     kEol,    kProgress,  kQuiet};
+constexpr std::array kGenerateOptions{kOutput, kGenerateRule, kCount, kSeed, kGeneratedEncoding,
+                                      kEol,    kProgress,     kQuiet};
+constexpr std::array kCompareOptions{kOutput, kKeepDuplicates, kIgnoreCase, kTrim, kEncoding,
+                                     kEol,    kProgress,       kQuiet};
 
 constexpr std::array kDedupCommands{
     Command{"dedup",

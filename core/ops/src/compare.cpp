@@ -31,6 +31,18 @@ using detail::LineTable;
 // ---------------------------------------------------------------------------
 // The other file.
 
+// A pace that only passes on whether the run is to go on: for work inside a
+// phase whose progress another count tells (the read phase's bytes).
+class StopOnlyPace final : public WorkPace {
+ public:
+  explicit StopOnlyPace(WorkPace& run) : run_(run) {}
+  bool Advance(std::int64_t) override { return run_.GoOn(); }
+  bool GoOn() override { return run_.GoOn(); }
+
+ private:
+  WorkPace& run_;
+};
+
 // The lines of a file in the other working encoding, each converted on its
 // own and followed by the file's line end. A line the encoding cannot hold
 // (or that is no valid text in its own) can equal no line of the input and
@@ -47,15 +59,14 @@ Text ConvertLines(const DecodedText& file, Encoding working) {
     if (gbk_side.find('\x80') == TextView::npos) return std::move(*whole);
   }
 
-  using Direction = ExactConverter::Direction;
-  ExactConverter converter(to_gbk ? Direction::kUtf8ToGbk : Direction::kGbkToUtf8);
   const TextView line_break = LineBreakOf(file.format.line_end);
   const TextView text = file.text;
   Text lines;
   detail::ForEachLineIn(
       text, 0, text.size(),
       [&](std::size_t begin, std::size_t end) {
-        const std::optional<std::string> line = converter.Convert(text.substr(begin, end - begin));
+        const TextView piece = text.substr(begin, end - begin);
+        const std::optional<std::string> line = to_gbk ? Utf8ToGbk(piece) : GbkToUtf8Exact(piece);
         if (line && !detail::EndsInsideCharacter(*line, working)) {
           lines.append(*line).append(line_break);
         }
@@ -74,19 +85,22 @@ class OtherFile {
   OtherFile& operator=(const OtherFile&) = delete;
 
   // Reads the file at path (in the format the request chose or its bytes
-  // show) and takes its lines into working under rule. False, after
+  // show; a read phase of the run's own, which tells the observer that format
+  // with the path) and takes its lines into working under rule. False, after
   // "无法读取文件：" and the path (or the out-of-memory message), when it cannot
-  // be read.
-  bool Load(const Run& run, const std::string& path, Encoding working, const KeyRule& rule) {
-    std::optional<DecodedText> file = ReadInputText(run, path, /*show_format=*/false);
+  // be read, and without a message when the run is to stop.
+  bool Load(const Run& run, const std::string& path, const ReadSpan& span, Encoding working,
+            const KeyRule& rule) {
+    std::optional<InputText> file = ReadInputText(run, path, span);
     if (!file) return false;
     lines_ = CountLines(file->text, file->format);
     format_ = TextFormat{working, false, file->format.line_end};
     text_ = WorkingEncoding(file->format.encoding) == working ? std::move(file->text)
                                                               : ConvertLines(*file, working);
     file.reset();
-    table_.emplace(detail::DistinctLines(text_, format_, rule));
-    return true;
+    StopOnlyPace pace(run.progress());
+    table_ = detail::DistinctLines(text_, format_, rule, pace);
+    return table_.has_value();
   }
 
   Encoding working() const { return format_.encoding; }
@@ -308,8 +322,6 @@ class WholeLines {
   // The file's size, and the bytes read so far.
   std::int64_t size() const { return reader_.stamp().size; }
   std::int64_t bytes_read() const { return bytes_read_; }
-  // The text's bytes handed out so far.
-  std::int64_t text_bytes() const { return text_bytes_; }
   // The format the whole text shows, once Next() gave nothing.
   TextFormat format() const { return detector_.format(); }
 
@@ -339,7 +351,6 @@ class WholeLines {
       detector_.Feed(block);
       buffer.append(block);
     }
-    text_bytes_ += static_cast<std::int64_t>(handed_);
     return TextView(buffer).substr(0, handed_);
   }
 
@@ -353,7 +364,6 @@ class WholeLines {
   std::size_t handed_ = 0;  // the bytes of it handed out
   bool ended_ = false;
   std::int64_t bytes_read_ = 0;
-  std::int64_t text_bytes_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -375,11 +385,19 @@ struct Plan {
   }
 };
 
+// The bytes of the input and the other file as they stand at the start, for
+// the read phase that reads them both: 0 when either is no regular file.
+std::int64_t BytesOfBoth(const Run& run, const std::string& input_path) {
+  const std::optional<std::int64_t> input = RegularFileSize(input_path);
+  const std::optional<std::int64_t> other = RegularFileSize(run.Current(Field::kOtherPath));
+  return input && other ? *input + *other : 0;
+}
+
 // Loads the other file, named by the field as it stands now, for an input in
-// working.
-std::unique_ptr<OtherFile> LoadOther(const Plan& plan, Encoding working) {
+// working, its read lying at span in the run's read phase.
+std::unique_ptr<OtherFile> LoadOther(const Plan& plan, const ReadSpan& span, Encoding working) {
   auto other = std::make_unique<OtherFile>();
-  if (!other->Load(plan.run, plan.run.Current(Field::kOtherPath), working,
+  if (!other->Load(plan.run, plan.run.Current(Field::kOtherPath), span, working,
                    plan.request().key_rule)) {
     return nullptr;
   }
@@ -404,12 +422,21 @@ RunOutcome Finish(const Plan& plan, OutputFile& out, const LineCounts& counts,
 // file's table admits), or every kept line as it stands, in waves of blocks.
 RunOutcome CompareHeld(const Plan& plan, const std::string& path) {
   const Run& run = plan.run;
-  const std::optional<DecodedText> input = ReadInputText(run, path);
+  // As the phases of a subtract on the bench corpus share out its time.
+  if (plan.request().keep_duplicates) {
+    run.PlanPhases({.read = 35, .work = 65, .write = 0});
+  } else {
+    run.PlanPhases({.read = 25, .work = 55, .write = 20});
+  }
+  ReadSpan span{0, BytesOfBoth(run, path)};
+  const std::optional<InputText> input = ReadInputText(run, path, span);
   if (!input || run.StopRequested()) return RunOutcome::kStopped;
   run.SetStatus(texts::kReading);
   if (input->text.empty()) return RunOutcome::kNoLines;  // no lines in any format
   const TextView text = input->text;
-  const std::unique_ptr<OtherFile> other = LoadOther(plan, WorkingEncoding(input->format.encoding));
+  span.before = input->file_bytes;
+  const std::unique_ptr<OtherFile> other =
+      LoadOther(plan, span, WorkingEncoding(input->format.encoding));
   if (!other || run.StopRequested()) return RunOutcome::kStopped;
   OutputFile out(run, plan.output_path, input->format);
   if (!out.ok()) return RunOutcome::kStopped;
@@ -418,10 +445,14 @@ RunOutcome CompareHeld(const Plan& plan, const std::string& path) {
   LineCounts counts;
   if (plan.request().keep_duplicates) {
     WaveFilter waves(filter, out.format(), threads);
+    ProgressMeter& meter = run.progress();
+    meter.Begin(Phase::kWork, Unit::kBytes, static_cast<std::int64_t>(text.size()));
     for (std::size_t begin = 0; begin < text.size() && !waves.cut();) {
       const std::vector<std::size_t> cuts =
           detail::CutWave(text, begin, plan.block_bytes, threads, out.format());
-      if (!waves.Filter(text, cuts, out)) return RunOutcome::kStopped;
+      if (!meter.Advance(static_cast<std::int64_t>(begin)) || !waves.Filter(text, cuts, out)) {
+        return RunOutcome::kStopped;
+      }
       begin = cuts.back();
     }
     if (!waves.Flush(out)) return RunOutcome::kStopped;
@@ -432,12 +463,12 @@ RunOutcome CompareHeld(const Plan& plan, const std::string& path) {
     if (!detail::RemoveDuplicateLines(
             text, static_cast<std::size_t>(OutputLineLimit()), threads,
             [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format(), &counts,
-            first, filter)) {
+            first, filter, run.progress())) {
       return RunOutcome::kStopped;
     }
     if (cut) out.MarkCut();
   }
-  return Finish(plan, out, counts, other->lines(), static_cast<std::int64_t>(text.size()));
+  return Finish(plan, out, counts, other->lines(), input->file_bytes);
 }
 
 // A regular input in GBK or UTF-8 whose repeats stay: read a wave of blocks
@@ -446,9 +477,13 @@ RunOutcome CompareHeld(const Plan& plan, const std::string& path) {
 // say), the run starts over in the file's format, found exactly.
 RunOutcome CompareStreamed(const Plan& plan, const std::string& path, TextFormat format) {
   const Run& run = plan.run;
+  // As the phases of a subtract on the bench corpus share out its time: the
+  // other file's read, then the input read, filtered and written a wave at a
+  // time.
+  run.PlanPhases({.read = 15, .work = 85, .write = 0});
   std::unique_ptr<OtherFile> other;
   for (int attempt = 0;; ++attempt) {
-    run.ShowInputFormat(format);
+    run.ShowInputFormat(path, format);
     WholeLines input(path, format, run.InputFormatChoice(), plan.block_bytes,
                      plan.block_bytes * std::max(1u, plan.threads));
     TextView lines = input.Next();
@@ -459,7 +494,8 @@ RunOutcome CompareStreamed(const Plan& plan, const std::string& path, TextFormat
     run.SetStatus(texts::kReading);
     if (lines.empty()) return RunOutcome::kNoLines;
     if (!other || other->working() != WorkingEncoding(format.encoding)) {
-      other = LoadOther(plan, WorkingEncoding(format.encoding));
+      const std::int64_t other_bytes = RegularFileSize(run.Current(Field::kOtherPath)).value_or(0);
+      other = LoadOther(plan, ReadSpan{0, other_bytes}, WorkingEncoding(format.encoding));
       if (!other) return RunOutcome::kStopped;
     }
     if (run.StopRequested()) return RunOutcome::kStopped;
@@ -467,7 +503,8 @@ RunOutcome CompareStreamed(const Plan& plan, const std::string& path, TextFormat
     if (!out.ok()) return RunOutcome::kStopped;
     const unsigned threads = plan.ThreadsFor(input.size());
     WaveFilter waves(LineFilter{&other->table(), plan.intersect()}, format, threads);
-    ProgressMeter meter(run, input.size());
+    ProgressMeter& meter = run.progress();
+    meter.Begin(Phase::kWork, Unit::kBytes, input.size());
     // Each wave is filtered while the one before is written and the next read.
     while (!lines.empty()) {
       TextView next;
@@ -495,7 +532,7 @@ RunOutcome CompareStreamed(const Plan& plan, const std::string& path, TextFormat
       format = *exact;
       continue;
     }
-    return Finish(plan, out, waves.counts(), other->lines(), input.text_bytes());
+    return Finish(plan, out, waves.counts(), other->lines(), input.bytes_read());
   }
 }
 

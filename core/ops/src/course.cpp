@@ -1,8 +1,5 @@
 #include "course.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -12,6 +9,11 @@
 #include "mirelant/text/syscalls.h"
 
 namespace mirelant::ops {
+
+WorkPace& UntoldPace() {
+  static WorkPace untold;
+  return untold;
+}
 
 namespace {
 
@@ -43,20 +45,18 @@ void ShowMessage(const Run& run, std::string_view msg, std::string_view detail) 
   run.ShowMessage(text);
 }
 
-std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path,
-                                         bool show_format) {
-  std::optional<ProgressMeter> meter;  // once the file's size is known
-  ReadResult read = ReadWholeFile(path, [&](std::size_t done, std::size_t total) {
-    if (total == 0) return;
-    if (!meter) meter.emplace(run, static_cast<std::int64_t>(total));
-    meter->Advance(static_cast<std::int64_t>(done));
-  });
-  run.ReportProgress(0, 0);  // how long the next step takes is not known
+namespace {
+
+// Reads path whole, telling progress, and decodes it as ReadInputText does.
+std::optional<InputText> ReadAndDecode(const Run& run, const std::string& path,
+                                       const ReadProgress& progress) {
+  ReadResult read = ReadWholeFile(path, progress);
   switch (read.status) {
     case ReadStatus::kOk: {
-      DecodedText decoded = DecodeText(std::move(read.bytes), run.InputFormatChoice());
-      if (show_format) run.ShowInputFormat(decoded.format);
-      return decoded;
+      const auto file_bytes = static_cast<std::int64_t>(read.bytes.size());
+      InputText input{DecodeText(std::move(read.bytes), run.InputFormatChoice()), file_bytes};
+      run.ShowInputFormat(path, input.format);
+      return input;
     }
     case ReadStatus::kCannotRead:
       ShowMessage(run, texts::kCannotRead, path);
@@ -64,24 +64,100 @@ std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path
     case ReadStatus::kOutOfMemory:
       ShowMessage(run, texts::kOutOfMemory);
       return std::nullopt;
+    case ReadStatus::kStopped:
+      return std::nullopt;
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path) {
+  ProgressMeter& meter = run.progress();
+  meter.Begin(Phase::kRead, Unit::kBytes, 0);  // the size is told with the first bytes
+  return ReadAndDecode(run, path, [&meter](std::size_t done, std::size_t total) {
+    if (static_cast<std::int64_t>(total) != meter.total()) {
+      meter.Begin(Phase::kRead, Unit::kBytes, static_cast<std::int64_t>(total));
+    }
+    return meter.Advance(static_cast<std::int64_t>(done));
+  });
+}
+
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path,
+                                       const ReadSpan& span) {
+  ProgressMeter& meter = run.progress();
+  if (span.before == 0) meter.Begin(Phase::kRead, Unit::kBytes, span.total);
+  return ReadAndDecode(run, path, [&meter, &span](std::size_t done, std::size_t) {
+    const std::int64_t at = span.before + static_cast<std::int64_t>(done);
+    return meter.Advance(span.total > 0 ? std::min(at, span.total) : at);
+  });
+}
+
 bool NotRegularFile(const std::string& path) {
-  struct stat info {};
-  return CurrentSysCalls().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && !S_ISREG(info.st_mode);
+  FileStatus info;
+  return CurrentSysCalls().stat(path.c_str(), &info) == 0 && info.type != FileType::kRegular;
 }
 
-ProgressMeter::ProgressMeter(const Run& run, std::int64_t total) : run_(run), total_(total) {
-  Report(0);
+std::optional<std::int64_t> RegularFileSize(const std::string& path) {
+  FileStatus info;
+  if (CurrentSysCalls().stat(path.c_str(), &info) != 0 || info.type != FileType::kRegular) {
+    return std::nullopt;
+  }
+  return info.size;
 }
 
-bool ProgressMeter::Report(std::int64_t done) {
-  run_.ReportProgress(std::min(done, total_), total_);
-  // The next report once another hundredth is done, and the last at the total.
-  next_ = std::min(done + std::max<std::int64_t>(1, total_ / 100), std::max(total_, done + 1));
-  return !run_.StopRequested();
+void ProgressMeter::Begin(Phase phase, Unit unit, std::int64_t total) {
+  phase_ = phase;
+  unit_ = unit;
+  total_ = std::max<std::int64_t>(total, 0);
+  next_ = 0;
+  // A run that is to stop tells no more; its next Advance says so.
+  if (GoOn()) Report(0, WholeAt(0));
+}
+
+bool ProgressMeter::Step(std::int64_t done) {
+  if (!GoOn()) return false;
+  if (done >= next_report_) Report(done, WholeAt(done));
+  const std::int64_t ask_every = unit_ == Unit::kLines   ? std::int64_t{kLinesPerPace}
+                                 : unit_ == Unit::kBytes ? std::int64_t{kBytesPerPace}
+                                                         : 1;
+  next_ = std::min(next_report_, done + ask_every);
+  return true;
+}
+
+void ProgressMeter::Finish() { Report(total_, 1.0); }
+
+void ProgressMeter::Report(std::int64_t done, std::optional<double> whole) {
+  if (whole) {
+    told_ = std::max(told_, std::min(*whole, 1.0));
+    whole = told_;
+  }
+  observer_.ReportProgress(
+      Progress{phase_, unit_, total_ > 0 ? std::min(done, total_) : done, total_, whole});
+  // The next report once another hundredth is done (the last at the total);
+  // of a total not known, every so often.
+  const std::int64_t step = total_ > 0              ? std::max<std::int64_t>(1, total_ / 100)
+                            : unit_ == Unit::kBytes ? std::int64_t{16} * kBytesPerPace
+                                                    : 1;
+  next_report_ = total_ > 0 ? std::min(done + step, std::max(total_, done + 1)) : done + step;
+  next_ = std::min(next_, next_report_);
+}
+
+std::optional<double> ProgressMeter::WholeAt(std::int64_t done) const {
+  const int weights[] = {weights_.read, weights_.work, weights_.write};
+  const auto current = static_cast<std::size_t>(phase_);
+  double before = 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < std::size(weights); ++i) {
+    sum += weights[i];
+    if (i < current) before += weights[i];
+  }
+  if (sum <= 0) return std::nullopt;
+  const double weight = weights[current];
+  if (weight == 0) return before / sum;
+  if (total_ <= 0) return std::nullopt;
+  const double part = static_cast<double>(std::min(done, total_)) / static_cast<double>(total_);
+  return (before + weight * part) / sum;
 }
 
 OutputFile::OutputFile(const Run& run, std::string path, const TextFormat& format, bool hold_report)
@@ -91,23 +167,54 @@ OutputFile::OutputFile(const Run& run, std::string path, const TextFormat& forma
       utf16_(format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be),
       hold_report_(hold_report) {
   if (Check(writer_.ok()) && format.byte_order_mark) {
-    Check(writer_.Append(ByteOrderMark(format.encoding)));
+    const std::string_view mark = ByteOrderMark(format.encoding);
+    bytes_ += static_cast<std::int64_t>(mark.size());
+    Check(writer_.Append(mark));
   }
 }
 
 bool OutputFile::Append(std::string_view text) {
-  bytes_ += static_cast<std::int64_t>(text.size());
-  if (bytes_ >= next_stop_check_ && !GoOn()) return false;
-  if (!utf16_) return Check(writer_.Append(text));
+  if (text.size() <= static_cast<std::size_t>(kStopCheckBytes)) return AppendPiece(text);
+  return Append(text, UntoldPace());
+}
+
+bool OutputFile::Append(std::string_view text, WorkPace& pace) {
+  // A long piece goes a few megabytes at a time, each asked about on its own;
+  // UTF-16 is made of whole characters (the working text is UTF-8), where the
+  // text has them.
+  constexpr auto kPiece = static_cast<std::size_t>(kStopCheckBytes);
+  std::size_t done = 0;
+  while (text.size() - done > kPiece) {
+    std::size_t cut = done + kPiece;
+    while (utf16_ && cut > done + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+      --cut;
+    }
+    if (!pace.Advance(static_cast<std::int64_t>(done)) ||
+        !AppendPiece(text.substr(done, cut - done))) {
+      return false;
+    }
+    done = cut;
+  }
+  return pace.Advance(static_cast<std::int64_t>(done)) && AppendPiece(text.substr(done));
+}
+
+bool OutputFile::AppendPiece(std::string_view text) {
+  if (!utf16_) {
+    bytes_ += static_cast<std::int64_t>(text.size());
+    if (bytes_ >= next_stop_check_ && !GoOn()) return false;
+    return Check(writer_.Append(text));
+  }
   encoded_.clear();
   AppendEncoded(encoded_, text, format_.encoding);
+  bytes_ += static_cast<std::int64_t>(encoded_.size());
+  if (bytes_ >= next_stop_check_ && !GoOn()) return false;
   return Check(writer_.Append(encoded_));
 }
 
 bool OutputFile::AppendLine(std::string_view line) {
   ++lines_;
   const std::string_view line_end = LineBreakOf(format_.line_end);
-  if (utf16_) return Append(line) && Append(line_end);
+  if (utf16_) return AppendPiece(line) && AppendPiece(line_end);
   bytes_ += static_cast<std::int64_t>(line.size() + line_end.size());
   if (bytes_ >= next_stop_check_ && !GoOn()) return false;
   return Check(writer_.AppendLine(line, line_end));
@@ -120,8 +227,8 @@ bool OutputFile::AppendFileRange(int fd, std::int64_t offset, std::int64_t size)
     bytes_ += step;
     if (bytes_ >= next_stop_check_ && !GoOn()) return false;
     using RangeCopy = AtomicFileWriter::RangeCopy;
-    const RangeCopy copy = writer_.AppendFileRange(fd, static_cast<off_t>(offset + done),
-                                                   static_cast<std::size_t>(step));
+    const RangeCopy copy =
+        writer_.AppendFileRange(fd, offset + done, static_cast<std::size_t>(step));
     if (copy == RangeCopy::kReadFailed) {
       input_failed_ = true;
       return false;
@@ -206,6 +313,7 @@ RunOutcome GuardMemory(const Run& run, const std::function<RunOutcome()>& body) 
 RunOutcome FinishOutput(const Run& run, OutputFile& out, std::string_view prefix,
                         std::int64_t start_ms, const RunSummary& summary) {
   if (!out.Commit()) return RunOutcome::kStopped;
+  run.progress().Finish();
   RunSummary told = summary;
   told.cut = out.cut();
   run.ReportSummary(told);
@@ -230,7 +338,8 @@ RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProces
   return RunAfterSaveDialog(run, check, [&](const SaveAnswer& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
     if (run.StopRequested()) return RunOutcome::kStopped;
-    const std::optional<DecodedText> input = ReadInputText(run, run.InputPath());
+    run.SetStatus(texts::kReadingInput);
+    const std::optional<InputText> input = ReadInputText(run, run.InputPath());
     if (!input || run.StopRequested()) return RunOutcome::kStopped;
     run.SetStatus(texts::kReading);
     if (input->text.empty()) return RunOutcome::kNoLines;  // no lines in any format
@@ -238,7 +347,7 @@ RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProces
     if (!output.ok()) return RunOutcome::kStopped;
     if (!process(input->text, output)) return RunOutcome::kStopped;
     RunSummary summary;
-    summary.bytes_read = static_cast<std::int64_t>(input->text.size());
+    summary.bytes_read = input->file_bytes;
     summary.bytes_written = output.bytes();
     summary.lines_read = output.lines_read();
     if (output.lines() > 0 || summary.lines_read) summary.lines_written = output.lines();

@@ -12,16 +12,63 @@
 #include "mirelant/ops/observer.h"
 #include "mirelant/ops/request.h"
 #include "mirelant/ops/runner.h"
+#include "mirelant/ops/work_pace.h"
 #include "mirelant/text/files.h"
 #include "mirelant/text/lines.h"
 
 namespace mirelant::ops {
 
+// How a run's time is shared among its phases: a weight each, in any unit
+// (a phase the run leaves out weighs 0). The whole run is as far as the
+// weights of the phases behind it and the done part of the current one's.
+struct PhaseWeights {
+  int read = 1;
+  int work = 1;
+  int write = 1;
+};
+
+// The progress of one run, told to its observer: each phase as it begins,
+// then at most once per hundredth of its total, and whether the run is to go
+// on, asked at least every kLinesPerPace lines or kBytesPerPace bytes, every
+// file and every rule. The whole run's part never goes back.
+class ProgressMeter final : public WorkPace {
+ public:
+  explicit ProgressMeter(RunObserver& observer) : observer_(observer) {}
+
+  void Plan(const PhaseWeights& weights) { weights_ = weights; }
+  // Reports 0 of total at once, unless the run is to stop.
+  void Begin(Phase phase, Unit unit, std::int64_t total) override;
+  bool Advance(std::int64_t done) override { return done < next_ || Step(done); }
+  bool GoOn() override { return !observer_.StopRequested(); }
+  // The output is complete: the whole run is done.
+  void Finish();
+
+  Phase phase() const { return phase_; }
+  std::int64_t total() const { return total_; }
+
+ private:
+  bool Step(std::int64_t done);
+  void Report(std::int64_t done, std::optional<double> whole);
+  // The part of the whole run done at done of the current phase, when known.
+  std::optional<double> WholeAt(std::int64_t done) const;
+
+  RunObserver& observer_;
+  PhaseWeights weights_;
+  Phase phase_ = Phase::kRead;
+  Unit unit_ = Unit::kBytes;
+  std::int64_t total_ = 0;
+  std::int64_t next_ = 0;         // the next done to look at
+  std::int64_t next_report_ = 0;  // the next done to report
+  double told_ = 0;               // the most of the whole told so far
+};
+
 // One run as the course sees it: the request it was handed and the observer
-// it reports to, with the fields it reads again while it goes.
+// it reports to, with the fields it reads again while it goes, and its
+// progress.
 class Run {
  public:
-  Run(const RunRequest& request, RunObserver& observer) : request_(request), observer_(observer) {}
+  Run(const RunRequest& request, RunObserver& observer)
+      : request_(request), observer_(observer), meter_(observer) {}
 
   const RunRequest& request() const { return request_; }
   RunObserver& observer() const { return observer_; }
@@ -39,57 +86,66 @@ class Run {
   // The observer's calls.
   void ShowMessage(std::string_view message) const { observer_.ShowMessage(message); }
   void SetStatus(std::string_view status) const { observer_.SetStatus(status); }
-  void ShowInputFormat(const TextFormat& format) const { observer_.ShowInputFormat(format); }
-  void ReportProgress(std::int64_t done, std::int64_t total) const {
-    observer_.ReportProgress(done, total);
+  void ShowInputFormat(std::string_view path, const TextFormat& format) const {
+    observer_.ShowInputFormat(path, format);
   }
   bool StopRequested() const { return observer_.StopRequested(); }
   void ReportSummary(const RunSummary& summary) const { observer_.ReportSummary(summary); }
 
+  // How the run's time is shared among its phases; told before the first.
+  void PlanPhases(const PhaseWeights& weights) const { meter_.Plan(weights); }
+  // Where the run's phases begin and advance, kept by the run's own thread.
+  ProgressMeter& progress() const { return meter_; }
+
  private:
   const RunRequest& request_;
   RunObserver& observer_;
+  mutable ProgressMeter meter_;
 };
 
 // Shows msg followed by detail (a path, say) as one message.
 void ShowMessage(const Run& run, std::string_view msg, std::string_view detail = {});
 
-// Reads path whole and turns it into the working text in the format the request
-// chose or the bytes show (mark off, UTF-16 as UTF-8, cut at its first NUL),
-// and tells the observer that format (unless show_format is false: a file
-// read beside the input), and how many of the file's bytes are read (then
-// that the next step's progress is not known). On failure shows "无法读取文件："
-// and the path, or the out-of-memory message, and gives nothing.
-std::optional<DecodedText> ReadInputText(const Run& run, const std::string& path,
-                                         bool show_format = true);
+// An input file's working text, and the bytes the file held on disk.
+struct InputText : DecodedText {
+  std::int64_t file_bytes = 0;
+};
+
+// Reads path whole, as the run's read phase, and turns it into the working
+// text in the format the request chose or the bytes show (mark off, UTF-16 as
+// UTF-8, cut at its first NUL), and tells the observer that format. On failure
+// shows "无法读取文件：" and the path, or the out-of-memory message, and gives
+// nothing; a stop asked for while it reads gives nothing without a message.
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path);
+
+// Where one file's read lies in a read phase that reads several files, one
+// after another: after the bytes of the files read before it, of the bytes
+// of them all (0: not known).
+struct ReadSpan {
+  std::int64_t before = 0;
+  std::int64_t total = 0;
+};
+
+// ReadInputText of one of several files that share the run's read phase: the
+// phase begins with the first (span.before 0) and goes on, without going
+// back, through the next ones.
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path,
+                                       const ReadSpan& span);
 
 // Whether path names something other than a regular file (links followed): a
 // pipe, a device, a folder. A path that names nothing is no such thing.
 bool NotRegularFile(const std::string& path);
 
-// Tells the observer how far one step of a run is, at most once per hundredth of
-// its total, and whether the run is to go on.
-class ProgressMeter {
- public:
-  // Reports 0 out of total at once.
-  ProgressMeter(const Run& run, std::int64_t total);
-
-  // done out of total so far; false once the user asked the run to stop.
-  bool Advance(std::int64_t done) { return done < next_ || Report(done); }
-
- private:
-  bool Report(std::int64_t done);
-
-  const Run& run_;
-  std::int64_t total_;
-  std::int64_t next_ = 0;
-};
+// The size of the regular file at path (links followed); nothing for what is
+// no regular file or cannot be looked at.
+std::optional<std::int64_t> RegularFileSize(const std::string& path);
 
 // The output of one run: an atomic writer that reports its own failure once
 // with "无法写入文件：" and the path. It writes in a format: the mark first
 // when the format has one, every piece of working text in its encoding, every
-// line followed by its line end. It counts the bytes and the lines
-// appended; every few megabytes it asks whether the user wants the run
+// line followed by its line end. It counts the bytes written (as the file
+// holds them: the mark, UTF-16 as UTF-16) and the lines appended; every few
+// megabytes, also inside a long piece, it asks whether the user wants the run
 // stopped: then Append and AppendLine return false, and nothing is put in
 // place.
 class OutputFile {
@@ -105,6 +161,9 @@ class OutputFile {
   Encoding working() const { return WorkingEncoding(format_.encoding); }
   // Pieces must end where characters end.
   bool Append(std::string_view text);
+  // Append, telling pace before every few megabytes how many bytes of text
+  // went out before them.
+  bool Append(std::string_view text, WorkPace& pace);
   bool AppendLine(std::string_view line);
   // Appends size bytes of the open input fd from offset on as they stand (a
   // format that needs no conversion), copied by the kernel where it can, and
@@ -134,6 +193,8 @@ class OutputFile {
 
  private:
   bool Check(bool ok);
+  // Appends a piece of at most a few megabytes.
+  bool AppendPiece(std::string_view text);
   // False once the run is to stop; sets when to ask next.
   bool GoOn();
 
@@ -153,10 +214,10 @@ class OutputFile {
   bool cut_ = false;
 };
 
-// Commits out, tells the observer the summary and shows the closing status (prefix and
-// the seconds since start_ms); then, when the result was cut at the line
-// limit, says so. A stop asked for ends the run before the commit, as
-// kStopped, with no output.
+// Commits out, tells the observer the whole run done and the summary, and
+// shows the closing status (prefix and the seconds since start_ms); then,
+// when the result was cut at the line limit, says so. A stop asked for ends
+// the run before the commit, as kStopped, with no output.
 RunOutcome FinishOutput(const Run& run, OutputFile& out, std::string_view prefix,
                         std::int64_t start_ms, const RunSummary& summary);
 
@@ -206,13 +267,16 @@ using RunBody = std::function<RunOutcome(const SaveAnswer& output)>;
 RunOutcome RunAfterSaveDialog(const Run& run, const RunCheck& check, const RunBody& body);
 
 // The course of an operation over the lines of its input file: the start
-// above, reading, the reading status, then process with the working text (in
+// above, the reading status "正在读入文本", reading (the read phase), the
+// status "已经读入文本,正在处理中", then process with the working text (in
 // any format; never empty: an empty text ends the run as one without lines) and
 // the output file (in the input's format), which process walks in
 // out.format(), and FinishOutput. process returns false when it stopped the run
 // (output discarded); it marks the output cut when it left lines out. A stop
 // asked for ends the run, as kStopped, before reading, after it, while
-// writing and before the commit; the summary tells the bytes read and written.
+// writing and before the commit; process itself asks through the run's
+// progress(), where it begins its phases. The summary tells the bytes read
+// and written.
 using TextProcess = std::function<bool(TextView, OutputFile&)>;
 RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProcess& process);
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -148,11 +149,13 @@ class Tally {
 // compare. The cache misses of a large table and a large input so overlap
 // instead of queueing one after another. kKeyed: lines are compared by their
 // keys, not as they stand; kExtras: a filter or a tally is looked at. Remove
-// duplicates as it always was runs without either.
+// duplicates as it always was runs without either. Every kLinesPerPace lines
+// shard 0 tells pace how far it walked and the others ask it whether to go
+// on; false when the work is to stop.
 template <bool kKeyed, bool kExtras>
-void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
+bool MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
                    const KeyRule& rule, const LineFilter& filter, LineTable& table,
-                   LineBits& first_seen, Tally& tally) {
+                   LineBits& first_seen, Tally& tally, WorkPace& pace) {
   const Encoding working = WorkingEncoding(format.encoding);
   const KeyRule fold{rule.ignore_case, false};  // on a line trimmed already
   const std::uint32_t ignored_bits = IgnoredBits(rule);
@@ -187,9 +190,14 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
     ++step;
   };
   std::size_t index = 0;
+  bool going = true;
   ForEachLineIn(
       text, 0, text.size(),
       [&](std::size_t begin, std::size_t end) {
+        if (index % kLinesPerPace == 0) {
+          going = shard == 0 ? pace.Advance(static_cast<std::int64_t>(begin)) : pace.GoOn();
+          if (!going) return false;
+        }
         const TextView line = text.substr(begin, end - begin);
         const TextView trimmed = kKeyed && rule.trim ? TrimmedLine(line, working) : line;
         if (ShardOf(trimmed, shards, kKeyed ? ignored_bits : 0) == shard) {
@@ -210,23 +218,26 @@ void MarkFirstSeen(TextView text, const TextFormat& format, unsigned shard, unsi
         return true;
       },
       format);
+  if (!going) return false;
   for (std::size_t k = 0; k < kDepth; ++k) next_step();
+  return true;
 }
 
 // MarkFirstSeen in the form the rule, the filter and the tally ask for.
-void MarkShard(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
+bool MarkShard(TextView text, const TextFormat& format, unsigned shard, unsigned shards,
                const KeyRule& rule, const LineFilter& filter, LineTable& table,
-               LineBits& first_seen, Tally& tally) {
+               LineBits& first_seen, Tally& tally, WorkPace& pace) {
   const auto mark = [&](auto keyed, auto extras) {
-    MarkFirstSeen<decltype(keyed)::value, decltype(extras)::value>(
-        text, format, shard, shards, rule, filter, table, first_seen, tally);
+    return MarkFirstSeen<decltype(keyed)::value, decltype(extras)::value>(
+        text, format, shard, shards, rule, filter, table, first_seen, tally, pace);
   };
   const bool extras = filter.table != nullptr || tally.needed();
   if (rule.exact()) {
-    extras ? mark(std::false_type{}, std::true_type{}) : mark(std::false_type{}, std::false_type{});
-  } else {
-    extras ? mark(std::true_type{}, std::true_type{}) : mark(std::true_type{}, std::false_type{});
+    return extras ? mark(std::false_type{}, std::true_type{})
+                  : mark(std::false_type{}, std::false_type{});
   }
+  return extras ? mark(std::true_type{}, std::true_type{})
+                : mark(std::true_type{}, std::false_type{});
 }
 
 // Room for the distinct lines, judged from the lines in the text's first
@@ -290,10 +301,11 @@ ChosenLines Choose(LineBits first_seen, Tally& tally, const DedupRule& rule) {
 // Writes the chosen lines in order, each with the line end (and, counting,
 // a tab and its group's count before it), at most limit of them, and tells
 // through cut whether more were chosen. Chosen lines that follow one another
-// are written as one stretch of the text when they are not counted.
+// are written as one stretch of the text when they are not counted. Tells
+// pace how far it walked every kLinesPerPace lines.
 bool WriteChosenLines(TextView text, const TextFormat& format,
                       const std::vector<ChosenLines>& chosen, bool counting, std::size_t limit,
-                      const ByteSink& write, bool* cut, LineCounts* counts) {
+                      const ByteSink& write, bool* cut, LineCounts* counts, WorkPace& pace) {
   const TextView line_break = LineBreakOf(format.line_end);
   std::vector<std::size_t> next_count(chosen.size(), 0);
   std::string counted;  // counted lines not yet written: its first `used` bytes
@@ -315,6 +327,10 @@ bool WriteChosenLines(TextView text, const TextFormat& format,
       text, 0, text.size(),
       [&](std::size_t begin, std::size_t end) {
         const std::size_t i = index++;
+        if (i % kLinesPerPace == 0 && !pace.Advance(static_cast<std::int64_t>(begin))) {
+          ok = false;
+          return false;
+        }
         const auto shard = std::find_if(chosen.begin(), chosen.end(),
                                         [i](const ChosenLines& c) { return c.lines.Get(i); });
         if (shard == chosen.end()) {
@@ -363,51 +379,63 @@ bool WriteChosenLines(TextView text, const TextFormat& format,
 bool detail::RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads,
                                   const ByteSink& write, bool* cut, const TextFormat& format,
                                   LineCounts* counts, const DedupRule& rule,
-                                  const LineFilter& filter) {
+                                  const LineFilter& filter, WorkPace& pace) {
   const unsigned shards = std::clamp(threads, 1u, kMaxShards);
   const std::size_t capacity = TableCapacity(text, format, shards);
   const Tally kind(rule);
   std::vector<ChosenLines> chosen(shards);
+  const auto size = static_cast<std::int64_t>(text.size());
+  pace.Begin(Phase::kWork, Unit::kBytes, size);
+  std::vector<char> marked(shards, 0);
   detail::RunInParallel(shards, [&](unsigned shard) {
     LineBits first_seen;
     Tally tally(rule);
     {
       LineTable table(text, format, rule.key, capacity, kind.needed(), kind.notes());
-      MarkShard(text, format, shard, shards, rule.key, filter, table, first_seen, tally);
+      marked[shard] =
+          MarkShard(text, format, shard, shards, rule.key, filter, table, first_seen, tally, pace);
+      if (!marked[shard]) return;
       if (tally.needed()) tally.Collect(table);
     }
     chosen[shard] = Choose(std::move(first_seen), tally, rule);
   });
-  return WriteChosenLines(text, format, chosen, rule.count, limit, write, cut, counts);
+  if (std::find(marked.begin(), marked.end(), 0) != marked.end()) return false;
+  pace.Begin(Phase::kWrite, Unit::kBytes, size);
+  return WriteChosenLines(text, format, chosen, rule.count, limit, write, cut, counts, pace);
 }
 
-LineTable detail::DistinctLines(TextView text, const TextFormat& format, const KeyRule& rule) {
+std::optional<LineTable> detail::DistinctLines(TextView text, const TextFormat& format,
+                                               const KeyRule& rule, WorkPace& pace) {
   // Room for every line from the start, at most 60% full, so that the table
   // never grows (its memory stays at 13 bytes a line) and a line that is no
   // member is told so after a few slots.
   LineTable table(text, format, rule, CountLines(text, format) / 3 * 5 + 20);
   LineBits first_seen;
   Tally tally({});
-  MarkShard(text, format, 0, 1, rule, {}, table, first_seen, tally);
+  if (!MarkShard(text, format, 0, 1, rule, {}, table, first_seen, tally, pace)) return std::nullopt;
   return table;
 }
 
 bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
                           bool* cut, const TextFormat& format, LineCounts* counts,
-                          const DedupRule& rule) {
-  return detail::RemoveDuplicateLines(text, limit, threads, write, cut, format, counts, rule, {});
+                          const DedupRule& rule, WorkPace& pace) {
+  return detail::RemoveDuplicateLines(text, limit, threads, write, cut, format, counts, rule, {},
+                                      pace);
 }
 
 RunOutcome RunRemoveDuplicates(const RunRequest& request, RunObserver& observer) {
   const DedupRule rule{request.keep, request.count_lines, request.key_rule};
-  return RunTextCourse(Run(request, observer), nullptr, [&rule](TextView text, OutputFile& out) {
+  const Run run(request, observer);
+  // As the phases of a run on the bench corpus share out its time.
+  run.PlanPhases({.read = 12, .work = 68, .write = 20});
+  return RunTextCourse(run, nullptr, [&run, &rule](TextView text, OutputFile& out) {
     const auto limit = static_cast<std::size_t>(OutputLineLimit());
     const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
     bool cut = false;
     LineCounts counts;
     const bool ok = RemoveDuplicateLines(
         text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut,
-        out.format(), &counts, rule);
+        out.format(), &counts, rule, run.progress());
     if (cut) out.MarkCut();
     out.TellLineCounts(counts);
     return ok;

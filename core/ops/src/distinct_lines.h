@@ -3,10 +3,12 @@
 // text's distinct lines: what compare builds on.
 
 #include <cstddef>
+#include <optional>
 
 #include "line_table.h"
 #include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/dedup.h"
+#include "mirelant/ops/work_pace.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/line_key.h"
 #include "mirelant/text/text.h"
@@ -25,10 +27,13 @@ struct LineFilter {
 // looked at (and counted) but never written nor compared with.
 bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
                           bool* cut, const TextFormat& format, LineCounts* counts,
-                          const DedupRule& rule, const LineFilter& filter);
+                          const DedupRule& rule, const LineFilter& filter,
+                          WorkPace& pace = UntoldPace());
 
 // The distinct lines of a working text in format under rule, on the calling
-// thread.
-LineTable DistinctLines(TextView text, const TextFormat& format, const KeyRule& rule);
+// thread, which tells pace how far it walked (in bytes of text) every
+// kLinesPerPace lines; nothing when pace stopped the work.
+std::optional<LineTable> DistinctLines(TextView text, const TextFormat& format, const KeyRule& rule,
+                                       WorkPace& pace = UntoldPace());
 
 }  // namespace mirelant::ops::detail

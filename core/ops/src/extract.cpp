@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "course.h"
 #include "line_walk.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/bytes.h"
 #include "mirelant/text/lines.h"
 #include "parallel.h"
 
@@ -91,19 +91,22 @@ class PieceBlock {
     if (bytes_.size() < most) bytes_.resize(most);
     char* const start = bytes_.data();
     char* at = start;
-    lines_ = 0;
+    // Counted here, not in the block: the blocks of a wave lie side by side,
+    // and a count in memory that two threads write would pass between cores.
+    std::size_t lines = 0;
     detail::ForEachLineIn(
         text, from, to,
         [&](std::size_t begin, std::size_t end) {
           const TextView piece = PieceOf(mode, text.substr(begin, end - begin), marks);
-          if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+          CopyBytes(at, piece.data(), piece.size());
           at += piece.size();
-          std::memcpy(at, line_end.data(), line_end.size());
+          CopyBytes(at, line_end.data(), line_end.size());
           at += line_end.size();
-          ++lines_;
+          ++lines;
           return true;
         },
         format);
+    lines_ = lines;
     used_ = static_cast<std::size_t>(at - start);
   }
   std::string_view bytes() const { return {bytes_.data(), used_}; }
@@ -118,13 +121,19 @@ class PieceBlock {
 // Extracts the pieces of the lines of text from the line start begin on, one
 // line at a time: the marks are looked at before every line, and the walk ends
 // at the first line past the output line limit, which marks the output cut.
+// Tells pace how far it is, in bytes of the text, every kLinesPerPace lines.
 bool ExtractLineByLine(TextView text, std::size_t begin, ExtractMode mode, LiveMarks& live,
-                       OutputFile& out, LineCounts& counts) {
+                       OutputFile& out, LineCounts& counts, WorkPace& pace) {
   const auto limit = static_cast<std::size_t>(OutputLineLimit());
   bool ok = true;
   detail::ForEachLineIn(
       text, begin, text.size(),
       [&](std::size_t line_begin, std::size_t line_end) {
+        if (counts.read % kLinesPerPace == 0 &&
+            !pace.Advance(static_cast<std::int64_t>(line_begin))) {
+          ok = false;
+          return false;
+        }
         ++counts.read;
         if (counts.written == limit) {
           out.MarkCut();  // a line is left over
@@ -141,10 +150,12 @@ bool ExtractLineByLine(TextView text, std::size_t begin, ExtractMode mode, LiveM
 }
 
 // Extracts in waves of blocks of whole lines, one block a thread, written in
-// their order; the marks are looked at before every wave. The last stretch,
-// where a wave could pass the output line limit, goes line by line.
+// their order; the marks are looked at, and pace told how far the waves are,
+// before every wave. The last stretch, where a wave could pass the output line
+// limit, goes line by line.
 bool ExtractByBlocks(TextView text, ExtractMode mode, LiveMarks& live, OutputFile& out,
-                     std::size_t block_bytes, unsigned threads, LineCounts& counts) {
+                     std::size_t block_bytes, unsigned threads, LineCounts& counts,
+                     WorkPace& pace) {
   const auto limit = static_cast<std::size_t>(OutputLineLimit());
   const TextFormat& format = out.format();
   std::vector<PieceBlock> blocks(threads);
@@ -155,7 +166,7 @@ bool ExtractByBlocks(TextView text, ExtractMode mode, LiveMarks& live, OutputFil
     const auto count = static_cast<unsigned>(cuts.size() - 1);
     // Every line holds at least one byte, so a wave has no more lines than bytes.
     if (counts.written + (cuts.back() - begin) > limit) break;
-    if (!live.Refresh()) return false;
+    if (!pace.Advance(static_cast<std::int64_t>(begin)) || !live.Refresh()) return false;
     // Only this thread refreshes the marks, and it is busy with a block of its
     // own until the wave ends: the threads read the same mark texts.
     const Marks marks = live.Current();
@@ -169,7 +180,7 @@ bool ExtractByBlocks(TextView text, ExtractMode mode, LiveMarks& live, OutputFil
     }
     begin = cuts.back();
   }
-  return ExtractLineByLine(text, begin, mode, live, out, counts);
+  return ExtractLineByLine(text, begin, mode, live, out, counts, pace);
 }
 
 }  // namespace
@@ -183,6 +194,8 @@ RunOutcome RunExtract(const RunRequest& request, RunObserver& observer) {
   const Run run(request, observer);
   const ExtractMode mode = request.extract_mode.value_or(ExtractMode::kLeft);
   const RunTuning& tuning = request.tuning;
+  // As the phases of a run on the bench corpus share out its time.
+  run.PlanPhases({.read = 40, .work = 60, .write = 0});
   // The lines are walked, never listed: the output is written as it grows.
   return RunTextCourse(
       run, [mode](const Run& r) { return CheckMarks(r, mode); },
@@ -192,9 +205,12 @@ RunOutcome RunExtract(const RunRequest& request, RunObserver& observer) {
                                  : tuning.extract_threads != 0              ? tuning.extract_threads
                                                                             : detail::CoreCount();
         LineCounts counts;
-        const bool ok = threads > 1 ? ExtractByBlocks(text, mode, live, out,
-                                                      tuning.extract_block_bytes, threads, counts)
-                                    : ExtractLineByLine(text, 0, mode, live, out, counts);
+        WorkPace& pace = run.progress();
+        pace.Begin(Phase::kWork, Unit::kBytes, static_cast<std::int64_t>(text.size()));
+        const bool ok = threads > 1
+                            ? ExtractByBlocks(text, mode, live, out, tuning.extract_block_bytes,
+                                              threads, counts, pace)
+                            : ExtractLineByLine(text, 0, mode, live, out, counts, pace);
         // The walk ends at the first line past the limit.
         out.TellLineCounts(counts);
         return ok;

@@ -121,7 +121,11 @@ class LineBlock {
   // letters, then the Chinese characters, each drawn on its own.
   void FillNext() {
     char* const line = block_.data() + used_ * line_size_;
-    for (std::size_t at : digits_) line[at] = RandomDigit();
+    {
+      // Each digit is the one byte of IntToText(RandomInt(0, 9)).
+      RandomDraws random;
+      for (std::size_t at : digits_) line[at] = static_cast<char>('0' + random.Int(0, 9));
+    }
     for (std::size_t at : letters_) line[at] = RandomLetter().front();
     for (std::size_t at : chinese_) {
       const Text gbk = RandomChineseCharacter();
@@ -140,9 +144,6 @@ class LineBlock {
   static constexpr std::size_t kBlockBytes = 1 << 16;
 
   std::size_t ChineseSize() const { return working_ == Encoding::kGbk ? 2 : 3; }
-
-  // The one byte of IntToText(RandomInt(0, 9)).
-  static char RandomDigit() { return static_cast<char>('0' + RandomInt(0, 9)); }
 
   Encoding working_;
   TextView line_end_;
@@ -192,7 +193,8 @@ RunOutcome GenerateLines(const Run& run, const SaveAnswer& output, std::int32_t 
   if (lines < count) out.MarkCut();
   WatchedText rule(run, Field::kGenerateRule, out.working());
   LineBlock block(format);
-  ProgressMeter meter(run, lines);
+  ProgressMeter& meter = run.progress();
+  meter.Begin(Phase::kWork, Unit::kLines, lines);
   for (std::int64_t i = 0; i < lines; ++i) {
     if (!meter.Advance(i)) return RunOutcome::kStopped;
     if (rule.Refresh()) {
@@ -240,6 +242,7 @@ std::optional<std::string_view> GenerateRefusal(const RunRequest& request) {
 
 RunOutcome RunGenerate(const RunRequest& request, RunObserver& observer) {
   const Run run(request, observer);
+  run.PlanPhases({.read = 0, .work = 1, .write = 0});  // lines are written as they are made
   std::int32_t count = 0;
   return RunAfterSaveDialog(
       run,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "line_hash.h"
+#include "mirelant/text/bytes.h"
 #include "mirelant/text/cpu.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/line_key.h"
@@ -141,7 +142,7 @@ class LineTable {
     const std::size_t n = key.size();
     if (member + n > text_.size()) return false;
     const char* p = text_.data() + member;
-    if (std::memcmp(p, key.data(), n) != 0) return false;
+    if (!SameBytes(p, key.data(), n)) return false;
     if (member + n == text_.size()) return true;
     const std::size_t b = break_.size();
     if (member + n + b > text_.size() || p[n] != break_[0] || (b == 2 && p[n + 1] != break_[1])) {

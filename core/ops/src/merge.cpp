@@ -49,13 +49,16 @@ std::optional<Listing> ListFolderPaths(const std::string& folder) {
 }
 
 // Adds the file's working text in its own format; a file that cannot be read
-// adds an empty text.
-void AddFileText(const std::string& path, const FormatChoice& choice,
-                 std::vector<DecodedText>& files) {
-  ReadResult read = ReadWholeFile(path);
+// adds an empty text. Asks pace whether to go on while it reads: false when
+// the run is to stop.
+bool AddFileText(const std::string& path, const FormatChoice& choice,
+                 std::vector<DecodedText>& files, WorkPace& pace) {
+  ReadResult read = ReadWholeFile(path, [&pace](std::size_t, std::size_t) { return pace.GoOn(); });
   if (read.status == ReadStatus::kOutOfMemory) throw std::bad_alloc();
-  if (read.status != ReadStatus::kOk) return;
+  if (read.status == ReadStatus::kStopped) return false;
+  if (read.status != ReadStatus::kOk) return true;
   files.push_back(DecodeText(std::move(read.bytes), choice));
+  return true;
 }
 
 // Whether text ends with the line end of format where a character starts.
@@ -83,18 +86,22 @@ RunOutcome MergeFiles(const Run& run, const std::string& output_path) {
     ShowMessage(run, texts::kCannotReadFolder, root);
     return RunOutcome::kStopped;
   }
-  run.SetStatus(texts::kReading);
-  run.ReportProgress(0, 0);  // how many files there are is known only at the end
+  run.SetStatus(texts::kReadingInput);
+  ProgressMeter& pace = run.progress();
+  // How many files there are is known only once all are read.
+  pace.Begin(Phase::kRead, Unit::kFiles, 0);
   const FormatChoice choice = run.InputFormatChoice();
   std::vector<DecodedText> files;
   std::deque<std::string> pending;
+  std::int64_t visited = 0;
   for (;;) {
     if (listing) {
       // Subfolders are queued before the folder's files are read.
       for (std::string& folder : listing->subfolders) pending.push_back(std::move(folder));
       for (const std::string& file : listing->files) {
-        if (run.StopRequested()) return RunOutcome::kStopped;
-        AddFileText(file, choice, files);
+        if (!pace.Advance(visited++) || !AddFileText(file, choice, files, pace)) {
+          return RunOutcome::kStopped;
+        }
       }
     }
     if (pending.empty()) break;
@@ -102,12 +109,17 @@ RunOutcome MergeFiles(const Run& run, const std::string& output_path) {
     pending.pop_front();
   }
   const auto file_count = static_cast<std::int64_t>(files.size());
+  run.SetStatus(texts::kReading);
+  pace.Begin(Phase::kWork, Unit::kFiles, file_count);
   MergedText merged = JoinMergedTexts(std::move(files));
-  run.ShowInputFormat(merged.format);
+  if (!pace.GoOn()) return RunOutcome::kStopped;
+  run.ShowInputFormat(root, merged.format);
   OutputFile out(run, output_path, merged.format);
-  if (!out.ok() || !out.Append(merged.text)) return RunOutcome::kStopped;
+  if (!out.ok()) return RunOutcome::kStopped;
+  pace.Begin(Phase::kWrite, Unit::kBytes, static_cast<std::int64_t>(merged.text.size()));
+  if (!out.Append(merged.text, pace)) return RunOutcome::kStopped;
   RunSummary summary;
-  summary.bytes_written = static_cast<std::int64_t>(merged.text.size());
+  summary.bytes_written = out.bytes();
   summary.files = file_count;
   return FinishOutput(run, out, texts::kProcessedIn, start, summary);
 }
@@ -144,6 +156,8 @@ MergedText JoinMergedTexts(std::vector<DecodedText> files) {
 
 RunOutcome RunMerge(const RunRequest& request, RunObserver& observer) {
   const Run run(request, observer);
+  // Reading many small files takes the most; joining and writing are copies.
+  run.PlanPhases({.read = 70, .work = 10, .write = 20});
   return RunAfterSaveDialog(
       run, nullptr, [&run](const SaveAnswer& output) { return MergeFiles(run, output.path); });
 }

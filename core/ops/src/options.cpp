@@ -25,6 +25,7 @@ constexpr std::string_view kBadKeep = "--keep 须为 first、last、repeated 或
 constexpr std::string_view kRulesNotText =
     "规则文件无法作为文本读取（可为 UTF-8、UTF-16 或 GBK）：";
 constexpr std::string_view kRulesFileLine = "--rules 文件第 ";
+constexpr std::string_view kProgressOrQuiet = "--progress 与 --quiet 不能同时使用";
 constexpr std::string_view kLineSuffix = " 行";
 
 // "-" names a standard stream; the core reads and writes these paths as it
@@ -241,6 +242,21 @@ Applied ApplyKeepDuplicates(RunRequest& request, Values) {
   request.keep_duplicates = true;
   return std::nullopt;
 }
+// --progress and --quiet each set what the run shows; together they are a
+// usage error, whichever is applied second.
+Applied SetVerbosity(RunRequest& request, Verbosity verbosity) {
+  if (request.verbosity != Verbosity::kAuto && request.verbosity != verbosity) {
+    return Usage(std::string(kProgressOrQuiet));
+  }
+  request.verbosity = verbosity;
+  return std::nullopt;
+}
+
+Applied ApplyProgress(RunRequest& request, Values) {
+  return SetVerbosity(request, Verbosity::kProgress);
+}
+
+Applied ApplyQuiet(RunRequest& request, Values) { return SetVerbosity(request, Verbosity::kQuiet); }
 
 std::optional<std::string> RulesFileNotGbk(const RunRequest& request) {
   const std::string_view rules = request.rules;

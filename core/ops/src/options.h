@@ -33,6 +33,8 @@ Applied ApplyCountLines(RunRequest& request, Values values);
 Applied ApplyIgnoreCase(RunRequest& request, Values values);
 Applied ApplyTrim(RunRequest& request, Values values);
 Applied ApplyKeepDuplicates(RunRequest& request, Values values);
+Applied ApplyProgress(RunRequest& request, Values values);
+Applied ApplyQuiet(RunRequest& request, Values values);
 
 // The message for rules read from a file of which a line has no GBK form,
 // naming the first such line.
@@ -161,6 +163,13 @@ inline constexpr OptionInfo kKeepDuplicates{
     .help_place = OptionHelp::kOwn,
     .help = "INPUT 中重复的行照原样保留（默认每个行只保留第一次出现的那一行）",
     .apply = ApplyKeepDuplicates};
+inline constexpr OptionInfo kProgress{.name = "--progress",
+                                      .help =
+                                          "总在标准错误上显示进度行（默认只在标准错误是终端、\n"
+                                          "且运行超过约一秒时显示）",
+                                      .apply = ApplyProgress};
+inline constexpr OptionInfo kQuiet{
+    .name = "--quiet", .help = "只显示出错信息：不显示进度、用时和说明", .apply = ApplyQuiet};
 
 inline constexpr Positional kInputFile{"INPUT", InputKind::kFile, true, SetInputPath};
 inline constexpr Positional kOtherFile{"OTHER", InputKind::kFile, true, SetOtherPath};

@@ -1,6 +1,8 @@
 #include "parallel.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -11,10 +13,88 @@ namespace mirelant::ops::detail {
 
 unsigned CoreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+namespace {
+
+// The threads that run bodies 1 to count - 1 of one thread's RunInParallel
+// calls, kept from one call to the next: the operations work in waves of
+// blocks, a call each, and starting a thread costs far more than a wave's
+// work on some systems (0.7 ms under Wine, against 0.04 ms on Linux). They
+// wait between calls and end with the thread that owns them.
+class Helpers {
+ public:
+  Helpers() = default;
+  Helpers(const Helpers&) = delete;
+  Helpers& operator=(const Helpers&) = delete;
+  ~Helpers() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Runs body(0) here and body(1) to body(count - 1) on helpers (here too,
+  // those no thread could be started for), and returns once all have ended.
+  // body must not throw.
+  void Run(unsigned count, const std::function<void(unsigned)>& body) {
+    while (threads_.size() + 1 < count) {
+      try {
+        threads_.emplace_back(
+            [this, index = static_cast<unsigned>(threads_.size()) + 1] { Serve(index); });
+      } catch (...) {
+        break;
+      }
+    }
+    const auto helped = std::min<unsigned>(count, static_cast<unsigned>(threads_.size()) + 1);
+    {
+      std::lock_guard lock(mutex_);
+      body_ = &body;
+      helped_ = helped;
+      pending_ = helped - 1;
+      ++call_;
+    }
+    work_.notify_all();
+    body(0);
+    for (unsigned i = helped; i < count; ++i) body(i);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+  }
+
+ private:
+  void Serve(unsigned index) {
+    std::uint64_t served = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return stop_ || call_ != served; });
+      if (stop_) return;
+      served = call_;
+      if (index >= helped_) continue;
+      const std::function<void(unsigned)>* body = body_;
+      lock.unlock();
+      (*body)(index);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;  // thread i - 1 runs body(i)
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  const std::function<void(unsigned)>* body_ = nullptr;
+  unsigned helped_ = 0;  // bodies 1 to helped_ - 1 go to threads in this call
+  unsigned pending_ = 0;
+  std::uint64_t call_ = 0;
+  bool stop_ = false;
+};
+
+}  // namespace
+
 void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
   std::exception_ptr first_error;
   std::mutex error_mutex;
-  const auto guarded = [&](unsigned i) {
+  const std::function<void(unsigned)> guarded = [&](unsigned i) {
     try {
       body(i);
     } catch (...) {
@@ -22,15 +102,12 @@ void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
       if (!first_error) first_error = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
-  threads.reserve(count > 0 ? count - 1 : 0);
-  try {
-    for (unsigned i = 1; i < count; ++i) threads.emplace_back(guarded, i);
-  } catch (...) {  // no thread to be had: the rest runs here
-    for (unsigned i = static_cast<unsigned>(threads.size()) + 1; i < count; ++i) guarded(i);
+  if (count > 1) {
+    thread_local Helpers helpers;
+    helpers.Run(count, guarded);
+  } else if (count == 1) {
+    guarded(0);
   }
-  if (count > 0) guarded(0);
-  for (std::thread& t : threads) t.join();
   if (first_error) std::rethrow_exception(first_error);
 }
 

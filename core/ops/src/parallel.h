@@ -16,6 +16,8 @@ unsigned CoreCount();
 // Runs body(0), ..., body(count - 1) at the same time, body(0) on the calling
 // thread and each other one on a thread of its own, and returns once all have
 // ended. When any of them threw, the first exception is thrown again here.
+// The other threads stay with the calling thread for its next call (until it
+// ends), so that waves of small blocks do not pay for starting threads.
 void RunInParallel(unsigned count, const std::function<void(unsigned)>& body);
 
 // Offsets that cut text into parts runs of whole lines: parts + 1 ascending

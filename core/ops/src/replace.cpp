@@ -83,14 +83,16 @@ class CopiedRules : public RuleList {
   std::vector<std::pair<Text, Text>> rules_;
 };
 
-// ApplyRules for rules first to count - 1.
-bool ApplyRulesFrom(Text& text, std::size_t first, std::size_t count, RuleList& rules) {
+// ApplyRules for rules first to count - 1, telling pace the number of each
+// rule before it is applied.
+bool ApplyRulesFrom(Text& text, std::size_t first, std::size_t count, RuleList& rules,
+                    WorkPace& pace) {
   std::vector<bool> may_occur(count, false);
   bool scanned = false;
   std::uint64_t scanned_version = 0;
   bool text_changed = false;
   // Looks for the find texts of rules from on (only those not seen yet when
-  // only_missing) in the text as it stands.
+  // only_missing) in the text as it stands; false once pace says to stop.
   const auto scan = [&](std::size_t from, bool only_missing) {
     std::vector<TextView> finds;
     std::vector<std::size_t> rule_of;
@@ -99,18 +101,21 @@ bool ApplyRulesFrom(Text& text, std::size_t first, std::size_t count, RuleList& 
       finds.push_back(rules.Rule(j).find);
       rule_of.push_back(j);
     }
-    if (finds.empty()) return;
-    const std::vector<bool> occurs = detail::TextSetFinder(std::move(finds)).Occurring(text);
-    for (std::size_t k = 0; k < occurs.size(); ++k) may_occur[rule_of[k]] = occurs[k];
+    if (finds.empty()) return true;
+    const std::optional<std::vector<bool>> occurs =
+        detail::TextSetFinder(std::move(finds)).Occurring(text, pace);
+    if (!occurs) return false;
+    for (std::size_t k = 0; k < occurs->size(); ++k) may_occur[rule_of[k]] = (*occurs)[k];
+    return true;
   };
   for (std::size_t i = first; i < count; ++i) {
-    if (!rules.Refresh()) return false;
+    if (!pace.Advance(static_cast<std::int64_t>(i)) || !rules.Refresh()) return false;
     if (!scanned || rules.version() != scanned_version) {
-      scan(i, false);
+      if (!scan(i, false)) return false;
       scanned = true;
       scanned_version = rules.version();
-    } else if (text_changed) {
-      scan(i, true);
+    } else if (text_changed && !scan(i, true)) {
+      return false;
     }
     text_changed = false;
     if (!may_occur[i]) continue;
@@ -122,10 +127,10 @@ bool ApplyRulesFrom(Text& text, std::size_t first, std::size_t count, RuleList& 
 
 RunOutcome ReplaceAll(const Run& run, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
-  std::optional<DecodedText> input = ReadInputText(run, run.InputPath());
+  run.SetStatus(texts::kReadingInput);
+  std::optional<InputText> input = ReadInputText(run, run.InputPath());
   if (!input || run.StopRequested()) return RunOutcome::kStopped;
   Text* const text = &input->text;
-  const auto bytes_read = static_cast<std::int64_t>(text->size());
   run.SetStatus(texts::kReading);
   // Opened before the work so that an output that cannot be written is told at once.
   std::optional<OutputFile> out(std::in_place, run, output_path, input->format);
@@ -140,13 +145,13 @@ RunOutcome ReplaceAll(const Run& run, const std::string& output_path) {
   const unsigned threads = text->size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
   ReplacedLines lines;
   if (!ReplaceByBlocks(*text, rules.size(), rules, write, restart, kReplaceBlockBytes, threads,
-                       input->format, &lines)) {
+                       input->format, &lines, run.progress())) {
     return RunOutcome::kStopped;
   }
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(lines.read);
   if (lines.written) summary.lines_written = static_cast<std::int64_t>(*lines.written);
-  summary.bytes_read = bytes_read;
+  summary.bytes_read = input->file_bytes;
   summary.bytes_written = out->bytes();
   return FinishOutput(run, *out, texts::kProcessedIn, start, summary);
 }
@@ -164,15 +169,21 @@ bool CheckRules(const Run& run) {
 }  // namespace
 
 bool ApplyRules(Text& text, std::size_t count, RuleList& rules) {
-  return ApplyRulesFrom(text, 0, count, rules);
+  return ApplyRulesFrom(text, 0, count, rules, UntoldPace());
 }
 
 // Applies the rules as they stood to one block, passing over those whose find
-// text is missing from it.
-void ApplyToBlock(Text& block, const CopiedRules& rules, std::size_t count,
-                  const detail::TextSetFinder& finder) {
-  std::vector<bool> may_occur = finder.Occurring(block);
+// text is missing from it. Asks pace whether to go on before every rule it
+// applies (and every kRulesPerPace rules it passes over), and while it looks
+// for the find texts; false when it is to stop.
+constexpr std::size_t kRulesPerPace = 1024;
+bool ApplyToBlock(Text& block, const CopiedRules& rules, std::size_t count,
+                  const detail::TextSetFinder& finder, WorkPace& pace) {
+  std::optional<std::vector<bool>> occurring = finder.Occurring(block, pace);
+  if (!occurring) return false;
+  std::vector<bool> may_occur = std::move(*occurring);
   for (std::size_t i = 0; i < count; ++i) {
+    if ((may_occur[i] || i % kRulesPerPace == 0) && !pace.GoOn()) return false;
     if (!may_occur[i]) continue;
     const ReplaceRule rule = rules.Rule(i);
     if (!ReplaceAllInPlace(rules.working(), block, rule.find, rule.replacement)) continue;
@@ -180,17 +191,20 @@ void ApplyToBlock(Text& block, const CopiedRules& rules, std::size_t count,
     // with many of them left the block is scanned again, with few they are
     // all tried.
     if (count - i > kRescanAbove) {
-      const std::vector<bool> now = finder.Occurring(block);
-      for (std::size_t j = i + 1; j < count; ++j) may_occur[j] = may_occur[j] || now[j];
+      const std::optional<std::vector<bool>> now = finder.Occurring(block, pace);
+      if (!now) return false;
+      for (std::size_t j = i + 1; j < count; ++j) may_occur[j] = may_occur[j] || (*now)[j];
     } else {
       std::fill(may_occur.begin() + static_cast<std::ptrdiff_t>(i) + 1, may_occur.end(), true);
     }
   }
+  return true;
 }
 
 bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
                      const std::function<bool()>& restart, std::size_t block_bytes,
-                     unsigned threads, const TextFormat& format, ReplacedLines* counts) {
+                     unsigned threads, const TextFormat& format, ReplacedLines* counts,
+                     WorkPace& pace) {
   ReplacedLines tally;
   tally.written = 0;
   // Writes whole (the text with its rules applied) after counting its lines.
@@ -214,8 +228,11 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
     bool written_ends_with_break = true;
   };
   std::vector<BlockLines> wave_lines(wave.size());
+  std::vector<char> applied(wave.size(), 0);
   std::size_t begin = 0;
+  if (by_blocks) pace.Begin(Phase::kWork, Unit::kBytes, static_cast<std::int64_t>(text.size()));
   while (by_blocks && begin < text.size()) {
+    if (!pace.Advance(static_cast<std::int64_t>(begin))) return false;
     // The rules are looked at before every wave of blocks, one block a thread.
     for (std::size_t i = 0; i < count; ++i) {
       if (!rules.Refresh()) return false;
@@ -224,8 +241,9 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
         // one as they stood, the rest as they stand from now on.
         if (!restart()) return false;
         Text whole(text);
-        return ApplyRulesFrom(whole, 0, i, original) && ApplyRulesFrom(whole, i, count, rules) &&
-               write_whole(whole);
+        pace.Begin(Phase::kWork, Unit::kRules, static_cast<std::int64_t>(count));
+        return ApplyRulesFrom(whole, 0, i, original, pace) &&
+               ApplyRulesFrom(whole, i, count, rules, pace) && write_whole(whole);
       }
     }
     const std::vector<std::size_t> cuts =
@@ -237,11 +255,15 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
     // Each block holds whole lines, so their counts add up to the text's.
     detail::RunInParallel(blocks, [&](unsigned b) {
       wave_lines[b].read = CountLines(wave[b], format);
-      ApplyToBlock(wave[b], original, count, finder);
+      applied[b] = ApplyToBlock(wave[b], original, count, finder, pace);
+      if (!applied[b]) return;
       const LineIndex written(wave[b], SIZE_MAX, format);
       wave_lines[b].written = written.lines();
       wave_lines[b].written_ends_with_break = wave[b].empty() || written.ends_with_break();
     });
+    if (std::find(applied.begin(), applied.begin() + blocks, 0) != applied.begin() + blocks) {
+      return false;
+    }
     for (unsigned b = 0; b < blocks; ++b) {
       // A block whose last line lost its line end runs on into the next one.
       const bool last = b + 1 == blocks && begin == text.size();
@@ -258,11 +280,14 @@ bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const By
     return true;
   }
   Text whole(text);
-  return ApplyRulesFrom(whole, 0, count, rules) && write_whole(whole);
+  pace.Begin(Phase::kWork, Unit::kRules, static_cast<std::int64_t>(count));
+  return ApplyRulesFrom(whole, 0, count, rules, pace) && write_whole(whole);
 }
 
 RunOutcome RunReplace(const RunRequest& request, RunObserver& observer) {
   const Run run(request, observer);
+  // As the phases of a run on the bench corpus share out its time.
+  run.PlanPhases({.read = 15, .work = 85, .write = 0});
   return RunAfterSaveDialog(
       run, CheckRules, [&run](const SaveAnswer& output) { return ReplaceAll(run, output.path); });
 }

@@ -23,6 +23,18 @@ std::string ClosingStatus(std::string_view prefix, std::int64_t start_ms) {
   return status;
 }
 
+std::string_view PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::kRead:
+      return texts::kPhaseRead;
+    case Phase::kWork:
+      return texts::kPhaseWork;
+    case Phase::kWrite:
+      return texts::kPhaseWrite;
+  }
+  return {};
+}
+
 namespace {
 std::atomic<std::int64_t> g_line_limit_for_tests{0};
 }  // namespace

@@ -1,13 +1,10 @@
 #include "mirelant/ops/split.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -56,6 +53,7 @@ struct LineCount {
 // The lines of a stretch of the text.
 struct StretchCount {
   bool ok = false;
+  bool stopped = false;  // the run is to stop: the count is not whole
   std::size_t breaks = 0;
   bool tail = false;            // bytes after its last line break
   std::vector<LineMark> marks;  // line numbers counted from the stretch's first line
@@ -66,12 +64,18 @@ struct StretchCount {
 // one at file offset at) from offset begin (a line start) up to limit or the
 // text's end, and remembers the first line start of each block, so that any
 // line is then found by walking less than a block from one of them. The
-// blocks go through detector too.
+// blocks go through detector too. Before every block it asks go_on, with the
+// bytes of the stretch counted so far, whether to go on.
 StretchCount CountStretch(TextBlockReader& reader, std::int64_t at, std::int64_t begin,
-                          std::int64_t limit, const TextFormat& format, FormatDetector& detector) {
+                          std::int64_t limit, const TextFormat& format, FormatDetector& detector,
+                          const std::function<bool(std::int64_t)>& go_on) {
   StretchCount count;
   std::int64_t base = at;  // the file offset of the block
   while (base < limit) {
+    if (!go_on(std::max<std::int64_t>(base - begin, 0))) {
+      count.stopped = true;
+      return count;
+    }
     const TextView block = reader.Next();
     if (block.empty()) break;
     const auto size = static_cast<std::int64_t>(block.size());
@@ -154,7 +158,7 @@ class LineSeeker {
     const SysCalls& sys = CurrentSysCalls();
     for (std::size_t got = 0; got < buffer_.size();) {
       const ssize_t r = sys.pread(fd_, buffer_.data() + got, buffer_.size() - got,
-                                  static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+                                  at + static_cast<std::int64_t>(got));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) {
         buffer_.clear();
@@ -176,10 +180,12 @@ class LineSeeker {
 // Counts the lines of the input reader has open (at path) in format, and
 // feeds detector the text. The text starts after the mark of the format, if
 // any. A large input is counted in two halves at once, cut at a line start
-// near its middle.
+// near its middle. pace is told a read phase in bytes of the file (the first
+// half's as if the second were as far); nothing when it said to stop.
 std::optional<LineCount> CountLinesIn(const std::string& path, TextBlockReader& reader,
                                       const TextFormat& format, const SplitTuning& tuning,
-                                      FormatDetector& detector, const FormatChoice& choice) {
+                                      FormatDetector& detector, const FormatChoice& choice,
+                                      WorkPace& pace) {
   const auto begin =
       static_cast<std::int64_t>(format.byte_order_mark ? ByteOrderMark(format.encoding).size() : 0);
   const std::int64_t size = reader.stamp().size;
@@ -191,22 +197,27 @@ std::optional<LineCount> CountLinesIn(const std::string& path, TextBlockReader& 
   StretchCount first;
   StretchCount second;
   FormatDetector later(choice, false);
+  pace.Begin(Phase::kRead, Unit::kBytes, size);
   if (!cut) {
-    first = CountStretch(reader, 0, begin, INT64_MAX, format, detector);
+    first = CountStretch(reader, 0, begin, INT64_MAX, format, detector,
+                         [&pace](std::int64_t done) { return pace.Advance(done); });
   } else {
     detail::RunInParallel(2, [&](unsigned half) {
       if (half == 0) {
-        first = CountStretch(reader, 0, begin, *cut, format, detector);
+        first = CountStretch(reader, 0, begin, *cut, format, detector, [&](std::int64_t done) {
+          return pace.Advance(done * size / std::max<std::int64_t>(*cut, 1));
+        });
         return;
       }
       TextBlockReader rest(path, tuning.block_bytes, format.encoding,
                            static_cast<std::size_t>(*cut));
       if (rest.stamp() == reader.stamp()) {
-        second = CountStretch(rest, *cut, *cut, INT64_MAX, format, later);
+        second = CountStretch(rest, *cut, *cut, INT64_MAX, format, later,
+                              [&pace](std::int64_t) { return pace.GoOn(); });
       }
     });
   }
-  if (!first.ok) return std::nullopt;
+  if (first.stopped || second.stopped || !first.ok || !pace.Advance(size)) return std::nullopt;
   LineCount count;
   count.marks.push_back({0, begin});
   count.marks.insert(count.marks.end(), first.marks.begin(), first.marks.end());
@@ -236,17 +247,19 @@ std::optional<LineCount> CountLinesIn(const std::string& path, TextBlockReader& 
 // are counted again in it.
 std::optional<LineCount> CountInputLines(const std::string& path,
                                          std::optional<TextBlockReader>& reader, TextFormat& format,
-                                         const FormatChoice& choice, const SplitTuning& tuning) {
+                                         const FormatChoice& choice, const SplitTuning& tuning,
+                                         WorkPace& pace) {
   reader.emplace(path, tuning.block_bytes, format.encoding);
   FormatDetector detector(choice);
-  std::optional<LineCount> count = CountLinesIn(path, *reader, format, tuning, detector, choice);
+  std::optional<LineCount> count =
+      CountLinesIn(path, *reader, format, tuning, detector, choice, pace);
   if (!count || detector.format() == format) return count;
   const std::optional<TextFormat> exact = StreamableFormat(path, choice);
   if (!exact) return std::nullopt;  // the file changed under the run
   format = *exact;
   reader.emplace(path, tuning.block_bytes, format.encoding);
   FormatDetector again(choice);
-  return CountLinesIn(path, *reader, format, tuning, again, choice);
+  return CountLinesIn(path, *reader, format, tuning, again, choice, pace);
 }
 
 // Writes the parts one after the other, each from a byte range of the input
@@ -265,12 +278,18 @@ class PartWriter {
         pair_from_(std::max<std::int64_t>(static_cast<std::int64_t>(tuning.parallel_from / 8), 1)),
         seeker_(input.descriptor(), format, count.text_end, tuning.block_bytes) {}
 
+  // Tells the run's pace a write phase, in bytes of the input copied, and how
+  // far it is after every part.
   bool WriteParts(std::size_t parts, std::size_t written) {
     base_ = count_.lines / parts;
     larger_ = count_.lines % parts;
     Part before;  // an empty part just before the first one
     before.end = count_.marks.front().offset;
+    ProgressMeter& pace = run_.progress();
+    pace.Begin(Phase::kWrite, Unit::kBytes, count_.text_end - before.end);
+    const std::int64_t text_begin = before.end;
     for (std::size_t i = 0; i < written;) {
+      if (!pace.Advance(before.end - text_begin)) return false;
       Part a;
       if (!Place(a, i, before)) return InputChanged();
       Part b;
@@ -412,7 +431,10 @@ std::optional<std::size_t> SplitHeldText(const Run& run, const DecodedText& inpu
   const std::size_t base = index.lines() / parts;
   const std::size_t larger = index.lines() % parts;  // how many parts hold one line more
   std::size_t next = 0;
+  ProgressMeter& pace = run.progress();
+  pace.Begin(Phase::kWrite, Unit::kBytes, static_cast<std::int64_t>(input.text.size()));
   for (std::size_t i = 0; i < written; ++i) {
+    if (!pace.Advance(static_cast<std::int64_t>(index.StartOf(next)))) return std::nullopt;
     const std::size_t size = base + (i < larger ? 1 : 0);
     const std::string path = PartFileName(run.InputPath(), static_cast<std::int32_t>(i + 1));
     if (!WritePart(run, path, input, index, next, size)) return std::nullopt;
@@ -425,6 +447,7 @@ std::optional<std::size_t> SplitHeldText(const Run& run, const DecodedText& inpu
 // closing status.
 RunOutcome FinishSplit(const Run& run, std::size_t lines, std::size_t parts,
                        std::int64_t start_ms) {
+  run.progress().Finish();
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(lines);
   summary.parts = static_cast<std::int64_t>(parts);
@@ -443,10 +466,11 @@ RunOutcome SplitIntoParts(const Run& run, const SplitTuning& tuning) {
   // shows (the count checks it against the rest); UTF-16 must be decoded, and
   // a pipe or a device can be read only once: they are split as a text held
   // whole, in its own format.
+  run.SetStatus(texts::kReadingInput);
   std::optional<TextFormat> format;
   if (!NotRegularFile(path)) format = StreamableFormat(path, run.InputFormatChoice(), 1);
   if (!format) {
-    const std::optional<DecodedText> input = ReadInputText(run, path);
+    const std::optional<InputText> input = ReadInputText(run, path);
     if (!input) return RunOutcome::kStopped;
     {
       run.SetStatus(texts::kReading);
@@ -460,8 +484,9 @@ RunOutcome SplitIntoParts(const Run& run, const SplitTuning& tuning) {
   // lines, then each part's bytes are copied from the same open file.
   std::optional<TextBlockReader> reader;
   const std::optional<LineCount> count =
-      CountInputLines(path, reader, *format, run.InputFormatChoice(), tuning);
-  run.ShowInputFormat(*format);
+      CountInputLines(path, reader, *format, run.InputFormatChoice(), tuning, run.progress());
+  if (run.StopRequested()) return RunOutcome::kStopped;
+  run.ShowInputFormat(path, *format);
   if (!count) {
     ShowMessage(run, texts::kCannotRead, path);
     return RunOutcome::kStopped;
@@ -486,6 +511,8 @@ std::optional<std::string_view> SplitRefusal(const RunRequest& request) {
 RunOutcome RunSplit(const RunRequest& request, RunObserver& observer) {
   const Run run(request, observer);
   const SplitTuning tuning{request.tuning.split_block_bytes, request.tuning.split_parallel_from};
+  // As the phases of a run on the bench corpus share out its time.
+  run.PlanPhases({.read = 40, .work = 0, .write = 60});
   return GuardMemory(run, [&] { return SplitIntoParts(run, tuning); });
 }
 

@@ -1,6 +1,6 @@
 #include "text_set_finder.h"
 
-#include <cstring>
+#include "mirelant/text/bytes.h"
 
 namespace mirelant::ops::detail {
 
@@ -36,13 +36,15 @@ TextSetFinder::TextSetFinder(std::vector<TextView> texts)
   }
 }
 
-std::vector<bool> TextSetFinder::Occurring(TextView text) const {
+std::optional<std::vector<bool>> TextSetFinder::Occurring(TextView text, WorkPace& pace) const {
+  constexpr std::size_t kPositionsPerPace = 4096;
   std::vector<bool> occurs(texts_.size(), false);
   std::size_t left = 0;  // strings that can still be found
   for (const TextView t : texts_) left += t.empty() ? 0 : 1;
   const char* const p = text.data();
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n && left > 0; ++i) {
+    if (i % kPositionsPerPace == 0 && i > 0 && !pace.GoOn()) return std::nullopt;
     const auto byte = static_cast<unsigned char>(p[i]);
     if (any_single_[byte]) {
       for (const std::uint32_t k : single_members_[byte]) {
@@ -58,8 +60,7 @@ std::vector<bool> TextSetFinder::Occurring(TextView text) const {
     for (std::uint32_t m = pair_first_[pair]; m < pair_first_[pair + 1]; ++m) {
       const std::uint32_t k = pair_members_[m];
       const TextView t = texts_[k];
-      if (occurs[k] || t.size() > n - i ||
-          std::memcmp(p + i + 2, t.data() + 2, t.size() - 2) != 0) {
+      if (occurs[k] || t.size() > n - i || !SameBytes(p + i + 2, t.data() + 2, t.size() - 2)) {
         continue;
       }
       occurs[k] = true;

@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "mirelant/ops/work_pace.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant::ops::detail {
@@ -19,8 +21,11 @@ class TextSetFinder {
   // The strings must outlive the finder. Empty strings never occur.
   explicit TextSetFinder(std::vector<TextView> texts);
 
-  // occurs[k] is true when texts[k] occurs in text.
-  std::vector<bool> Occurring(TextView text) const;
+  // occurs[k] is true when texts[k] occurs in text. Asks pace whether to go
+  // on every few thousand positions (many strings that begin alike make a
+  // position slow): nothing once it says no.
+  std::optional<std::vector<bool>> Occurring(TextView text, WorkPace& pace) const;
+  std::vector<bool> Occurring(TextView text) const { return *Occurring(text, UntoldPace()); }
 
  private:
   bool PairMayStart(std::uint32_t pair) const {

@@ -1,10 +1,5 @@
 #include "mirelant/text/files.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -18,6 +13,7 @@
 
 #include "mirelant/text/memory.h"
 #include "mirelant/text/syscalls.h"
+#include "paths.h"
 
 namespace mirelant {
 
@@ -26,26 +22,31 @@ namespace {
 constexpr std::size_t kWriteBuffer = 1 << 20;
 constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
+// How a read ended.
+enum class ReadEnd { kRead, kFailed, kStopped };
+
 // Reads until size bytes have arrived or the file ends early. With progress,
 // reads in steps and tells it after each how many bytes, counting from
-// offset, are read out of total.
-bool ReadFully(const SysCalls& sys, int fd, char* data, std::size_t size, std::size_t* got,
-               const ReadProgress& progress = {}, std::size_t offset = 0, std::size_t total = 0) {
-  constexpr std::size_t kProgressStep = std::size_t{32} << 20;
+// offset, are read out of total; a step takes a few milliseconds from the
+// page cache, so a stop asked for is soon seen.
+ReadEnd ReadFully(const SysCalls& sys, int fd, char* data, std::size_t size, std::size_t* got,
+                  const ReadProgress& progress = {}, std::size_t offset = 0,
+                  std::size_t total = 0) {
+  constexpr std::size_t kProgressStep = std::size_t{8} << 20;
   std::size_t done = 0;
   while (done < size) {
     const std::size_t want = progress ? std::min(size - done, kProgressStep) : size - done;
     const ssize_t r = sys.read(fd, data + done, want);
     if (r < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return ReadEnd::kFailed;
     }
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
-    if (progress) progress(offset + done, total);
+    if (progress && !progress(offset + done, total)) return ReadEnd::kStopped;
   }
   *got = done;
-  return true;
+  return ReadEnd::kRead;
 }
 
 bool WriteFully(const SysCalls& sys, int fd, const char* data, std::size_t size) {
@@ -65,9 +66,10 @@ bool WriteFully(const SysCalls& sys, int fd, const char* data, std::size_t size)
 // Reads fd until it ends into bytes. Regular files are read in one piece of
 // their size; anything else (a pipe, a file growing meanwhile) in doubling
 // steps. Throws what allocation throws.
-bool ReadToEnd(const SysCalls& sys, int fd, const struct stat& info, ByteBlock& bytes,
-               const ReadProgress& progress) {
-  const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+ReadEnd ReadToEnd(const SysCalls& sys, int fd, const FileStatus& info, ByteBlock& bytes,
+                  const ReadProgress& progress) {
+  const std::size_t expected =
+      info.type == FileType::kRegular ? static_cast<std::size_t>(info.size) : 0;
   std::size_t size = 0;
   std::size_t chunk = expected > 0 ? expected + 1 : (1 << 16);
   for (;;) {
@@ -76,22 +78,22 @@ bool ReadToEnd(const SysCalls& sys, int fd, const struct stat& info, ByteBlock& 
       AdviseHugePages(bytes.data(), bytes.capacity());
     }
     std::size_t got = 0;
-    bool read_ok = false;
+    ReadEnd end = ReadEnd::kFailed;
 #if defined(__cpp_lib_string_resize_and_overwrite)
     // Reads straight into the string's new room, sparing a pass that would
     // zero it first.
     bytes.resize_and_overwrite(size + chunk, [&](char* data, std::size_t) {
-      read_ok = ReadFully(sys, fd, data + size, chunk, &got, progress, size, expected);
+      end = ReadFully(sys, fd, data + size, chunk, &got, progress, size, expected);
       return size + got;
     });
 #else
     bytes.resize(size + chunk);
-    read_ok = ReadFully(sys, fd, bytes.data() + size, chunk, &got, progress, size, expected);
+    end = ReadFully(sys, fd, bytes.data() + size, chunk, &got, progress, size, expected);
     bytes.resize(size + got);
 #endif
-    if (!read_ok) return false;
+    if (end != ReadEnd::kRead) return end;
     size += got;
-    if (got < chunk) return true;
+    if (got < chunk) return end;
     chunk = size;  // it grew: double
   }
 }
@@ -99,14 +101,11 @@ bool ReadToEnd(const SysCalls& sys, int fd, const struct stat& info, ByteBlock& 
 // Whether a regular file read whole as size bytes held just that throughout:
 // its size and modification time are as before the read. A file that names
 // no size (those of /proc) is taken as read.
-bool SameAsBefore(const SysCalls& sys, int fd, const struct stat& before, std::size_t size) {
-  struct stat after {};
+bool SameAsBefore(const SysCalls& sys, int fd, const FileStatus& before, std::size_t size) {
+  FileStatus after;
   if (sys.fstat(fd, &after) != 0) return false;
-  if (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-      after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
-    return false;
-  }
-  return before.st_size == 0 || static_cast<std::size_t>(before.st_size) == size;
+  if (after.size != before.size || after.modified_ns != before.modified_ns) return false;
+  return before.size == 0 || static_cast<std::size_t>(before.size) == size;
 }
 
 // The descriptor a path names when it is one of this process's own open
@@ -132,19 +131,13 @@ std::optional<int> OwnDescriptor(std::string_view path) {
   return std::nullopt;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // A short name beside path that no other writer in this process uses at once;
 // its length does not depend on the target's name.
 std::string TemporaryNameBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  return DirectoryOf(path) + "/mirelant-" + std::to_string(::getpid()) + "-" +
-         std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".tmp";
+  return JoinPath(DirectoryOf(path),
+                  "mirelant-" + std::to_string(ProcessId()) + "-" +
+                      std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".tmp");
 }
 
 struct OutputTarget {
@@ -156,16 +149,14 @@ struct OutputTarget {
 // of links ends.
 std::optional<std::string> MissingTarget(const SysCalls& sys, std::string path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat info {};
-    if (sys.fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    FileStatus info;
+    if (sys.lstat(path.c_str(), &info) != 0) {
       return errno == ENOENT ? std::optional(path) : std::nullopt;
     }
-    if (!S_ISLNK(info.st_mode)) return std::nullopt;
-    char link[PATH_MAX];
-    const ssize_t n = sys.readlink(path.c_str(), link, sizeof link);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return std::nullopt;
-    const std::string next(link, static_cast<std::size_t>(n));
-    path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+    if (info.type != FileType::kLink) return std::nullopt;
+    std::string next;
+    if (sys.readlink(path.c_str(), &next) != 0 || next.empty()) return std::nullopt;
+    path = IsAbsolutePath(next) ? next : JoinPath(DirectoryOf(path), next);
   }
   return std::nullopt;
 }
@@ -174,29 +165,28 @@ std::optional<std::string> MissingTarget(const SysCalls& sys, std::string path) 
 // written: a folder, a file this user may not write, a loop of links.
 std::optional<OutputTarget> ResolveOutput(const SysCalls& sys, const std::string& path) {
   using Route = AtomicFileWriter::Route;
-  struct stat info {};
+  FileStatus info;
   // stat follows links in the kernel, also the ones of /dev/stdout and
   // /proc/self/fd that name a pipe or a terminal and no path.
-  if (sys.fstatat(AT_FDCWD, path.c_str(), &info, 0) != 0) {
+  if (sys.stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return std::nullopt;
     std::optional<std::string> target = MissingTarget(sys, path);
     if (!target) return std::nullopt;
     return OutputTarget{Route::kReplace, std::move(*target)};
   }
-  if (S_ISDIR(info.st_mode)) return std::nullopt;
-  if (!S_ISREG(info.st_mode)) return OutputTarget{Route::kDirect, path};
+  if (info.type == FileType::kFolder) return std::nullopt;
+  if (info.type != FileType::kRegular) return OutputTarget{Route::kDirect, path};
   if (sys.access(path.c_str(), W_OK) != 0) return std::nullopt;
-  char resolved[PATH_MAX];
-  struct stat same {};
-  if (sys.realpath(path.c_str(), resolved) == nullptr ||
-      sys.fstatat(AT_FDCWD, resolved, &same, 0) != 0 || same.st_dev != info.st_dev ||
-      same.st_ino != info.st_ino) {
+  std::string resolved;
+  FileStatus same;
+  if (sys.realpath(path.c_str(), &resolved) != 0 || sys.stat(resolved.c_str(), &same) != 0 ||
+      same.device != info.device || same.id != info.id) {
     // A file without a name to put a new one beside (an unlinked file open as
     // standard output): written into.
     return OutputTarget{Route::kDirect, path};
   }
-  const bool keeps_identity = info.st_nlink > 1 || info.st_uid != ::geteuid();
-  return OutputTarget{keeps_identity ? Route::kCopyIn : Route::kReplace, resolved};
+  const bool keeps_identity = info.links > 1 || info.foreign_owner;
+  return OutputTarget{keeps_identity ? Route::kCopyIn : Route::kReplace, std::move(resolved)};
 }
 
 }  // namespace
@@ -206,14 +196,19 @@ ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress) 
   const SysCalls& sys = CurrentSysCalls();
   const std::optional<int> own = OwnDescriptor(path);
   const FileHandle file(own ? sys.dup(*own) : sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
-  struct stat before {};
-  if (!file || sys.fstat(file.get(), &before) != 0 || S_ISDIR(before.st_mode)) {
+  FileStatus before;
+  if (!file || sys.fstat(file.get(), &before) != 0 || before.type == FileType::kFolder) {
     return {ReadStatus::kCannotRead, {}};
   }
   ReadResult result;
   try {
-    if (!ReadToEnd(sys, file.get(), before, result.bytes, progress)) {
-      return {ReadStatus::kCannotRead, {}};
+    switch (ReadToEnd(sys, file.get(), before, result.bytes, progress)) {
+      case ReadEnd::kRead:
+        break;
+      case ReadEnd::kFailed:
+        return {ReadStatus::kCannotRead, {}};
+      case ReadEnd::kStopped:
+        return {ReadStatus::kStopped, {}};
     }
   } catch (const std::bad_alloc&) {
     return {ReadStatus::kOutOfMemory, {}};
@@ -222,7 +217,7 @@ ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress) 
   }
   // A stream of this process may stand past the start of its file: what it
   // held from there on is what was read.
-  if (S_ISREG(before.st_mode) && !own &&
+  if (before.type == FileType::kRegular && !own &&
       !SameAsBefore(sys, file.get(), before, result.bytes.size())) {
     return {ReadStatus::kCannotRead, {}};
   }
@@ -240,10 +235,14 @@ bool WriteFileBytes(const std::string& path, std::string_view data) {
   return writer.Append(data) && writer.Commit();
 }
 
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+void IgnoreFileSizeSignal() {
+#if defined(SIGXFSZ)
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
-  if (path_.empty() || path_.back() == '/') return;
+  if (path_.empty() || IsPathSeparator(path_.back())) return;
   const SysCalls& sys = CurrentSysCalls();
   if (const std::optional<int> own = OwnDescriptor(path_)) {
     route_ = Route::kDirect;
@@ -287,7 +286,9 @@ bool AtomicFileWriter::Append(std::string_view bytes) {
   }
   if (!Flush()) return false;
   if (bytes.size() >= kWriteBuffer) {
-    ok_ = WriteFully(CurrentSysCalls(), file_.get(), bytes.data(), bytes.size());
+    // The first bytes may come this way: the named temporary file, where the
+    // system has no unnamed one, is made for them.
+    ok_ = EnsureFile() && WriteFully(CurrentSysCalls(), file_.get(), bytes.data(), bytes.size());
     return ok_;
   }
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
@@ -307,7 +308,7 @@ bool AtomicFileWriter::AppendLine(std::string_view line, std::string_view line_e
   return Append(line) && Append(line_end);
 }
 
-AtomicFileWriter::RangeCopy AtomicFileWriter::AppendFileRange(int fd, off_t offset,
+AtomicFileWriter::RangeCopy AtomicFileWriter::AppendFileRange(int fd, std::int64_t offset,
                                                               std::size_t size) {
   if (!Flush()) return RangeCopy::kWriteFailed;  // what was appended before goes first
   if (size == 0) return RangeCopy::kCopied;
@@ -328,7 +329,7 @@ AtomicFileWriter::RangeCopy AtomicFileWriter::AppendFileRange(int fd, off_t offs
   return RangeCopy::kCopied;
 }
 
-AtomicFileWriter::RangeCopy AtomicFileWriter::ReadAndWriteRange(int fd, off_t offset,
+AtomicFileWriter::RangeCopy AtomicFileWriter::ReadAndWriteRange(int fd, std::int64_t offset,
                                                                 std::size_t size) {
   const SysCalls& sys = CurrentSysCalls();
   while (size > 0) {
@@ -368,12 +369,8 @@ bool AtomicFileWriter::Flush() {
 
 bool AtomicFileWriter::NameTemporary() {
   if (!temp_path_.empty()) return true;
-  const std::string proc = "/proc/self/fd/" + std::to_string(file_.get());
   std::string name = TemporaryNameBeside(target_);
-  if (CurrentSysCalls().linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) !=
-      0) {
-    return false;
-  }
+  if (CurrentSysCalls().link_open_file(file_.get(), name.c_str()) != 0) return false;
   temp_path_ = std::move(name);
   return true;
 }
@@ -383,22 +380,23 @@ bool AtomicFileWriter::ReplaceTarget() {
   if (!NameTemporary()) return false;
   // A file that is replaced keeps its permissions: a private file must not
   // become readable by others because its content was written anew.
-  struct stat target {};
-  if (sys.fstatat(AT_FDCWD, target_.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode)) {
-    sys.fchmod(file_.get(), target.st_mode & 07777);
+  FileStatus target;
+  if (sys.stat(target_.c_str(), &target) == 0 && target.type == FileType::kRegular) {
+    sys.fchmod(file_.get(), static_cast<mode_t>(target.permissions));
   }
-  return file_.Close() && sys.rename(temp_path_.c_str(), target_.c_str()) == 0;
+  return sys.flush(file_.get()) == 0 && file_.Close() &&
+         sys.rename(temp_path_.c_str(), target_.c_str()) == 0;
 }
 
 bool AtomicFileWriter::CopyIntoTarget() {
   const SysCalls& sys = CurrentSysCalls();
   // The complete result gets a name first, so that it survives a copy that
   // fails midway, or the end of the process; only this user may read it.
-  sys.fchmod(file_.get(), S_IRUSR | S_IWUSR);
+  sys.fchmod(file_.get(), 0600);
   if (!NameTemporary()) return false;
   FileHandle target(sys.open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0));
   bool copied = static_cast<bool>(target);
-  for (off_t offset = 0; copied;) {
+  for (std::int64_t offset = 0; copied;) {
     const ssize_t got = sys.pread(file_.get(), buffer_.get(), kWriteBuffer, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {

@@ -1,34 +1,27 @@
 #include "mirelant/text/folders.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cstring>
 #include <memory>
 
 #include "mirelant/text/syscalls.h"
+#include "paths.h"
 
 namespace mirelant {
 
 namespace {
 
-EntryKind KindOf(const SysCalls& sys, int folder_fd, const dirent& entry) {
-  unsigned char type = entry.d_type;
-  if (type == DT_UNKNOWN) {
-    struct stat info {};
-    if (sys.fstatat(folder_fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      return EntryKind::kOther;
-    }
-    if (S_ISDIR(info.st_mode)) type = DT_DIR;
-    if (S_ISREG(info.st_mode)) type = DT_REG;
-    if (S_ISLNK(info.st_mode)) type = DT_LNK;
+EntryKind KindOf(const SysCalls& sys, const std::string& folder, const DirectoryEntry& entry) {
+  FileType type = entry.type;
+  const std::string path = JoinPath(folder, entry.name);
+  if (!entry.type_known) {
+    FileStatus info;
+    if (sys.lstat(path.c_str(), &info) != 0) return EntryKind::kOther;
+    type = info.type;
   }
-  if (type == DT_DIR) return EntryKind::kFolder;
-  if (type == DT_REG) return EntryKind::kFile;
-  if (type == DT_LNK) {
-    struct stat target {};
-    if (sys.fstatat(folder_fd, entry.d_name, &target, 0) == 0 && S_ISREG(target.st_mode)) {
+  if (type == FileType::kFolder) return EntryKind::kFolder;
+  if (type == FileType::kRegular) return EntryKind::kFile;
+  if (type == FileType::kLink) {
+    FileStatus target;
+    if (sys.stat(path.c_str(), &target) == 0 && target.type == FileType::kRegular) {
       return EntryKind::kFile;
     }
   }
@@ -39,13 +32,14 @@ EntryKind KindOf(const SysCalls& sys, int folder_fd, const dirent& entry) {
 
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
   const SysCalls& sys = CurrentSysCalls();
-  const auto close = [&sys](DIR* dir) { sys.closedir(dir); };
-  const std::unique_ptr<DIR, decltype(close)> dir(sys.opendir(folder.c_str()), close);
-  if (!dir) return std::nullopt;
+  const auto close = [&sys](FolderStream* stream) { sys.closedir(stream); };
+  const std::unique_ptr<FolderStream, decltype(close)> stream(sys.opendir(folder.c_str()), close);
+  if (!stream) return std::nullopt;
   std::vector<FolderEntry> entries;
-  while (const dirent* entry = sys.readdir(dir.get())) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    entries.push_back({entry->d_name, KindOf(sys, dirfd(dir.get()), *entry)});
+  DirectoryEntry entry;
+  while (sys.readdir(stream.get(), &entry) > 0) {
+    if (entry.name == "." || entry.name == "..") continue;
+    entries.push_back({entry.name, KindOf(sys, folder, entry)});
   }
   return entries;
 }

@@ -1,7 +1,12 @@
 #include "mirelant/text/format.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "mirelant/text/cpu.h"
+#include "mirelant/text/file_handle.h"
+#include "mirelant/text/syscalls.h"
 #include "mirelant/text/text_blocks.h"
 #include "mirelant/text/unicode.h"
 
@@ -22,7 +27,7 @@ std::optional<Encoding> EncodingOfMark(std::string_view bytes) {
 
 bool HoldsAligned(TextView text, TextView target, Encoding working) {
   // In UTF-8 CR and LF never occur inside a character: the byte search is exact.
-  if (working == Encoding::kUtf8) return text.find(target) != TextView::npos;
+  if (working == Encoding::kUtf8) return detail::FindBytes(text, target) != TextView::npos;
   return FindText(text, target) != -1;
 }
 
@@ -117,9 +122,9 @@ bool FormatDetector::Feed(TextView block) {
       gbk_lf_ = gbk_lf_ || gbk_crlf_ || FindText(block, "\n") != -1;
     }
     if (encoding_ != Encoding::kGbk) {
-      utf8_crlf_ = utf8_crlf_ || block.find("\r\n") != TextView::npos ||
+      utf8_crlf_ = utf8_crlf_ || detail::FindBytes(block, "\r\n") != TextView::npos ||
                    (after_cr_ && block.front() == '\n');
-      utf8_lf_ = utf8_lf_ || utf8_crlf_ || block.find('\n') != TextView::npos;
+      utf8_lf_ = utf8_lf_ || utf8_crlf_ || detail::FindByte(block, '\n') != TextView::npos;
       after_cr_ = block.back() == '\r';
     }
   }
@@ -171,6 +176,36 @@ std::optional<TextFormat> StreamableFormat(const std::string& path, const Format
   }
   if (!reader.ok()) return TextFormat{};
   return detector.format(ended);
+}
+
+std::optional<TextFormat> FirstBlockFormat(const std::string& path, std::size_t block_bytes) {
+  const SysCalls& sys = CurrentSysCalls();
+  // Without waiting: a named pipe would wait here for a writer.
+  const FileHandle file(sys.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
+  FileStatus info;
+  if (!file || sys.fstat(file.get(), &info) != 0 || info.type != FileType::kRegular) {
+    return std::nullopt;
+  }
+  ByteBlock block(std::min(block_bytes, static_cast<std::size_t>(info.size)), '\0');
+  std::size_t got = 0;
+  while (got < block.size()) {
+    const ssize_t r = sys.pread(file.get(), block.data() + got, block.size() - got,
+                                static_cast<std::int64_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return std::nullopt;
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  block.resize(got);
+  const bool whole = got == static_cast<std::size_t>(info.size);
+  const std::optional<Encoding> marked = EncodingOfMark(block);
+  if (marked == Encoding::kUtf16Le || marked == Encoding::kUtf16Be) {
+    if (block.size() % 2 != 0) block.pop_back();  // half a unit cut off at the block's end
+    return DecodeText(std::move(block)).format;
+  }
+  FormatDetector detector({});
+  detector.Feed(block);
+  return detector.format(whole);
 }
 
 void AppendEncoded(std::string& out, TextView working, Encoding encoding) {

@@ -1,84 +1,101 @@
 #include "mirelant/text/gbk.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_err.h>
+#include <array>
+#include <cstdint>
+#include <memory>
 
-#include "mirelant/text/encoding.h"
+#include "gbk_table.h"
+#include "mirelant/text/cpu.h"
+#include "mirelant/text/unicode.h"
 
 namespace mirelant {
 
 namespace {
 
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+using namespace detail;
 
-constexpr const char* kGbkName = Gbk::kConverterName;
-constexpr const char* kUtf8Name = "UTF-8";
+constexpr std::uint32_t kReplacement = 0xFFFD;
 
-Converter Open(const char* name, bool strict) {
-  UErrorCode status = U_ZERO_ERROR;
-  Converter c(ucnv_open(name, &status));
-  if (U_FAILURE(status)) return nullptr;
-  if (strict) {
-    ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+// The two-byte code of each character of the Basic Multilingual Plane, 0
+// where it has none.
+const std::array<std::uint16_t, 0x10000>& CodesOfCharacters() {
+  static const auto codes = [] {
+    auto table = std::make_unique<std::array<std::uint16_t, 0x10000>>();
+    table->fill(0);
+    for (unsigned lead = kGbkFirstLead; lead <= kGbkLastLead; ++lead) {
+      for (unsigned trail = kGbkFirstTrail; trail <= kGbkLastTrail; ++trail) {
+        if (!IsGbkTrail(trail)) continue;
+        (*table)[kGbkCharacters[GbkCodeIndex(lead, trail)]] =
+            static_cast<std::uint16_t>(lead << 8 | trail);
+      }
+    }
+    return table;
+  }();
+  return *codes;
+}
+
+// UTF-8 of GBK bytes. A byte that starts no character (0xFF, or a lead byte
+// without its trail byte) becomes U+FFFD, or, when exact, ends the conversion
+// with nothing; a lead byte without its trail byte leaves the next byte to be
+// read on its own.
+std::optional<std::string> Decode(TextView gbk, bool exact) {
+  std::string out;
+  out.reserve(gbk.size() + gbk.size() / 2);
+  std::size_t i = 0;
+  while (i < gbk.size()) {
+    if (i + 8 <= gbk.size() && detail::EightAscii(gbk.data() + i)) {
+      out.append(gbk.data() + i, 8);
+      i += 8;
+      continue;
+    }
+    const auto b0 = static_cast<unsigned char>(gbk[i]);
+    std::uint32_t c = kReplacement;
+    std::size_t size = 1;
+    if (b0 < 0x80) {
+      c = b0;
+    } else if (b0 == kGbkEuroByte) {
+      c = kEuroSign;
+    } else if (IsGbkLead(b0) && i + 1 < gbk.size() &&
+               IsGbkTrail(static_cast<unsigned char>(gbk[i + 1]))) {
+      c = kGbkCharacters[GbkCodeIndex(b0, static_cast<unsigned char>(gbk[i + 1]))];
+      size = 2;
+    } else if (exact) {
+      return std::nullopt;
+    }
+    AppendUtf8(out, c);
+    i += size;
   }
-  return U_SUCCESS(status) ? std::move(c) : nullptr;
-}
-
-// input from source's encoding to target's, both converters reset first.
-std::optional<std::string> ConvertWith(UConverter* target, UConverter* source,
-                                       std::string_view input) {
-  if (input.empty()) return std::string();
-  if (target == nullptr || source == nullptr) return std::nullopt;
-  std::string out(input.size() * 4 + 8, '\0');
-  UErrorCode status = U_ZERO_ERROR;
-  char* dst = out.data();
-  const char* src = input.data();
-  ucnv_convertEx(target, source, &dst, out.data() + out.size(), &src, input.data() + input.size(),
-                 nullptr, nullptr, nullptr, nullptr, true, true, &status);
-  if (U_FAILURE(status)) return std::nullopt;
-  out.resize(static_cast<std::size_t>(dst - out.data()));
   return out;
-}
-
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view input,
-                                   bool strict) {
-  if (input.empty()) return std::string();
-  return ConvertWith(Open(to, strict).get(), Open(from, strict).get(), input);
 }
 
 }  // namespace
 
 std::optional<Text> Utf8ToGbk(std::string_view utf8) {
-  return Convert(kGbkName, kUtf8Name, utf8, /*strict=*/true);
+  const std::array<std::uint16_t, 0x10000>& codes = CodesOfCharacters();
+  Text out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const Utf8Sequence sequence = Utf8SequenceAt(utf8, i);
+    if (sequence.size == 0) return std::nullopt;
+    const std::uint32_t c = sequence.code_point;
+    i += sequence.size;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c == kEuroSign) {
+      out += static_cast<char>(kGbkEuroByte);
+    } else if (c < codes.size() && codes[c] != 0) {
+      out += static_cast<char>(codes[c] >> 8);
+      out += static_cast<char>(codes[c] & 0xFF);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
 }
 
-std::optional<std::string> GbkToUtf8Exact(TextView gbk) {
-  return Convert(kUtf8Name, kGbkName, gbk, /*strict=*/true);
-}
+std::optional<std::string> GbkToUtf8Exact(TextView gbk) { return Decode(gbk, true); }
 
-std::string GbkToUtf8(TextView gbk) {
-  return Convert(kUtf8Name, kGbkName, gbk, /*strict=*/false).value_or(std::string());
-}
-
-struct ExactConverter::Converters {
-  Converter target;
-  Converter source;
-};
-
-ExactConverter::ExactConverter(Direction direction) : converters_(std::make_unique<Converters>()) {
-  const bool to_gbk = direction == Direction::kUtf8ToGbk;
-  converters_->target = Open(to_gbk ? kGbkName : kUtf8Name, /*strict=*/true);
-  converters_->source = Open(to_gbk ? kUtf8Name : kGbkName, /*strict=*/true);
-}
-
-ExactConverter::~ExactConverter() = default;
-
-std::optional<std::string> ExactConverter::Convert(std::string_view text) {
-  return ConvertWith(converters_->target.get(), converters_->source.get(), text);
-}
+std::string GbkToUtf8(TextView gbk) { return *Decode(gbk, false); }
 
 }  // namespace mirelant

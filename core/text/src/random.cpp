@@ -1,8 +1,8 @@
 #include "mirelant/text/random.h"
 
-#include <time.h>
-
 #include <atomic>
+
+#include "mirelant/text/syscalls.h"
 
 namespace mirelant {
 
@@ -14,14 +14,9 @@ std::atomic<std::int32_t> g_seed_offset{0};
 std::atomic<TickSource> g_tick_source{nullptr};
 std::atomic<std::uint32_t> g_fixed_tick{0};
 
-std::uint32_t ClockTick() {
-  // The coarse clock is read without a system call: the generator reseeds before
-  // every letter it makes, so this is on a hot path.
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-                                    static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u);
-}
+// The generator reseeds before every letter it makes, so this is on a hot path:
+// the seam's tick is cheap to read.
+std::uint32_t ClockTick() { return static_cast<std::uint32_t>(MillisecondTick()); }
 
 std::uint32_t FixedTick() { return g_fixed_tick.load(std::memory_order_relaxed); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "aligned_search.h"
 #include "mirelant/text/cpu.h"
@@ -12,15 +13,25 @@ namespace mirelant {
 using detail::FindBytes;
 
 Text BytesToText(ByteBlock block) {
-  const void* nul = std::memchr(block.data(), 0, block.size());
-  if (nul != nullptr)
-    block.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - block.data()));
+  const std::size_t nul = detail::FindByte(block, '\0');
+  if (nul != std::string_view::npos) block.resize(nul);
   return block;
 }
 
 ByteBlock TextToBytes(TextView text) { return ByteBlock(text); }
 
 Text IntToText(std::int32_t value) { return std::to_string(value); }
+
+std::string GroupedCount(std::int64_t value) {
+  const std::string digits = std::to_string(value);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  std::string grouped = digits.substr(0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
 
 namespace {
 
@@ -200,8 +211,27 @@ bool ReplaceAllInPlaceIn(Text& text, TextView target, TextView replacement) {
   std::size_t p = search.Next();
   if (p == TextView::npos) return false;
   if (replacement.size() > target.size()) {
-    text = ReplaceTextIn<Enc>(text, target, replacement, static_cast<std::int64_t>(from) + 1,
-                              kReplaceAll);
+    // The text grows in its own buffer, moved from the back: a new text for
+    // every rule of every block would be a large allocation each time, which
+    // some systems map afresh and fault in page by page.
+    std::vector<std::size_t> matches;
+    for (; p != TextView::npos; p = search.Next()) {
+      matches.push_back(p);
+      search.SkipMatch();
+    }
+    const std::size_t old_size = text.size();
+    text.resize(old_size + matches.size() * (replacement.size() - target.size()));
+    char* const data = text.data();
+    std::size_t end = old_size;  // the bytes before it are still where they were
+    std::size_t to = text.size();
+    for (std::size_t k = matches.size(); k-- > 0;) {
+      const std::size_t after = matches[k] + target.size();
+      to -= end - after;
+      std::memmove(data + to, data + after, end - after);
+      to -= replacement.size();
+      CopyBytes(data + to, replacement.data(), replacement.size());
+      end = matches[k];
+    }
     return true;
   }
   // The text shrinks or keeps its size, so the write position never passes the
@@ -210,9 +240,9 @@ bool ReplaceAllInPlaceIn(Text& text, TextView target, TextView replacement) {
   std::size_t written = p;
   std::size_t copied = p;
   while (p != TextView::npos) {
-    if (written != copied) std::memmove(data + written, data + copied, p - copied);
+    if (written != copied) CopyBytes(data + written, data + copied, p - copied);
     written += p - copied;
-    if (!replacement.empty()) std::memcpy(data + written, replacement.data(), replacement.size());
+    CopyBytes(data + written, replacement.data(), replacement.size());
     written += replacement.size();
     search.SkipMatch();
     copied = p + target.size();

@@ -1,12 +1,10 @@
 #include "mirelant/text/text_blocks.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/encoding.h"
 #include "mirelant/text/syscalls.h"
 
@@ -32,17 +30,17 @@ TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_byte
   const SysCalls& sys = CurrentSysCalls();
   file_.Reset(sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
   if (!file_) return;
-  struct stat info {};
-  ok_ = sys.fstat(file_.get(), &info) == 0 && !S_ISDIR(info.st_mode);
-  stamp_ = {info.st_size, info.st_mtim};
-  regular_ = S_ISREG(info.st_mode);
+  FileStatus info;
+  ok_ = sys.fstat(file_.get(), &info) == 0 && info.type != FileType::kFolder;
+  stamp_ = {info.size, info.modified_ns};
+  regular_ = info.type == FileType::kRegular;
 }
 
 bool TextBlockReader::StillAsOpened() const {
   if (!regular_) return true;
-  struct stat info {};
+  FileStatus info;
   return CurrentSysCalls().fstat(file_.get(), &info) == 0 &&
-         Stamp{info.st_size, info.st_mtim} == stamp_;
+         Stamp{info.size, info.modified_ns} == stamp_;
 }
 
 TextView TextBlockReader::Next() {
@@ -55,7 +53,7 @@ TextView TextBlockReader::Next() {
   while (!ended_ && size < buffer_.size()) {
     const ssize_t r = at_offsets_
                           ? sys.pread(file_.get(), buffer_.data() + size, buffer_.size() - size,
-                                      static_cast<off_t>(read_))
+                                      static_cast<std::int64_t>(read_))
                           : sys.read(file_.get(), buffer_.data() + size, buffer_.size() - size);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
@@ -65,8 +63,9 @@ TextView TextBlockReader::Next() {
     if (r == 0) ended_ = true;
     const auto got = static_cast<std::size_t>(r);
     read_ += got;
-    if (const void* nul = std::memchr(buffer_.data() + size, '\0', got)) {
-      size = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data());
+    if (const std::size_t nul = detail::FindByte(TextView(buffer_.data() + size, got), '\0');
+        nul != TextView::npos) {
+      size += nul;
       ended_ = true;                                  // the text ends at its first NUL
       read_ = static_cast<std::size_t>(stamp_.size);  // the rest need not be read
       break;

@@ -44,31 +44,6 @@ std::size_t SequenceSize(TextView s, std::size_t i) {
   return 0;
 }
 
-// Eight bytes at once: true when none has its high bit set.
-inline bool EightAscii(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return (v & 0x8080808080808080ull) == 0;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 void AppendUnit(std::string& out, std::uint32_t unit, bool big_endian) {
   const char high = static_cast<char>(unit >> 8);
   const char low = static_cast<char>(unit & 0xFF);
@@ -86,6 +61,45 @@ std::uint32_t LoneSurrogateAt(TextView s, std::size_t i) {
   const unsigned b2 = Byte(s, i + 2);
   if (b1 < 0xA0 || b1 > 0xBF || !IsTail(b2)) return 0;
   return 0xD000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+}
+
+// Appends the UTF-8 of count UTF-16 units, unit_at(k) giving each: pairs of
+// surrogates as one code point, lone ones in their own three-byte form.
+template <typename UnitAt>
+void AppendUtf8OfUnits(std::string& out, std::size_t count, UnitAt unit_at) {
+  out.reserve(out.size() + count * 3 / 2 + 16);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t u = unit_at(k);
+    if (IsHighSurrogate(u) && k + 1 < count && IsLowSurrogate(unit_at(k + 1))) {
+      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit_at(k + 1) - 0xDC00));
+      ++k;
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+}
+
+// Calls emit with each UTF-16 unit of utf8: a lone surrogate's three-byte form
+// gives its unit back, a byte that starts no well-formed sequence U+FFFD.
+template <typename Emit>
+void ForEachUtf16Unit(TextView utf8, Emit emit) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    if (const std::uint32_t lone = LoneSurrogateAt(utf8, i); lone != 0) {
+      emit(lone);
+      i += 3;
+      continue;
+    }
+    const Utf8Sequence sequence = Utf8SequenceAt(utf8, i);
+    const std::uint32_t c = sequence.size == 0 ? 0xFFFD : sequence.code_point;
+    if (c >= 0x10000) {
+      emit(0xD800 + ((c - 0x10000) >> 10));
+      emit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      emit(c);
+    }
+    i += sequence.size == 0 ? 1 : sequence.size;
+  }
 }
 
 }  // namespace
@@ -131,7 +145,7 @@ Utf8Check CheckUtf8(TextView bytes, const std::atomic<bool>* stop = nullptr) {
     --i;
   }
   while (i < n) {
-    if (i + 8 <= n && EightAscii(bytes.data() + i)) {
+    if (i + 8 <= n && detail::EightAscii(bytes.data() + i)) {
       i += 8;
       continue;
     }
@@ -219,54 +233,67 @@ void Utf8Checker::Join(const Utf8Checker& later) {
 }
 
 std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
-  const std::size_t units = bytes.size() / 2;
-  const auto unit_at = [&](std::size_t k) -> std::uint32_t {
+  std::string out;
+  AppendUtf8OfUnits(out, bytes.size() / 2, [&](std::size_t k) -> std::uint32_t {
     const std::uint32_t a = static_cast<unsigned char>(bytes[2 * k]);
     const std::uint32_t b = static_cast<unsigned char>(bytes[2 * k + 1]);
     return big_endian ? (a << 8 | b) : (b << 8 | a);
-  };
-  std::string out;
-  out.reserve(units * 3 / 2 + 16);
-  for (std::size_t k = 0; k < units; ++k) {
-    const std::uint32_t u = unit_at(k);
-    if (IsHighSurrogate(u) && k + 1 < units && IsLowSurrogate(unit_at(k + 1))) {
-      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit_at(k + 1) - 0xDC00));
-      ++k;
-    } else {
-      AppendUtf8(out, u);  // a lone surrogate keeps its own three-byte form
-    }
-  }
+  });
   return out;
 }
 
 void AppendUtf16(std::string& out, TextView utf8, bool big_endian) {
   out.reserve(out.size() + utf8.size() * 2);
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    if (const std::uint32_t lone = LoneSurrogateAt(utf8, i); lone != 0) {
-      AppendUnit(out, lone, big_endian);
-      i += 3;
-      continue;
-    }
-    const std::size_t size = SequenceSize(utf8, i);
-    std::uint32_t c = 0xFFFD;
-    if (size == 1) c = Byte(utf8, i);
-    if (size == 2) c = (Byte(utf8, i) & 0x1Fu) << 6 | (Byte(utf8, i + 1) & 0x3Fu);
-    if (size == 3) {
-      c = (Byte(utf8, i) & 0x0Fu) << 12 | (Byte(utf8, i + 1) & 0x3Fu) << 6 |
-          (Byte(utf8, i + 2) & 0x3Fu);
-    }
-    if (size == 4) {
-      c = (Byte(utf8, i) & 0x07u) << 18 | (Byte(utf8, i + 1) & 0x3Fu) << 12 |
-          (Byte(utf8, i + 2) & 0x3Fu) << 6 | (Byte(utf8, i + 3) & 0x3Fu);
-    }
-    if (c >= 0x10000) {
-      AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10), big_endian);
-      AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF), big_endian);
-    } else {
-      AppendUnit(out, c, big_endian);
-    }
-    i += size == 0 ? 1 : size;
+  ForEachUtf16Unit(utf8, [&](std::uint32_t unit) { AppendUnit(out, unit, big_endian); });
+}
+
+std::string Utf16UnitsToUtf8(std::u16string_view units) {
+  std::string out;
+  AppendUtf8OfUnits(out, units.size(), [&](std::size_t k) -> std::uint32_t { return units[k]; });
+  return out;
+}
+
+std::u16string Utf8ToUtf16Units(TextView utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  ForEachUtf16Unit(utf8, [&](std::uint32_t unit) { out += static_cast<char16_t>(unit); });
+  return out;
+}
+
+Utf8Sequence Utf8SequenceAt(TextView s, std::size_t i) {
+  const std::size_t size = SequenceSize(s, i);
+  const unsigned b0 = Byte(s, i);
+  switch (size) {
+    case 1:
+      return {b0, 1};
+    case 2:
+      return {(b0 & 0x1Fu) << 6 | (Byte(s, i + 1) & 0x3Fu), 2};
+    case 3:
+      return {(b0 & 0x0Fu) << 12 | (Byte(s, i + 1) & 0x3Fu) << 6 | (Byte(s, i + 2) & 0x3Fu), 3};
+    case 4:
+      return {(b0 & 0x07u) << 18 | (Byte(s, i + 1) & 0x3Fu) << 12 | (Byte(s, i + 2) & 0x3Fu) << 6 |
+                  (Byte(s, i + 3) & 0x3Fu),
+              4};
+    default:
+      return {};
+  }
+}
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "mirelant/app/live_texts.h"
 #include "mirelant/app/pages/operation_page.h"
+#include "mirelant/app/path_format_tip.h"
 #include "mirelant/app/tab_control.h"
 #include "mirelant/ops/request.h"
 
@@ -21,6 +22,8 @@ class RunPage : public TabPage {
   explicit RunPage(QWidget* parent = nullptr);
 
   QPlainTextEdit* path_box() const { return path_box_; }
+  // The path box's tooltip, which tells the format of the file it names.
+  PathFormatTip* format_tip() const { return format_tip_; }
   TabControl* operations() const { return operations_; }
   // The operation pages in tab order.
   const std::vector<OperationPage*>& pages() const { return pages_; }
@@ -40,6 +43,7 @@ class RunPage : public TabPage {
 
  private:
   QPlainTextEdit* path_box_;
+  PathFormatTip* format_tip_;
   TabControl* operations_;
   std::vector<OperationPage*> pages_;
   // Shared with the live forms of runs that may outlive the window.

@@ -2,7 +2,8 @@
 // What a finished run did, in words: the lines read and written (the bytes for
 // batch replace), the duplicates removed by remove duplicates (unless its
 // result was cut at the line limit), the part files of the split, the files
-// read by the merge.
+// read by the merge. Counts are grouped by threes ("10,000,000"); bytes are
+// as the files hold them on disk.
 
 #include <QString>
 

@@ -3,7 +3,8 @@
 // texts exactly as they set them, and the summary of the last finished run as
 // its tooltip. Beside it, while at least one run is working, an indicator
 // shows how far the runs are (or only that they work, while that is not
-// known) and a small button offers to stop them.
+// known), with the phase a run last began as its tooltip, and a small button
+// offers to stop them.
 
 #include <QLabel>
 #include <QProgressBar>
@@ -31,6 +32,8 @@ class StatusArea : public QStatusBar {
   void SetProgress(int permille);
   // The indicator's value in thousandths, or -1 while it shows no figure.
   int progress() const;
+  // The phase a run last began ("读入"), told as the indicator's tooltip.
+  void SetPhase(const QString& phase);
 
   QToolButton* stop_button() const { return stop_; }
 

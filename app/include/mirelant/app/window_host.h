@@ -36,6 +36,7 @@ struct WorkerEnd {
   ops::Operation op{};
   ops::RunOutcome outcome{};
   std::optional<ops::RunSummary> summary;  // when it was done
+  std::string status;                      // the last status the run itself set
 };
 
 class WindowRun;
@@ -57,7 +58,7 @@ class WindowHost final : public QObject, public std::enable_shared_from_this<Win
   // A message box; blocks the calling thread until it is closed.
   void ShowMessage(std::string_view message);
   void SetStatus(std::string_view status);
-  void ShowInputFormat(const TextFormat& format);
+  void ShowInputFormat(std::string_view path, const TextFormat& format);
 
   // Window thread: asks every run started so far to stop and cancels the
   // dialogs they wait for. Runs started later run normally.
@@ -73,8 +74,12 @@ class WindowHost final : public QObject, public std::enable_shared_from_this<Win
   // How far the working runs are together, in thousandths; -1 while none
   // knows. Sent only when the figure changes.
   void ProgressChanged(int permille);
-  // The format a run works in, for the user ("UTF-8 · LF").
-  void InputFormatFound(const QString& name);
+  // A run of op began a phase. Sent from the run's own thread, as it goes on:
+  // a blocking connection holds the run there.
+  void PhaseBegun(mirelant::ops::Operation op, mirelant::ops::Phase phase);
+  // The format a run works in, for the user ("UTF-8 · LF"), and the input
+  // path (native bytes) it found it in.
+  void InputFormatFound(const QByteArray& path, const QString& name);
   void WorkerFinished(const mirelant::app::WorkerEnd& end);
 
  private:
@@ -88,17 +93,16 @@ class WindowHost final : public QObject, public std::enable_shared_from_this<Win
     std::function<void()> wake;  // quits the local event loop of a window-thread wait
   };
 
-  // How far one run's current step is.
+  // How far one run is: the part of it done, or -1 while not known.
   struct Progress {
-    std::int64_t done = 0;
-    std::int64_t total = 0;  // 0: not known
+    double whole = -1;
   };
 
   WindowHost(SaveFileDialog& save_dialog, DialogProvider& dialogs, QWidget* owner);
 
   // Called by a run's observer.
   bool StopRequested(std::uint64_t round) const;
-  void ReportProgress(const WindowRun* run, std::int64_t done, std::int64_t total);
+  void ReportProgress(const WindowRun* run, const ops::Progress& progress);
   void ReportFinished(const WindowRun* run, WorkerEnd end);
 
   // Sends the runs' combined progress when it changed. Called under mutex_.
@@ -136,11 +140,11 @@ class WindowRun final : public ops::RunObserver {
   // the home folder for generate.
   std::optional<ops::SaveAnswer> AskSavePath() override;
   void ShowMessage(std::string_view message) override { host_->ShowMessage(message); }
-  void SetStatus(std::string_view status) override { host_->SetStatus(status); }
-  void ShowInputFormat(const TextFormat& format) override { host_->ShowInputFormat(format); }
-  void ReportProgress(std::int64_t done, std::int64_t total) override {
-    host_->ReportProgress(this, done, total);
+  void SetStatus(std::string_view status) override;
+  void ShowInputFormat(std::string_view path, const TextFormat& format) override {
+    host_->ShowInputFormat(path, format);
   }
+  void ReportProgress(const ops::Progress& progress) override;
   bool StopRequested() override { return host_->StopRequested(round_); }
   void ReportSummary(const ops::RunSummary& summary) override { summary_ = summary; }
   void Finished(ops::RunOutcome outcome) override;
@@ -150,7 +154,10 @@ class WindowRun final : public ops::RunObserver {
   ops::Operation op_;
   std::uint64_t round_;
   ops::LiveForm live_;
-  std::optional<ops::RunSummary> summary_;  // told by the run's own thread
+  // Told by the run's own thread.
+  std::optional<ops::RunSummary> summary_;
+  std::string status_;
+  std::optional<ops::Phase> phase_;
 };
 
 }  // namespace mirelant::app

@@ -12,6 +12,8 @@ inline constexpr char kDescriptionTab[] = "软件说明";
 inline constexpr char kVideoTab[] = "视频教程";
 
 inline constexpr char kPathLabel[] = "文件路径：";
+// The path box's tooltip while the format of the file it names is looked at.
+inline constexpr char kDetectingFormat[] = "检测中";
 inline constexpr char kExplanationGroup[] = "功能说明";
 
 // Each operation's tab, start button and explanation are in its catalogue

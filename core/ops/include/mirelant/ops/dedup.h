@@ -8,6 +8,7 @@
 #include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/observer.h"
 #include "mirelant/ops/request.h"
+#include "mirelant/ops/work_pace.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/line_key.h"
 #include "mirelant/text/text.h"
@@ -27,11 +28,14 @@ struct DedupRule {
 // rule keeps, each as it stands followed by the format's line end, in input
 // order, at most limit of them, to write, and sets *cut (when given) when
 // more were left out. threads share the lines out; the output does not depend
-// on how many there are. False when write stopped the work. counts (when
-// given) receives the lines looked at and the lines written.
+// on how many there are. False when write or pace stopped the work. counts
+// (when given) receives the lines looked at and the lines written. pace is
+// told a work phase (finding the first-seen lines) and a write phase, each in
+// bytes of the text walked.
 bool RemoveDuplicateLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
                           bool* cut = nullptr, const TextFormat& format = {},
-                          LineCounts* counts = nullptr, const DedupRule& rule = {});
+                          LineCounts* counts = nullptr, const DedupRule& rule = {},
+                          WorkPace& pace = UntoldPace());
 
 // A run of 去除重复: the line course exactly.
 RunOutcome RunRemoveDuplicates(const RunRequest& request, RunObserver& observer);

@@ -19,12 +19,38 @@ enum class RunOutcome {
   kNoLines,    // the input gave no lines: no output
 };
 
+// The phases of a run, in the order a run goes through them; a run may leave
+// some out (generate only works, writing as it goes).
+enum class Phase {
+  kRead,   // reading the input
+  kWork,   // working on it (writing too, where the work writes as it goes)
+  kWrite,  // writing the result
+};
+
+// What the counts of a phase count.
+enum class Unit { kBytes, kLines, kFiles, kRules };
+
+// How far a run is: its phase, how much of that phase is done out of its
+// total (0 while the total is not known), and how much of the whole run, from
+// 0 at its start to 1 once its output is complete. The whole is told only
+// while the phase's total is known; between two reports of a run it never
+// goes back.
+struct Progress {
+  Phase phase = Phase::kRead;
+  Unit unit = Unit::kBytes;
+  std::int64_t done = 0;
+  std::int64_t total = 0;
+  std::optional<double> whole;
+};
+
 // What a finished run did, for the user to look at afterwards; each count is
 // there only where the operation knows it.
 struct RunSummary {
   std::optional<std::int64_t> lines_read;
   std::optional<std::int64_t> other_lines_read;  // the lines of the file compared with
   std::optional<std::int64_t> lines_written;
+  // Bytes as the files hold them on disk: a byte-order mark included, UTF-16
+  // as UTF-16.
   std::optional<std::int64_t> bytes_read;
   std::optional<std::int64_t> bytes_written;
   std::optional<std::int64_t> parts;  // part files written by the split
@@ -54,15 +80,18 @@ class RunObserver {
   // The status text (UTF-8), replacing the last one.
   virtual void SetStatus(std::string_view status) = 0;
 
-  // Told, once the input has been read, the format the run works in.
-  virtual void ShowInputFormat(const TextFormat&) {}
+  // Told, once the input has been read, the format the run works in, and the
+  // input path (a file, or the merged folder) it found it in.
+  virtual void ShowInputFormat(std::string_view /*path*/, const TextFormat&) {}
 
-  // How far the run's current step is: done out of total (bytes, lines or
-  // rules); total 0 while that is not known. About a hundred times a step.
-  virtual void ReportProgress(std::int64_t /*done*/, std::int64_t /*total*/) {}
+  // How far the run is: at the start of each phase, then about a hundred
+  // times a phase, and at its end (whole 1) once the output is complete.
+  // From the run's own thread.
+  virtual void ReportProgress(const Progress& /*progress*/) {}
 
   // True once the user asked the run to stop. The run then ends at its next
-  // safe point without putting any output in place.
+  // safe point without putting any output in place; it asks at least every
+  // few milliseconds of work, from any of its threads.
   virtual bool StopRequested() { return false; }
 
   // What the run did, told once just before its closing status.

@@ -11,6 +11,7 @@
 #include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/observer.h"
 #include "mirelant/ops/request.h"
+#include "mirelant/ops/work_pace.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
@@ -60,6 +61,9 @@ bool ApplyRules(Text& text, std::size_t count, RuleList& rules);
 // the text and of what was written, as format cuts them. The lines written are
 // left unknown in the rare case that a rule took away the line end of a
 // block's last line, where the next block would have to be walked with it.
+// pace is told a work phase: the bytes of the text before each wave, or, for
+// the whole text at once, the rules before each; its threads ask it whether
+// to go on before every rule they apply to a block.
 struct ReplacedLines {
   std::size_t read = 0;
   std::optional<std::size_t> written;
@@ -68,7 +72,8 @@ inline constexpr std::size_t kReplaceBlockBytes = std::size_t{1} << 19;
 bool ReplaceByBlocks(TextView text, std::size_t count, RuleList& rules, const ByteSink& write,
                      const std::function<bool()>& restart,
                      std::size_t block_bytes = kReplaceBlockBytes, unsigned threads = 1,
-                     const TextFormat& format = {}, ReplacedLines* counts = nullptr);
+                     const TextFormat& format = {}, ReplacedLines* counts = nullptr,
+                     WorkPace& pace = UntoldPace());
 
 // A run of 替换文本: it asks for the output file, then needs a non-empty rules
 // text ("请先填写参数"). For rule i (the number of rules is counted once, after

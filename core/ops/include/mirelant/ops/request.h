@@ -39,6 +39,11 @@ enum class CompareMode {
   kIntersect,  // those that occur in it too
 };
 
+// What a command-line run shows on stderr beside its messages (the core does
+// not read it): kAuto a redrawn progress line where stderr is a terminal and
+// the run lasts, kProgress that line always, kQuiet only what went wrong.
+enum class Verbosity { kAuto, kProgress, kQuiet };
+
 // The fields a run may read again while it goes.
 enum class Field {
   kInputPath,      // the input file or folder (a native file-system path)
@@ -126,6 +131,8 @@ struct RunRequest {
 
   // Read again during the run where given (see above).
   LiveForm live;
+
+  Verbosity verbosity = Verbosity::kAuto;
 
   RunTuning tuning;
 };

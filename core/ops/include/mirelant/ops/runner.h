@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of the common course that front ends and tests read too: the
-// elapsed time, the closing status and the output line limit.
+// elapsed time, the closing status, the names of the phases and the output
+// line limit.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,9 @@ std::int64_t MonotonicMilliseconds();
 
 // The closing status: prefix, the decimal seconds since start_ms, and "秒".
 std::string ClosingStatus(std::string_view prefix, std::int64_t start_ms);
+
+// The name of a phase for the user: "读入", "处理" or "写出".
+std::string_view PhaseName(Phase phase);
 
 // The most lines an operation writes: kOutputLineLimit, unless a test set
 // another.

@@ -55,6 +55,8 @@ inline constexpr std::string_view kCannotWrite = "无法写入文件：";
 inline constexpr std::string_view kResultKeptIn = "完整结果保存在：";
 inline constexpr std::string_view kOutOfMemory = "内存不足，无法处理此文件";
 inline constexpr std::string_view kNotGbk = "参数中有无法用GBK编码表示的文字";
+// While a run reads its input, before kReading.
+inline constexpr std::string_view kReadingInput = "正在读入文本";
 inline constexpr std::string_view kReading = "已经读入文本,正在处理中";
 inline constexpr std::string_view kGenerating = "正在处理中";
 inline constexpr std::string_view kProcessedIn = "文本处理完毕  共用时间：";
@@ -64,6 +66,10 @@ inline constexpr std::string_view kFailedStatus = "处理失败";
 inline constexpr std::string_view kNoLinesStatus = "没有可处理的文本";
 inline constexpr std::string_view kStoppedStatus = "已停止";
 inline constexpr std::string_view kRuleHasBreak = "规则中不能有换行";
+// The phases of a run, as the front ends name them beside its progress.
+inline constexpr std::string_view kPhaseRead = "读入";
+inline constexpr std::string_view kPhaseWork = "处理";
+inline constexpr std::string_view kPhaseWrite = "写出";
 // Told after a result cut at the output line limit: "结果超过100000000行，只保存了前100000000行".
 std::string LinesCutMessage();
 }  // namespace texts

@@ -8,6 +8,7 @@
 #include "mirelant/ops/byte_sink.h"
 #include "mirelant/ops/observer.h"
 #include "mirelant/ops/request.h"
+#include "mirelant/ops/work_pace.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/text.h"
 
@@ -25,10 +26,11 @@ std::vector<std::uint32_t> PickOrder(std::size_t count, std::size_t limit);
 // gather them while the draw goes on; the output does not depend on how many
 // there are. Sets *cut (when given) when the text has more than limit lines,
 // and *counts (when given) to the text's lines and the lines written. False
-// when write stopped the work.
+// when write or pace stopped the work. pace is told a work phase (finding the
+// lines, in bytes) and a write phase (drawing and writing, in lines).
 bool WriteShuffledLines(TextView text, std::size_t limit, unsigned threads, const ByteSink& write,
                         bool* cut = nullptr, const TextFormat& format = {},
-                        LineCounts* counts = nullptr);
+                        LineCounts* counts = nullptr, WorkPace& pace = UntoldPace());
 
 // A run of 打乱顺序: the line course exactly, the generator seeded once before
 // the draw.

@@ -3,9 +3,13 @@
 // and the byte-search engine. Every routine here has a portable path; builds
 // stay portable (no -march), and wider instructions are picked at run time.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "mirelant/text/bytes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +24,13 @@ inline void Prefetch(const void* p) {
 #else
   (void)p;
 #endif
+}
+
+// Whether none of the eight bytes at p has its high bit set.
+inline bool EightAscii(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return (v & 0x8080808080808080ull) == 0;
 }
 
 // The 128-bit product of a and b, its two halves folded together by XOR, from
@@ -136,8 +147,44 @@ inline Utf8Masks Utf8MasksOf(const char* p) {
 // Every CR LF byte pair in text, aligned to characters or not.
 std::size_t CountCrLfPairs(std::string_view text);
 
+// The scans behind FindByte and FindBytes: byte in a text of at least 16
+// bytes, and a target of at least two bytes, no longer than the text.
+std::size_t FindByteInLongText(std::string_view text, char byte);
+std::size_t FindLongTarget(std::string_view text, std::string_view target);
+
+// The first occurrence of byte in text, or npos. The core's byte searches go
+// through this and FindBytes rather than the C library's memchr and memmem:
+// not every system has memmem, and some C libraries look at one byte at a
+// time. Inline for the short texts of single lines: their first 16 bytes, or
+// the whole of up to 32, are looked at here.
+inline std::size_t FindByte(std::string_view text, char byte) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const auto first = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(wanted, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))));
+    if (first != 0) return static_cast<std::size_t>(std::countr_zero(first));
+    if (n > 32) return FindByteInLongText(text, byte);
+    const auto last = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(wanted, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)))));
+    return last != 0 ? n - 16 + static_cast<std::size_t>(std::countr_zero(last))
+                     : std::string_view::npos;
+  }
+#endif
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] == byte) return i;
+  }
+  return std::string_view::npos;
+}
+
 // The first byte-wise occurrence of a non-empty target in text, aligned to
 // characters or not, or npos: close to the speed of reading the text.
-std::size_t FindBytes(std::string_view text, std::string_view target);
+inline std::size_t FindBytes(std::string_view text, std::string_view target) {
+  if (target.size() > text.size()) return std::string_view::npos;
+  if (target.size() == 1) return FindByte(text, target.front());
+  return FindLongTarget(text, target);
+}
 
 }  // namespace mirelant::detail

@@ -14,10 +14,6 @@ namespace mirelant {
 // the very last byte of a text does it stand alone. Every other byte is a
 // character of its own. Nothing checks that a pair is valid GBK.
 struct Gbk {
-  // The name the converter library knows it by: code page 936, where 0x80 is
-  // the euro sign.
-  static constexpr const char* kConverterName = "windows-936-2000";
-
   // Full-width forms: 0xA3 0xA1 to 0xA3 0xFE are the ASCII characters 0x21 to
   // 0x7E (second byte minus kFullWidthOffset); 0xA1 0xA1 is the full-width
   // space, 0xA1 0xAB a tilde, 0xA1 0xEE and 0xA1 0xEF asterisks.

@@ -4,8 +4,6 @@
 // Paths are file-system paths as the platform spells them (bytes, never
 // converted). Files are plain byte streams: no text-mode translation.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +20,7 @@ enum class ReadStatus {
   kCannotRead,   // missing, a folder, no permission, a read error, or a regular
                  // file that changed size while it was read
   kOutOfMemory,  // the file does not fit in memory
+  kStopped,      // the progress told asked to stop
 };
 
 struct ReadResult {
@@ -30,14 +29,14 @@ struct ReadResult {
 };
 
 // Told while a file is read: the bytes read so far out of the file's size (0
-// when it has none, as a pipe).
-using ReadProgress = std::function<void(std::size_t done, std::size_t total)>;
+// when it has none, as a pipe). False stops the read (kStopped).
+using ReadProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // Reads the whole file as raw bytes and tells why it could not. What is not a
 // regular file (a pipe, a terminal) is read until it ends; one of this
 // process's own descriptors (/dev/stdin, /dev/fd/N) is read from where it
-// stands. With progress, the file is read in steps of some megabytes, and
-// progress is told after each.
+// stands. With progress, the file is read in steps of a few megabytes (a
+// pipe as it delivers), and progress is told after each.
 ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress = {});
 
 // Reads the whole file; any failure gives an empty block.
@@ -98,7 +97,7 @@ class AtomicFileWriter {
   // read and written. kWriteFailed leaves ok() false like a failed Append;
   // kReadFailed (fd failed or ended early) too, and the caller tells it.
   enum class RangeCopy { kCopied, kReadFailed, kWriteFailed };
-  RangeCopy AppendFileRange(int fd, off_t offset, std::size_t size);
+  RangeCopy AppendFileRange(int fd, std::int64_t offset, std::size_t size);
 
   // Writes what is buffered and puts the result in place.
   bool Commit();
@@ -109,7 +108,7 @@ class AtomicFileWriter {
  private:
   bool Flush();
   bool EnsureFile();
-  RangeCopy ReadAndWriteRange(int fd, off_t offset, std::size_t size);
+  RangeCopy ReadAndWriteRange(int fd, std::int64_t offset, std::size_t size);
   bool NameTemporary();
   bool ReplaceTarget();
   bool CopyIntoTarget();

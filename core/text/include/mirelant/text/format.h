@@ -103,6 +103,15 @@ class FormatDetector {
 std::optional<TextFormat> StreamableFormat(const std::string& path, const FormatChoice& choice,
                                            std::size_t most_blocks = SIZE_MAX);
 
+// The format the first block_bytes of the regular file at path show, by the
+// rules above (UTF-16 too): the file's own when it is no longer, else a
+// guess that the rest of the file may prove wrong (a GBK byte far on in a
+// UTF-8 text, say). Nothing when path names no regular file (a pipe is not
+// opened to wait for a writer) or it cannot be read. Reads only that block:
+// for telling the user what a file looks like before a run reads it.
+std::optional<TextFormat> FirstBlockFormat(const std::string& path,
+                                           std::size_t block_bytes = std::size_t{1} << 20);
+
 // Appends the bytes of a piece of working text in the given encoding (a copy,
 // or UTF-16 of it). Pieces must end where characters end.
 void AppendEncoded(std::string& out, TextView working, Encoding encoding);

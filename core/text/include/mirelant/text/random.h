@@ -41,11 +41,9 @@ namespace detail {
 extern constinit thread_local std::uint32_t t_random_state;
 }  // namespace detail
 
-// An integer between the two bounds, both included; bounds below 0 count as 0
-// and may come in either order. Advances the calling thread's state once,
-// except when the bounds are equal. Inline, so that constant bounds (a digit,
-// a letter) compile to a multiply instead of a division.
-inline std::int32_t RandomInt(std::int32_t min, std::int32_t max) {
+namespace detail {
+// RandomInt over the given state.
+inline std::int32_t DrawInt(std::uint32_t& state, std::int32_t min, std::int32_t max) {
   if (min < 0) min = 0;
   if (max < 0) max = 0;
   const std::int32_t lo = min < max ? min : max;
@@ -53,11 +51,36 @@ inline std::int32_t RandomInt(std::int32_t min, std::int32_t max) {
   if (lo == hi) return lo;
   std::uint32_t span = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
   if (span > 0x7FFFFFFEu) span = 0x7FFFFFFEu;
-  std::uint32_t& state = detail::t_random_state;
   state = state * 214013u + 2531011u;
   const std::uint32_t raw = (state >> 16) & 0x7FFFu;
   return lo + static_cast<std::int32_t>(raw % (span + 1u));
 }
+}  // namespace detail
+
+// An integer between the two bounds, both included; bounds below 0 count as 0
+// and may come in either order. Advances the calling thread's state once,
+// except when the bounds are equal. Inline, so that constant bounds (a digit,
+// a letter) compile to a multiply instead of a division.
+inline std::int32_t RandomInt(std::int32_t min, std::int32_t max) {
+  return detail::DrawInt(detail::t_random_state, min, max);
+}
+
+// Many draws in a row from the calling thread's generator, as RandomInt makes
+// them, with its state held here meanwhile: where thread-local storage is
+// emulated (MinGW), reaching it is a call each time. Hands the state back when
+// it ends; nothing else may draw on this thread meanwhile.
+class RandomDraws {
+ public:
+  RandomDraws() : state_(detail::t_random_state) {}
+  ~RandomDraws() { detail::t_random_state = state_; }
+  RandomDraws(const RandomDraws&) = delete;
+  RandomDraws& operator=(const RandomDraws&) = delete;
+
+  std::int32_t Int(std::int32_t min, std::int32_t max) { return detail::DrawInt(state_, min, max); }
+
+ private:
+  std::uint32_t state_;
+};
 
 // The calling thread's state (1 until the thread first seeds).
 std::uint32_t RandomState();

@@ -3,43 +3,97 @@
 // and link call of core/text goes through it, so that tests can stand in a full
 // disk, a short write or kernel copy, a failed rename or close, an input that cannot be opened
 // or a folder that cannot be listed. Production code never replaces it.
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <sys/types.h>
+//
+// The calls have the shape of their POSIX namesakes on every system: int
+// descriptors, -1 and errno on failure, paths as UTF-8 bytes. The build picks
+// the side for its system. The Linux side calls the kernel. The Windows side
+// does the same work with the system's wide-character calls: paths become
+// UTF-16 there (long ones in the \\?\ form), descriptors are its own numbers
+// for file handles (0, 1 and 2 name the standard handles), and the system's
+// errors come back as the errno values Linux would give.
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "mirelant/text/posix_names.h"
 
 namespace mirelant {
+
+enum class FileType {
+  kRegular,
+  kFolder,
+  kLink,   // a symbolic link (or, on Windows, a junction), when links are not followed
+  kOther,  // a pipe, a device, a terminal, a socket
+};
+
+// What the seam tells of a file: the few facts the file routines go by.
+struct FileStatus {
+  FileType type = FileType::kOther;
+  std::int64_t size = 0;          // bytes, for a regular file
+  std::int64_t modified_ns = 0;   // the last write, in nanoseconds from some fixed point
+  std::uint64_t links = 1;        // the file's names (hard links)
+  std::uint32_t permissions = 0;  // POSIX bits (07777); Windows: 0444 read-only, else 0666
+  bool foreign_owner = false;     // owned by another user than this process runs as
+  // The same pair means the same file (0 and 0 where the system does not tell;
+  // Windows tells them for stat and lstat, not for fstat, where asking costs
+  // far more than reading a small file).
+  std::uint64_t device = 0;
+  std::uint64_t id = 0;
+};
+
+// A folder open for listing; what it holds is the seam's own affair.
+struct FolderStream;
+
+// One name in a folder, with its type when the listing tells it without a
+// further look (links are not followed).
+struct DirectoryEntry {
+  std::string name;
+  bool type_known = false;
+  FileType type = FileType::kOther;
+};
 
 struct SysCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buffer, std::size_t size);
-  ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
+  // Reads at offset; the position read() goes on from is not moved.
+  ssize_t (*pread)(int fd, void* buffer, std::size_t size, std::int64_t offset);
   ssize_t (*write)(int fd, const void* buffer, std::size_t size);
   // Copies up to size bytes from fd_in at *offset_in (which it advances) to
-  // fd_out at its position, inside the kernel; flags 0.
-  ssize_t (*copy_file_range)(int fd_in, off_t* offset_in, int fd_out, off_t* offset_out,
-                             std::size_t size, unsigned flags);
+  // fd_out at its position, inside the kernel; flags 0. Windows has no such
+  // call: it fails there with EXDEV, as between two file systems.
+  ssize_t (*copy_file_range)(int fd_in, std::int64_t* offset_in, int fd_out,
+                             std::int64_t* offset_out, std::size_t size, unsigned flags);
+  // Makes what was written to fd reach the disk before the file is put in
+  // place by a rename, where the system does not see to that itself: Windows
+  // flushes the file's buffers; Linux does nothing (its file systems write the
+  // data of a file renamed over another before the rename).
+  int (*flush)(int fd);
   int (*close)(int fd);
-  // A new descriptor (close-on-exec) for the open file of fd.
+  // A new descriptor (not inherited by child processes) for the open file of fd.
   int (*dup)(int fd);
-  int (*fstat)(int fd, struct stat* info);
-  // stat (flags 0) or lstat (AT_SYMLINK_NOFOLLOW) of a name in a folder or
-  // relative to the working folder (AT_FDCWD).
-  int (*fstatat)(int dirfd, const char* path, struct stat* info, int flags);
+  int (*fstat)(int fd, FileStatus* info);
+  // The file a path names, links followed (stat) or not (lstat).
+  int (*stat)(const char* path, FileStatus* info);
+  int (*lstat)(const char* path, FileStatus* info);
   int (*fchmod)(int fd, mode_t mode);
-  // access() as the effective user: W_OK, R_OK, X_OK.
+  // access() as the effective user: W_OK, R_OK, X_OK. On Windows W_OK of a
+  // file also fails while another program holds it open without sharing it.
   int (*access)(const char* path, int mode);
-  ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
-  // realpath() into a buffer of PATH_MAX bytes.
-  char* (*realpath)(const char* path, char* resolved);
+  // What a symbolic link holds.
+  int (*readlink)(const char* path, std::string* target);
+  // The absolute path of what path names, every link resolved.
+  int (*realpath)(const char* path, std::string* resolved);
+  // Puts from in the place of to in one step, replacing a file there.
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
-  int (*linkat)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags);
-  DIR* (*opendir)(const char* path);
-  dirent* (*readdir)(DIR* dir);
-  int (*closedir)(DIR* dir);
+  // Gives the unnamed file open as fd (made with O_TMPFILE) the name path.
+  int (*link_open_file)(int fd, const char* path);
+  FolderStream* (*opendir)(const char* path);
+  // The next entry of the folder ("." and ".." included where the system
+  // lists them): 1, or 0 at the end, or -1 on failure.
+  int (*readdir)(FolderStream* folder, DirectoryEntry* entry);
+  int (*closedir)(FolderStream* folder);
 };
 
 // The calls in force, for every thread.
@@ -60,5 +114,17 @@ class ScopedSysCalls {
  private:
   const SysCalls* previous_;
 };
+
+// This process's id, for names no other process uses at once.
+unsigned ProcessId();
+
+// Milliseconds of a monotonic clock from some fixed point, read cheaply (a
+// tick of the coarse clock, not a system call where the system allows).
+std::uint64_t MillisecondTick();
+
+// Whether fd is a terminal (on Windows: a console): how a command line decides
+// what it shows beside its results. Not part of the seam's table (no test
+// stands in for it).
+bool IsTerminal(int fd);
 
 }  // namespace mirelant

@@ -37,6 +37,11 @@ ByteBlock TextToBytes(TextView text);
 // Decimal digits with a leading minus for negatives.
 Text IntToText(std::int32_t value);
 
+// A count for the user: decimal digits in groups of three from the right,
+// joined by commas ("10,000,000"), with a leading minus for negatives. Every
+// count the front ends show is written so.
+std::string GroupedCount(std::int64_t value);
+
 // Folds full-width forms to ASCII, then reads a leading decimal integer
 // (leading white space, optional sign, digits; wraps modulo 2^32). No digits
 // gives 0; anything after the number is ignored.

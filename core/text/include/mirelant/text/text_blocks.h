@@ -2,10 +2,8 @@
 // Reading a file's text a block at a time, for work whose memory must not grow
 // with the file.
 
-#include <sys/types.h>
-
 #include <cstddef>
-#include <ctime>
+#include <cstdint>
 #include <string>
 
 #include "mirelant/text/encoding.h"
@@ -41,12 +39,9 @@ class TextBlockReader {
   // The file's size and modification time when it was opened: two readers
   // with equal stamps read the same content.
   struct Stamp {
-    off_t size = 0;
-    timespec modified{};
-    bool operator==(const Stamp& other) const {
-      return size == other.size && modified.tv_sec == other.modified.tv_sec &&
-             modified.tv_nsec == other.modified.tv_nsec;
-    }
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const Stamp& other) const = default;
   };
   const Stamp& stamp() const { return stamp_; }
 

@@ -6,6 +6,8 @@
 // turned back into that unit on the way out, so a file round-trips byte for
 // byte even when it is not well-formed UTF-16.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,5 +46,22 @@ std::string Utf16ToUtf8(std::string_view bytes, bool big_endian);
 // Appends the UTF-16 form of utf8 in the given byte order. A byte that starts
 // no well-formed sequence becomes U+FFFD.
 void AppendUtf16(std::string& out, TextView utf8, bool big_endian);
+
+// The same two conversions over UTF-16 units, for the system's own wide
+// strings (paths and command lines on Windows).
+std::string Utf16UnitsToUtf8(std::u16string_view units);
+std::u16string Utf8ToUtf16Units(TextView utf8);
+
+// The well-formed UTF-8 sequence at position i: its code point and its size
+// in bytes, or size 0 when none starts there.
+struct Utf8Sequence {
+  std::uint32_t code_point = 0;
+  std::size_t size = 0;
+};
+Utf8Sequence Utf8SequenceAt(TextView utf8, std::size_t i);
+
+// Appends the UTF-8 form of a code point (of a surrogate: the three-byte form
+// of its own value).
+void AppendUtf8(std::string& out, std::uint32_t code_point);
 
 }  // namespace mirelant
