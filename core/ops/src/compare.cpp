@@ -541,9 +541,10 @@ RunOutcome Compare(const Run& run, const std::string& output_path) {
                   std::max<std::size_t>(run.request().tuning.compare_block_bytes, 1)};
   if (run.StopRequested()) return RunOutcome::kStopped;
   const std::string path = run.InputPath();
-  // A pipe or a device can be read only once, and UTF-16 must be decoded:
-  // they are held whole, as is an input whose repeats go.
-  if (plan.request().keep_duplicates && !NotRegularFile(path)) {
+  // A pipe or a device (standard input too, whatever names it) can be read
+  // only once, and UTF-16 must be decoded: they are held whole, as is an
+  // input whose repeats go.
+  if (plan.request().keep_duplicates && RegularFileSize(path)) {
     if (const std::optional<TextFormat> format =
             StreamableFormat(path, run.InputFormatChoice(), 1)) {
       return CompareStreamed(plan, path, *format);

@@ -93,11 +93,6 @@ std::optional<InputText> ReadInputText(const Run& run, const std::string& path,
   });
 }
 
-bool NotRegularFile(const std::string& path) {
-  FileStatus info;
-  return CurrentSysCalls().stat(path.c_str(), &info) == 0 && info.type != FileType::kRegular;
-}
-
 std::optional<std::int64_t> RegularFileSize(const std::string& path) {
   FileStatus info;
   if (CurrentSysCalls().stat(path.c_str(), &info) != 0 || info.type != FileType::kRegular) {

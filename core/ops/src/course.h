@@ -132,10 +132,6 @@ struct ReadSpan {
 std::optional<InputText> ReadInputText(const Run& run, const std::string& path,
                                        const ReadSpan& span);
 
-// Whether path names something other than a regular file (links followed): a
-// pipe, a device, a folder. A path that names nothing is no such thing.
-bool NotRegularFile(const std::string& path);
-
 // The size of the regular file at path (links followed); nothing for what is
 // no regular file or cannot be looked at.
 std::optional<std::int64_t> RegularFileSize(const std::string& path);

@@ -35,6 +35,13 @@ struct SplitTuning {
   std::size_t parallel_from;
 };
 
+// Whether path names something other than a regular file (links followed):
+// a pipe, a device, a folder.
+bool NotRegularFile(const std::string& path) {
+  FileStatus info;
+  return CurrentSysCalls().stat(path.c_str(), &info) == 0 && info.type != FileType::kRegular;
+}
+
 // A line start whose line number is known.
 struct LineMark {
   std::size_t line;  // 0-based
