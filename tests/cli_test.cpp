@@ -538,17 +538,30 @@ TEST_F(CliTest, DashReadsStandardInputForEveryReadingSubcommand) {
   }
 }
 
-// Either file of a comparison may be standard input.
+// Either file of a comparison may be standard input, also where the input's
+// repeats stay (a regular input would be read a wave at a time).
 TEST_F(CliTest, EitherFileOfAComparisonMayBeStandardInput) {
-  Put({{"list.txt", "a\r\nb\r\nc\r\nb\r\n"}, {"black.txt", "b\n"}});
-  for (const char* command : {"cat @list.txt | CLI subtract - @black.txt -o @out.txt",
-                              "cat @black.txt | CLI subtract @list.txt - -o @out.txt",
-                              "CLI subtract @list.txt @black.txt -o - > @out.txt"}) {
-    SCOPED_TRACE(command);
-    const Result r = RunShell(command);
+  Put({{"list.txt", "a\r\nb\r\nc\r\nb\r\na\r\n"}, {"black.txt", "b\n"}});
+  struct Case {
+    std::string posix, windows;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"cat @list.txt | CLI subtract - @black.txt -o @out.txt",
+       "type @list.txt | CLI subtract - @black.txt -o @out.txt", "a\r\nc\r\n"},
+      {"cat @list.txt | CLI subtract - @black.txt -o @out.txt --keep-duplicates",
+       "type @list.txt | CLI subtract - @black.txt -o @out.txt --keep-duplicates",
+       "a\r\nc\r\na\r\n"},
+      {"cat @black.txt | CLI subtract @list.txt - -o @out.txt",
+       "type @black.txt | CLI subtract @list.txt - -o @out.txt", "a\r\nc\r\n"},
+      {"CLI subtract @list.txt @black.txt -o - > @out.txt", "", "a\r\nc\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.posix);
+    const Result r = c.windows.empty() ? RunShell(c.posix) : RunShell(c.posix, c.windows);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, kDone);
-    EXPECT_EQ(ReadFile(dir_.Path("out.txt")), "a\r\nc\r\n");
+    EXPECT_EQ(ReadFile(dir_.Path("out.txt")), c.expected);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -13,13 +14,11 @@ namespace mirelant::ops::detail {
 
 unsigned CoreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-namespace {
-
-// The threads that run bodies 1 to count - 1 of one thread's RunInParallel
-// calls, kept from one call to the next: the operations work in waves of
-// blocks, a call each, and starting a thread costs far more than a wave's
-// work on some systems (0.7 ms under Wine, against 0.04 ms on Linux). They
-// wait between calls and end with the thread that owns them.
+// The threads that run bodies 1 to count - 1 of RunInParallel calls, kept from
+// one call to the next: the operations work in waves of blocks, a call each,
+// and starting a thread costs far more than a wave's work on some systems
+// (0.7 ms under Wine, against 0.04 ms on Linux). They wait between calls and
+// end with their owner, which waits for them.
 class Helpers {
  public:
   Helpers() = default;
@@ -89,7 +88,22 @@ class Helpers {
   bool stop_ = false;
 };
 
+namespace {
+
+// The helpers of the scope the calling thread is in, if any.
+thread_local Helpers* scope_helpers = nullptr;
+
 }  // namespace
+
+ParallelScope::ParallelScope() {
+  if (scope_helpers != nullptr) return;
+  helpers_ = std::make_unique<Helpers>();
+  scope_helpers = helpers_.get();
+}
+
+ParallelScope::~ParallelScope() {
+  if (helpers_ != nullptr) scope_helpers = nullptr;
+}
 
 void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
   std::exception_ptr first_error;
@@ -102,8 +116,10 @@ void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
       if (!first_error) first_error = std::current_exception();
     }
   };
-  if (count > 1) {
-    thread_local Helpers helpers;
+  if (count > 1 && scope_helpers != nullptr) {
+    scope_helpers->Run(count, guarded);
+  } else if (count > 1) {
+    Helpers helpers;
     helpers.Run(count, guarded);
   } else if (count == 1) {
     guarded(0);

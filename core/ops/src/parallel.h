@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "mirelant/text/format.h"
@@ -16,9 +17,28 @@ unsigned CoreCount();
 // Runs body(0), ..., body(count - 1) at the same time, body(0) on the calling
 // thread and each other one on a thread of its own, and returns once all have
 // ended. When any of them threw, the first exception is thrown again here.
-// The other threads stay with the calling thread for its next call (until it
-// ends), so that waves of small blocks do not pay for starting threads.
+// Inside a ParallelScope the other threads stay for the calling thread's next
+// call, so that waves of small blocks do not pay for starting threads.
 void RunInParallel(unsigned count, const std::function<void(unsigned)>& body);
+
+class Helpers;
+
+// While one lives, the threads RunInParallel starts on the thread that made it
+// stay for that thread's next calls; they end with it (with the outermost of
+// nested scopes). A run is one scope: its threads end with the run, while the
+// thread that ran it still goes on. (Ending them only as that thread ends
+// would wait forever on Windows, where a thread that is ending cannot wait for
+// another one.)
+class ParallelScope {
+ public:
+  ParallelScope();
+  ~ParallelScope();
+  ParallelScope(const ParallelScope&) = delete;
+  ParallelScope& operator=(const ParallelScope&) = delete;
+
+ private:
+  std::unique_ptr<Helpers> helpers_;  // null in a nested scope
+};
 
 // Offsets that cut text into parts runs of whole lines: parts + 1 ascending
 // offsets from 0 to text.size(), every one but the last a line start of a

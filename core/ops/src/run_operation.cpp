@@ -6,6 +6,7 @@
 #include "mirelant/ops/catalogue.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/random.h"
+#include "parallel.h"
 
 namespace mirelant::ops {
 
@@ -21,7 +22,10 @@ std::optional<std::string_view> RefusalOf(const RunRequest& request) {
 RunOutcome RunOperation(const RunRequest& request, RunObserver& observer) {
   std::optional<ScopedThreadTick> tick;
   if (request.seed) tick.emplace(*request.seed);
-  const RunOutcome outcome = InfoOf(request.operation).run(request, observer);
+  const RunOutcome outcome = [&] {
+    const detail::ParallelScope threads;
+    return InfoOf(request.operation).run(request, observer);
+  }();
   if (outcome != RunOutcome::kDone && observer.StopRequested()) {
     observer.SetStatus(texts::kStoppedStatus);
     return outcome;
