@@ -10,6 +10,8 @@
 #            and reused while LINES stays the same
 #   REPEAT   environment: runs per measurement, the fastest counts (default 3;
 #            a command that takes longer than 15 s runs once)
+#   ONLY     environment: "list" measures only the list tools (dedup with its
+#            modes and keys, subtract and intersect) and their peers
 #   GROWTH   environment: line counts (e.g. "1000000 10000000 30000000") at which
 #            dedup, shuffle and extract run once more each on a corpus of that
 #            size, for a table of time per line and peak memory per input byte
@@ -199,8 +201,11 @@ peer dedup-count mawk mawk "$OUT/dedup.mawk" "mawk '{n[\$0]++; if (!(\$0 in f)) 
   "sed 's/\t\([0-9]*\)\r\$/\r\t\1/' '$OUT/dedup.count' | cmp - '$OUT/dedup.mawk'"
 rm -f "$OUT"/dedup.*
 
-measure dedup-phones mirelant-cli "$OUT/dedup.mirelant" "'$CLI' dedup '$PHONES' -o '$OUT/dedup.mirelant'"
-peer dedup-phones mawk mawk "$OUT/dedup.mawk" "mawk '!s[\$0]++' '$PHONES' >'$OUT/dedup.mawk'"
+LIST_ONLY=false
+[ "${ONLY:-}" = list ] && LIST_ONLY=true
+
+$LIST_ONLY || measure dedup-phones mirelant-cli "$OUT/dedup.mirelant" "'$CLI' dedup '$PHONES' -o '$OUT/dedup.mirelant'"
+$LIST_ONLY || peer dedup-phones mawk mawk "$OUT/dedup.mawk" "mawk '!s[\$0]++' '$PHONES' >'$OUT/dedup.mawk'"
 [ -f "$OUT/dedup.mawk" ] && check "phone dedup output equals mawk's" "cmp '$OUT/dedup.mirelant' '$OUT/dedup.mawk'"
 rm -f "$OUT"/dedup.*
 
@@ -230,6 +235,8 @@ rm -f "$OUT"/sub.*
 cat "$IN" "$IN" "$IN" >"$WORK/corpus3.txt"
 measure subtract-dups-3x mirelant-cli "$OUT/sub.mirelant" "'$CLI' subtract '$WORK/corpus3.txt' '$OTHER' -o '$OUT/sub.mirelant' --keep-duplicates"
 rm -f "$OUT"/sub.* "$WORK/corpus3.txt"
+
+if ! $LIST_ONLY; then
 
 # Text formats: detection's share (GBK forced, so nothing is detected), and
 # UTF-8 with CR LF and with LF; compare per byte (Chinese takes 3 bytes in UTF-8).
@@ -298,6 +305,8 @@ else
   NOTES+=("generate peers run only with LINES=10000000 (their masks give exactly that many words)")
 fi
 rm -f "$OUT"/gen.*
+
+fi  # not only the list tools
 
 # ---- table -------------------------------------------------------------------
 echo
