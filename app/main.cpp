@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mirelant/app/chinese_font.h"
 #include "mirelant/app/dialogs.h"
 #include "mirelant/app/main_window.h"
 #include "mirelant/app/translations.h"
@@ -11,12 +12,17 @@
 
 namespace {
 
+// Windows always has its desktop; elsewhere a window needs a display server.
 bool HasDisplay() {
+#if defined(Q_OS_WIN)
+  return true;
+#else
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     const char* value = std::getenv(name);
     if (value != nullptr && *value != '\0') return true;
   }
   return false;
+#endif
 }
 
 }  // namespace
@@ -34,6 +40,7 @@ int main(int argc, char** argv) {
   }
   mirelant::app::PrepareBrowserEnvironment();
   QApplication app(argc, argv);
+  mirelant::app::UseChineseUiFont();
   QApplication::setApplicationName(QStringLiteral("mirelant"));
   QGuiApplication::setDesktopFileName(
       QStringLiteral("mirelant"));  // ties windows to mirelant.desktop

@@ -20,3 +20,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+
+# Qt for Windows, where scripts/qt-windows.sh put it: the window is built too
+# (MIRELANT_GUI is on by default where Qt is found). Qt's build tools are this
+# machine's (Debian's qt6-base-dev-tools, the same version).
+include(${CMAKE_CURRENT_LIST_DIR}/QtForWindows.cmake)
+if(EXISTS ${MIRELANT_QT_WINDOWS_DIR}/lib/cmake/Qt6/Qt6Config.cmake)
+  list(PREPEND CMAKE_FIND_ROOT_PATH ${MIRELANT_QT_WINDOWS_DIR})
+  list(PREPEND CMAKE_PREFIX_PATH ${MIRELANT_QT_WINDOWS_DIR}/lib/cmake)
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()

@@ -2,8 +2,11 @@
 # Installs the Debian packages a build lacks (Debian 12 or newer; as root or with sudo).
 #   scripts/deps.sh app      what building and starting the window (and mirelant-cli) needs
 #   scripts/deps.sh test     that, and what building and running every test needs
-#   scripts/deps.sh windows  what cross-building mirelant-cli and its tests for 64-bit
-#                            Windows and running them under Wine needs
+#   scripts/deps.sh windows  what cross-building both programs and their tests for
+#                            64-bit Windows, running them under Wine and packing
+#                            the zip needs (Qt for Windows itself: scripts/qt-windows.sh)
+#   scripts/deps.sh qt-source  what building Qt for Windows from Debian's source
+#                            needs (scripts/qt-windows.sh --source)
 set -eu
 
 # The program: compiler, build tools, Qt 6 Widgets (whose CMake files want the
@@ -16,14 +19,21 @@ program="g++ cmake ninja-build qt6-base-dev libgl-dev qt6-webengine-dev qt6-tran
 # virtual X display (xvfb-run, which needs xauth) for the tutorial page's tests.
 tests="libgtest-dev clang libclang-rt-dev clang-format dpkg-dev file lintian groff-base xvfb xauth"
 # Windows: MinGW-w64's C++ compiler with POSIX threads, Wine to run what it
-# builds, and GoogleTest's sources to build for Windows too.
-windows="g++-mingw-w64-x86-64-posix cmake ninja-build wine wine64 googletest"
+# builds, GoogleTest's sources to build for Windows too; for the window this
+# machine's Qt tools (moc, rcc, uic: the version of Qt for Windows), Qt's
+# Chinese translations to build in, and, to test it under Wine, a Chinese font
+# and a virtual X display driven by xdotool.
+windows="g++-mingw-w64-x86-64-posix cmake ninja-build wine wine64 googletest xz-utils unzip
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-wqy-microhei xvfb xauth xdotool"
+# Qt for Windows from source: apt-get source and its unpacking, the patch tool.
+qt_source="dpkg-dev patch perl ca-certificates debian-archive-keyring"
 
 case "${1:-}" in
   app) wanted="$program" ;;
   test) wanted="$program $tests" ;;
   windows) wanted="$windows" ;;
-  *) echo "usage: $0 app|test|windows" >&2; exit 2 ;;
+  qt-source) wanted="$windows $qt_source" ;;
+  *) echo "usage: $0 app|test|windows|qt-source" >&2; exit 2 ;;
 esac
 
 missing=""

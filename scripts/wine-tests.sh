@@ -21,6 +21,11 @@ start_server() {
   wineserver "$@" </dev/null >/dev/null 2>&1 || true
 }
 
+# A Chinese font for the window's tests: in the prefix's Fonts folder for
+# Windows' own font list, and named for Qt's offscreen platform.
+chinese_fonts=/usr/share/fonts/truetype/wqy
+export QT_QPA_FONTDIR="${QT_QPA_FONTDIR:-Z:$chinese_fonts}"
+
 # The prefix, made once: by the first program of a run that needs it.
 make_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -30,6 +35,9 @@ make_prefix() {
       start_server
       wineboot --init </dev/null >/dev/null 2>&1
       wineserver --wait
+      for font in "$chinese_fonts"/*; do
+        if [ -f "$font" ]; then ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+      done
     fi
   ) 9>"$WINEPREFIX.lock"
 }

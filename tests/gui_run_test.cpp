@@ -25,16 +25,19 @@
 #include <optional>
 #include <string>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "gui_scripted_dialogs.h"
 #include "mirelant/app/file_details.h"
 #include "mirelant/app/main_window.h"
 #include "mirelant/app/window_texts.h"
 #include "mirelant/ops/settings.h"
+#include "platform.h"
 #include "temp_dir.h"
 
 namespace mirelant::app {
@@ -142,6 +145,24 @@ TEST_F(RunTest, CompareSubtractsTheOtherFileFromItsButton) {
   EXPECT_EQ(dialogs_.offered_paths.size(), 1u);
 }
 
+// Names in any script reach the files they name, in the path box and in the
+// save dialog alike (on Windows the core takes UTF-8 paths: the system's ANSI
+// code page would turn Chinese into question marks, and no code page holds
+// Chinese and Korean together).
+TEST_F(RunTest, PathsInAnyScriptReachTheirFiles) {
+  const std::string folder = dir_.Path("客户 名单 한");
+  test::WriteFile(folder + "/列表.txt", "b\r\na\r\nb\r\n");
+  SetPath(folder + "/列表.txt");
+  dialogs_.save_answers = {U(folder + "/去重 결과.txt")};
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+  Click("按钮_去除重复");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+  EXPECT_EQ(test::ReadFile(folder + "/去重 결과.txt"), "b\r\na\r\n");
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_EQ(window_->status_area()->Summary(),
+            U("读入 3 行，读入 9 字节，写出 2 行，写出 6 字节，去除重复 1 行"));
+}
+
 // The first save dialog starts beside the input: the input file's folder, the
 // merged folder itself, or the home folder for generate.
 TEST_F(RunTest, FirstSaveDialogStartsBesideTheInput) {
@@ -164,13 +185,16 @@ TEST_F(RunTest, FirstSaveDialogStartsBesideTheInput) {
     dialogs_.save_answers = {std::nullopt};
     Click(c.button);
     EXPECT_EQ(WaitForRun(finished), RunOutcome::kCancelled);
-    EXPECT_EQ(dialogs_.offered_paths.back(), c.folder) << c.button;
+    // Qt's form of the path (on Windows with "/").
+    EXPECT_EQ(dialogs_.offered_paths.back(), QDir::fromNativeSeparators(c.folder)) << c.button;
   }
 }
 
 // A stop, asked for and confirmed while a run reads its input, ends the run
 // without touching the old output and without a temporary file.
 TEST_F(RunTest, StopLeavesTheOldOutputAndNoTemporaryFile) {
+  SKIP_ON_WINDOWS("a named pipe as the input");
+#if !defined(_WIN32)
   // The input is a pipe: the run is reading it, and so still working, until
   // the test closes its end after the stop.
   const std::string input = dir_.Path("in.txt");
@@ -201,6 +225,7 @@ TEST_F(RunTest, StopLeavesTheOldOutputAndNoTemporaryFile) {
                           std::filesystem::directory_iterator()),
             2);  // the input and the old output
   EXPECT_TRUE(dialogs_.messages.empty());
+#endif
 }
 
 // The path box's tooltip tells of the file the box names now: each drop or
@@ -610,8 +635,10 @@ TEST_F(RunTest, OverlappingRunsEachWriteTheirOwnOutput) {
 // Qt's own texts are Chinese: the save dialog's buttons, message-box buttons
 // and the yes/no question.
 TEST(Chinese, StandardDialogsSpeakChinese) {
+  // Built into the program on Windows; from Qt's folder elsewhere.
   const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm"))) {
+  if (!QFile::exists(QStringLiteral(":/mirelant/translations/qtbase_zh_CN.qm")) &&
+      !QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm"))) {
     GTEST_SKIP() << "no qtbase_zh_CN.qm in " << translations.toStdString();
   }
   QtDialogProvider dialogs;
@@ -638,14 +665,10 @@ TEST(Chinese, StandardDialogsSpeakChinese) {
 TEST(Chinese, SaveDialogListsSizesTypesAndDatesInChinese) {
   test::TempDir dir;
   test::WriteFile(dir.Path("five.txt"), "12345");
-  {
-    // 217 MiB without the disk space: a file with a hole.
-    const int big = open(dir.Path("big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(big, 0);
-    ASSERT_EQ(ftruncate(big, off_t{217} << 20), 0);
-    close(big);
-  }
-  std::filesystem::create_directory(dir.Path("文件夹 1"));
+  // 217 MiB without the disk space: a file with a hole.
+  test::WriteFile(dir.Path("big.txt"), "");
+  std::filesystem::resize_file(test::PathOf(dir.Path("big.txt")), std::uintmax_t{217} << 20);
+  std::filesystem::create_directory(test::PathOf(dir.Path("文件夹 1")));
   QtDialogProvider dialogs;
   dialogs.OpenSaveDialog(nullptr, U(dir.path().string()), [](std::optional<SaveChoice>) {});
   QTreeView* view = nullptr;
@@ -722,6 +745,8 @@ TEST(Chinese, DetailColumnsAreWidenedToTheirLongestTexts) {
 // The program itself, started without any display: it says so and points to
 // the command line instead of failing inside the window system.
 TEST(NoDisplay, ProgramPointsToTheCommandLine) {
+  SKIP_ON_WINDOWS("Windows always has its desktop");
+#if !defined(_WIN32)
   const std::string command =
       std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + MIRELANT_WINDOW_PATH +
       "' 2>&1";
@@ -735,6 +760,7 @@ TEST(NoDisplay, ProgramPointsToTheCommandLine) {
   EXPECT_NE(WEXITSTATUS(status), 0);
   EXPECT_NE(said.find("no graphical display"), std::string::npos) << said;
   EXPECT_NE(said.find("mirelant-cli"), std::string::npos) << said;
+#endif
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class ScriptedDialogs : public app::DialogProvider {
 // main() of a window test binary: one application object for all its tests,
 // speaking Chinese as the program does where the translations are installed.
 inline int RunWindowTests(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   app::InstallChineseTranslations(app);
   ::testing::InitGoogleTest(&argc, argv);

@@ -430,14 +430,15 @@ TEST_F(WindowTest, NumberBoxesRefuseOtherCharactersAndNormaliseOnLeaving) {
       EXPECT_EQ(box->text(), QString::fromLatin1(c.left)) << c.typed;
     }
   }
-  // A changed text puts the caret where the selection started.
+  // A changed text puts the caret where the selection started (a short
+  // number, which fits its box in any font).
   auto* count = Find<QLineEdit>("编辑框7");
-  count->setText(QStringLiteral("0012345"));
-  count->setSelection(3, 2);
+  count->setText(QStringLiteral("000123"));
+  count->setSelection(2, 2);
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(count, &out);
-  EXPECT_EQ(count->text(), QStringLiteral("12345"));
-  EXPECT_EQ(count->cursorPosition(), 3);
+  EXPECT_EQ(count->text(), QStringLiteral("123"));
+  EXPECT_EQ(count->cursorPosition(), 2);
   EXPECT_FALSE(count->hasSelectedText());
   // A number wider than its box shows its start, not "483647".
   auto* parts = Find<QLineEdit>("编辑框_分割份数");

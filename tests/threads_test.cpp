@@ -261,6 +261,23 @@ TEST_F(ThreadsTest, DetachedRunsAsTheWindowStartsThem) {
   for (const OpRun& run : runs) EXPECT_TRUE(run.observer->messages.empty());
 }
 
+// A run on a thread of its own that spreads its work over helper threads
+// ends cleanly with its thread (on Windows the helpers once lived in a
+// thread_local object, whose end crashed the run's thread).
+TEST_F(ThreadsTest, DetachedRunsOnHelperThreadsEndCleanly) {
+  std::string lines;
+  for (int i = 0; i < 300000; ++i) lines += std::to_string(i % 100000) + "\r\n";
+  WriteFile(Path("big.txt"), lines);
+  std::vector<OpRun> runs;
+  for (const Operation op : {Operation::kRemoveDuplicates, Operation::kShuffle}) {
+    runs.push_back(MakeRun(op, Path("big.txt"), Path("out" + std::to_string(runs.size()))));
+  }
+  for (OpRun& run : runs) StartRun(run.request, run.observer);
+  for (OpRun& run : runs) EXPECT_EQ(run.observer->WaitUntilFinished(), RunOutcome::kDone);
+  EXPECT_EQ(ReadFile(Path("out0")), lines.substr(0, lines.size() / 3));
+  EXPECT_EQ(ReadFile(Path("out1")).size(), lines.size());
+}
+
 TEST_F(ThreadsTest, RunsWritingOneFileLeaveOneWholeResult) {
   // Two runs that were given the same output file: the file ends up holding
   // the whole result of one of them, never a mix, and no temporary file stays.

@@ -2,15 +2,17 @@
 
 #include <QCoreApplication>
 #include <QTextBrowser>
-#include <cstdlib>
-#include <string>
 
-#include <unistd.h>
-
+// The web engine is built only where it is found (Linux); a Windows build
+// always takes the text browser.
 #ifdef MIRELANT_WITH_WEBENGINE
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 #endif
 
 namespace mirelant::app {
@@ -61,7 +63,6 @@ class WebEngineBrowser final : public Browser {
 
   QWebEngineView* view_;
 };
-#endif
 
 void AppendChromiumFlag(const char* flag) {
   std::string flags;
@@ -71,6 +72,7 @@ void AppendChromiumFlag(const char* flag) {
   flags += flag;
   setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
 }
+#endif
 
 }  // namespace
 
@@ -93,7 +95,7 @@ bool HasWebEngine() {
 }
 
 void PrepareBrowserEnvironment() {
-  if (!HasWebEngine()) return;
+#ifdef MIRELANT_WITH_WEBENGINE
   // The engine's sandbox refuses to run as root; a user should not have to
   // know the switch for that.
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
@@ -104,6 +106,7 @@ void PrepareBrowserEnvironment() {
   }
   // The engine shares its drawing contexts with the widgets.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
 }
 
 }  // namespace mirelant::app

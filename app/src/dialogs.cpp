@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTreeView>
 #include <memory>
 
@@ -10,21 +11,64 @@
 #include "mirelant/app/window_texts.h"
 
 namespace mirelant::app {
+namespace {
+
+#if defined(Q_OS_WIN)
+// Qt's file dialog keeps its state under Qt's registry key,
+// HKEY_CURRENT_USER\Software\QtProject: it reads it when it is made and
+// shown (which creates the key where it is missing) and writes it when it is
+// destroyed. The program keeps nothing from one start to the next, so its
+// save dialogs are never destroyed (a finished one waits hidden for the next
+// save) and a key that only they made is removed again.
+const QString kSoftwareKey = QStringLiteral("HKEY_CURRENT_USER\\Software");
+const QString kQtKey = QStringLiteral("QtProject");
+
+bool QtKeyExists() {
+  return QSettings(kSoftwareKey, QSettings::NativeFormat)
+      .childGroups()
+      .contains(kQtKey, Qt::CaseInsensitive);
+}
+
+void RemoveQtKey() { QSettings(kSoftwareKey, QSettings::NativeFormat).remove(kQtKey); }
+#endif
+
+}  // namespace
 
 void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_path,
                                       SaveAnswer answer) {
-  auto* dialog = new QFileDialog(owner);
+  QFileDialog* dialog = nullptr;
+#if defined(Q_OS_WIN)
+  const bool qt_key_existed = QtKeyExists();
+  std::erase_if(idle_saves_, [](const QPointer<QFileDialog>& gone) { return gone.isNull(); });
+  for (auto it = idle_saves_.begin(); it != idle_saves_.end(); ++it) {
+    if ((*it)->parentWidget() != owner) continue;
+    dialog = *it;
+    idle_saves_.erase(it);
+    break;
+  }
+  if (dialog != nullptr) {
+    QObject::disconnect(dialog, &QFileDialog::finished, nullptr, nullptr);
+  } else {
+    dialog = new QFileDialog(owner);
+    dialog->setProxyModel(new FileDetailsInDefaultLocale(dialog));
+  }
+  QObject::connect(dialog, &QFileDialog::finished, dialog,
+                   [this, dialog] { idle_saves_.emplace_back(dialog); });
+#else
+  dialog = new QFileDialog(owner);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setProxyModel(new FileDetailsInDefaultLocale(dialog));
+#endif
+  // Qt's own dialog, in the program's Chinese: the system's would speak the
+  // system's language, and on Windows it cannot leave the window usable while
+  // it is open.
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilters(
       {QString::fromUtf8(texts::kSaveFilter), QString::fromUtf8(texts::kSaveFilterUtf8)});
   dialog->setDefaultSuffix(QString::fromUtf8(texts::kSaveSuffix));
   dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-  // The platform's own dialog would speak the system's language, not the
-  // program's Chinese.
-  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog->setProxyModel(new FileDetailsInDefaultLocale(dialog));
   if (QFileInfo(initial_path).isDir()) {
     dialog->setDirectory(initial_path);
   } else if (!initial_path.isEmpty()) {
@@ -48,6 +92,9 @@ void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_pat
   if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
     FitDetailColumns(*list);
   }
+#if defined(Q_OS_WIN)
+  if (!qt_key_existed) RemoveQtKey();
+#endif
 }
 
 void QtDialogProvider::OpenMessage(QWidget* owner, const QString& message, bool block_window,

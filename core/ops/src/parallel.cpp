@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -14,11 +13,11 @@ namespace mirelant::ops::detail {
 
 unsigned CoreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// The threads that run bodies 1 to count - 1 of RunInParallel calls, kept from
-// one call to the next: the operations work in waves of blocks, a call each,
-// and starting a thread costs far more than a wave's work on some systems
-// (0.7 ms under Wine, against 0.04 ms on Linux). They wait between calls and
-// end with their owner, which waits for them.
+// The threads that run bodies 1 to count - 1 of one thread's RunInParallel
+// calls, kept from one call to the next: the operations work in waves of
+// blocks, a call each, and starting a thread costs far more than a wave's
+// work on some systems (0.7 ms under Wine, against 0.04 ms on Linux). They
+// wait between calls and end with their ParallelThreads.
 class Helpers {
  public:
   Helpers() = default;
@@ -90,19 +89,18 @@ class Helpers {
 
 namespace {
 
-// The helpers of the scope the calling thread is in, if any.
-thread_local Helpers* scope_helpers = nullptr;
+constinit thread_local Helpers* t_helpers = nullptr;  // the thread's ParallelThreads'
 
 }  // namespace
 
-ParallelScope::ParallelScope() {
-  if (scope_helpers != nullptr) return;
+ParallelThreads::ParallelThreads() {
+  if (t_helpers != nullptr) return;
   helpers_ = std::make_unique<Helpers>();
-  scope_helpers = helpers_.get();
+  t_helpers = helpers_.get();
 }
 
-ParallelScope::~ParallelScope() {
-  if (helpers_ != nullptr) scope_helpers = nullptr;
+ParallelThreads::~ParallelThreads() {
+  if (helpers_ != nullptr) t_helpers = nullptr;
 }
 
 void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
@@ -116,11 +114,11 @@ void RunInParallel(unsigned count, const std::function<void(unsigned)>& body) {
       if (!first_error) first_error = std::current_exception();
     }
   };
-  if (count > 1 && scope_helpers != nullptr) {
-    scope_helpers->Run(count, guarded);
+  if (count > 1 && t_helpers != nullptr) {
+    t_helpers->Run(count, guarded);
   } else if (count > 1) {
-    Helpers helpers;
-    helpers.Run(count, guarded);
+    Helpers once;
+    once.Run(count, guarded);
   } else if (count == 1) {
     guarded(0);
   }

@@ -17,27 +17,27 @@ unsigned CoreCount();
 // Runs body(0), ..., body(count - 1) at the same time, body(0) on the calling
 // thread and each other one on a thread of its own, and returns once all have
 // ended. When any of them threw, the first exception is thrown again here.
-// Inside a ParallelScope the other threads stay for the calling thread's next
-// call, so that waves of small blocks do not pay for starting threads.
+// While the calling thread holds a ParallelThreads, the other threads stay
+// for its next call, so that waves of small blocks do not pay for starting
+// threads; without one, each call starts and ends its own.
 void RunInParallel(unsigned count, const std::function<void(unsigned)>& body);
 
 class Helpers;
 
-// While one lives, the threads RunInParallel starts on the thread that made it
-// stay for that thread's next calls; they end with it (with the outermost of
-// nested scopes). A run is one scope: its threads end with the run, while the
-// thread that ran it still goes on. (Ending them only as that thread ends
-// would wait forever on Windows, where a thread that is ending cannot wait for
-// another one.)
-class ParallelScope {
+// Keeps the threads of RunInParallel calls on the thread that makes it, until
+// it is destroyed (a run holds one: RunOperation). They are not kept in a
+// thread_local object: MinGW-w64 ends such objects after their storage is
+// gone when a thread ends, and joining the threads there crashed the run.
+// Nested ones leave the threads to the outermost.
+class ParallelThreads {
  public:
-  ParallelScope();
-  ~ParallelScope();
-  ParallelScope(const ParallelScope&) = delete;
-  ParallelScope& operator=(const ParallelScope&) = delete;
+  ParallelThreads();
+  ~ParallelThreads();
+  ParallelThreads(const ParallelThreads&) = delete;
+  ParallelThreads& operator=(const ParallelThreads&) = delete;
 
  private:
-  std::unique_ptr<Helpers> helpers_;  // null in a nested scope
+  std::unique_ptr<Helpers> helpers_;  // null when an outer one serves
 };
 
 // Offsets that cut text into parts runs of whole lines: parts + 1 ascending

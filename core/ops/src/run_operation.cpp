@@ -20,12 +20,10 @@ std::optional<std::string_view> RefusalOf(const RunRequest& request) {
 }
 
 RunOutcome RunOperation(const RunRequest& request, RunObserver& observer) {
+  const detail::ParallelThreads threads;  // for the run's waves of blocks
   std::optional<ScopedThreadTick> tick;
   if (request.seed) tick.emplace(*request.seed);
-  const RunOutcome outcome = [&] {
-    const detail::ParallelScope threads;
-    return InfoOf(request.operation).run(request, observer);
-  }();
+  const RunOutcome outcome = InfoOf(request.operation).run(request, observer);
   if (outcome != RunOutcome::kDone && observer.StopRequested()) {
     observer.SetStatus(texts::kStoppedStatus);
     return outcome;

@@ -5,6 +5,7 @@
 // callback, on the window thread, exactly once (it may come before the call
 // returns).
 
+#include <QFileDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -51,7 +52,9 @@ class DialogProvider {
   virtual void CloseAll() = 0;
 };
 
-// The dialogs of the window system.
+// The dialogs of the window system: Qt's own, in Chinese. They keep nothing
+// from one start of the program to the next (on Windows no registry key: see
+// OpenSaveDialog).
 class QtDialogProvider final : public DialogProvider {
  public:
   void OpenSaveDialog(QWidget* owner, const QString& initial_path, SaveAnswer answer) override;
@@ -64,6 +67,9 @@ class QtDialogProvider final : public DialogProvider {
   void Remember(QWidget* dialog);
 
   std::vector<QPointer<QWidget>> open_;
+#if defined(Q_OS_WIN)
+  std::vector<QPointer<QFileDialog>> idle_saves_;  // finished, kept for the next save
+#endif
 };
 
 // 通用对话框保存文件: the save dialog's settings that outlive one showing. It

@@ -13,12 +13,25 @@ inline QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A file-system path as the core takes it (the system's native bytes).
-inline std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// A file-system path as the core takes it: on Windows UTF-8 (the core turns
+// it into the system's UTF-16 names; QFile::encodeName would give the ANSI
+// code page there, which cannot hold every name), elsewhere the system's
+// native bytes.
+inline std::string PathBytes(const QString& path) {
+#if defined(Q_OS_WIN)
+  return path.toStdString();
+#else
+  return QFile::encodeName(path).toStdString();
+#endif
+}
 
 // A path the core names, for the window.
 inline QString PathText(std::string_view path) {
+#if defined(Q_OS_WIN)
+  return ToQString(path);
+#else
   return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+#endif
 }
 
 }  // namespace mirelant::app

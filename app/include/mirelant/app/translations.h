@@ -7,8 +7,9 @@ class QCoreApplication;
 
 namespace mirelant::app {
 
-// Installs Qt's Simplified Chinese translations into app from Qt's
-// translations folder and makes Chinese the default locale. False when the
+// Installs Qt's Simplified Chinese translations into app, from the program's
+// resources when they were built in (Windows) or else from Qt's translations
+// folder, and makes Chinese the default locale. False when the
 // translation file is missing: the standard texts then stay English.
 bool InstallChineseTranslations(QCoreApplication& app);
 
