@@ -10,13 +10,16 @@
 #            and reused while LINES stays the same
 #   REPEAT   environment: runs per measurement, the fastest counts (default 3;
 #            a command that takes longer than 15 s runs once)
+#   ONLY     environment: "list" measures only the list tools (dedup with its
+#            modes and keys, subtract and intersect) and their peers
 #   GROWTH   environment: line counts (e.g. "1000000 10000000 30000000") at which
 #            dedup, shuffle and extract run once more each on a corpus of that
 #            size, for a table of time per line and peak memory per input byte
 #            (default: none)
 #
 # Needs GNU time (/usr/bin/time, Debian package "time"), cmake, ninja and a C++20
-# compiler. Peers that are missing are skipped with a note: mawk, gawk, shuf and
+# compiler. Peers that are missing are skipped with a note (mawk is the peer of
+# dedup, extract, subtract and intersect): mawk, gawk, shuf and
 # split (coreutils), sed, find, maskprocessor (Debian package "maskprocessor").
 set -euo pipefail
 
@@ -79,31 +82,69 @@ ROW_OP=() ROW_TOOL=() ROW_S=() ROW_CPU=() ROW_MB=()
 NOTES=()
 TIMES=$WORK/time.txt
 
-# measure OP TOOL OUTPUT COMMAND: runs COMMAND (bash) REPEAT times, removing
-# OUTPUT (a file, a folder or a glob) before each run; keeps the fastest.
+# run_once OUTPUT COMMAND: removes OUTPUT (a file, a folder or a glob), runs
+# COMMAND (bash) once and sets RUN_S, RUN_CPU and RUN_MB; false when it failed.
+run_once() {
+  local t0 kb
+  # shellcheck disable=SC2086  # output may be a glob
+  rm -rf $1
+  # The wall time to the millisecond (GNU time gives hundredths), with the
+  # start of time and bash in it, the same for every tool.
+  t0=$(date +%s%N)
+  /usr/bin/time -v -o "$TIMES" bash -c "$2" >/dev/null 2>"$WORK/stderr.txt" || return 1
+  RUN_S=$(awk -v a="$t0" -v b="$(date +%s%N)" 'BEGIN {printf "%.3f", (b - a) / 1e9}')
+  RUN_CPU=$(awk -F': ' '/(User|System) time \(seconds\)/ {t += $2} END {print t}' "$TIMES")
+  kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$TIMES")
+  RUN_MB=$(awk -v k="$kb" 'BEGIN {printf "%.1f", k / 1024}')
+}
+
+# add_row OP TOOL SECONDS CPU MB: prints a measurement and keeps it for the table.
+add_row() {
+  printf '   %-11s %-22s %8.3f s %8.2f s cpu %9s MB\n' "$1" "$2" "$3" "$4" "$5"
+  ROW_OP+=("$1") ROW_TOOL+=("$2") ROW_S+=("$3") ROW_CPU+=("$4") ROW_MB+=("$5")
+}
+
+# measure OP TOOL OUTPUT COMMAND: runs COMMAND REPEAT times, removing OUTPUT
+# before each run; keeps the fastest.
 measure() {
-  local op=$1 tool=$2 output=$3 cmd=$4 best_s="" best_cpu="" best_mb="" s cpu kb i t0
+  local op=$1 tool=$2 output=$3 cmd=$4 best_s="" best_cpu="" best_mb="" i
   for ((i = 0; i < REPEAT; i++)); do
-    # shellcheck disable=SC2086  # output may be a glob
-    rm -rf $output
-    # The wall time to the millisecond (GNU time gives hundredths), with the
-    # start of time and bash in it, the same for every tool.
-    t0=$(date +%s%N)
-    if ! /usr/bin/time -v -o "$TIMES" bash -c "$cmd" >/dev/null 2>"$WORK/stderr.txt"; then
+    if ! run_once "$output" "$cmd"; then
       echo "   $op / $tool failed: $(tail -n 3 "$WORK/stderr.txt")" >&2
       NOTES+=("$op / $tool failed")
       return
     fi
-    s=$(awk -v a="$t0" -v b="$(date +%s%N)" 'BEGIN {printf "%.3f", (b - a) / 1e9}')
-    cpu=$(awk -F': ' '/(User|System) time \(seconds\)/ {t += $2} END {print t}' "$TIMES")
-    kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$TIMES")
-    if [ -z "$best_s" ] || awk -v a="$s" -v b="$best_s" 'BEGIN {exit !(a < b)}'; then
-      best_s=$s best_cpu=$cpu best_mb=$(awk -v k="$kb" 'BEGIN {printf "%.1f", k / 1024}')
+    if [ -z "$best_s" ] || awk -v a="$RUN_S" -v b="$best_s" 'BEGIN {exit !(a < b)}'; then
+      best_s=$RUN_S best_cpu=$RUN_CPU best_mb=$RUN_MB
     fi
-    awk -v a="$s" 'BEGIN {exit !(a > 15)}' && break
+    awk -v a="$RUN_S" 'BEGIN {exit !(a > 15)}' && break
   done
-  printf '   %-11s %-22s %8.3f s %8.2f s cpu %9s MB\n' "$op" "$tool" "$best_s" "$best_cpu" "$best_mb"
-  ROW_OP+=("$op") ROW_TOOL+=("$tool") ROW_S+=("$best_s") ROW_CPU+=("$best_cpu") ROW_MB+=("$best_mb")
+  add_row "$op" "$tool" "$best_s" "$best_cpu" "$best_mb"
+}
+
+# rounds OP OUTPUT COMMAND [OP OUTPUT COMMAND ...]: mirelant-cli rows measured
+# as measure does, but a round of every command after another, REPEAT rounds,
+# so that a change of the machine's load falls on each alike: for rows whose
+# times are compared with each other.
+rounds() {
+  local -a ops=() outputs=() cmds=() best_s=() best_cpu=() best_mb=()
+  local i r
+  while [ $# -ge 3 ]; do ops+=("$1") outputs+=("$2") cmds+=("$3"); shift 3; done
+  for ((r = 0; r < REPEAT; r++)); do
+    for i in "${!ops[@]}"; do
+      if ! run_once "${outputs[$i]}" "${cmds[$i]}"; then
+        echo "   ${ops[$i]} / mirelant-cli failed: $(tail -n 3 "$WORK/stderr.txt")" >&2
+        NOTES+=("${ops[$i]} / mirelant-cli failed")
+        return
+      fi
+      if [ -z "${best_s[$i]:-}" ] || awk -v a="$RUN_S" -v b="${best_s[$i]}" 'BEGIN {exit !(a < b)}'; then
+        best_s[i]=$RUN_S best_cpu[i]=$RUN_CPU best_mb[i]=$RUN_MB
+      fi
+    done
+  done
+  for i in "${!ops[@]}"; do
+    add_row "${ops[$i]}" mirelant-cli "${best_s[$i]}" "${best_cpu[$i]}" "${best_mb[$i]}"
+  done
 }
 
 # peer OP TOOL PROGRAM OUTPUT COMMAND: measure, or a note when PROGRAM is missing.
@@ -145,16 +186,57 @@ echo "== peers: $(
 
 measure copy "dd bs=1M" "$OUT/copy" "dd if='$IN' of='$OUT/copy' bs=1M 2>/dev/null"
 
-measure dedup mirelant-cli "$OUT/dedup.mirelant" "'$CLI' dedup '$IN' -o '$OUT/dedup.mirelant'"
+# Dedup with its modes and keys in rounds with plain dedup: their times are
+# compared with its.
+rounds dedup "$OUT/dedup.mirelant" "'$CLI' dedup '$IN' -o '$OUT/dedup.mirelant'" \
+  dedup-keyed "$OUT/dedup.keyed" "'$CLI' dedup '$IN' -o '$OUT/dedup.keyed' --ignore-case --trim" \
+  dedup-last "$OUT/dedup.last" "'$CLI' dedup '$IN' -o '$OUT/dedup.last' --keep last" \
+  dedup-count "$OUT/dedup.count" "'$CLI' dedup '$IN' -o '$OUT/dedup.count' --count"
 peer dedup mawk mawk "$OUT/dedup.mawk" "mawk '!s[\$0]++' '$IN' >'$OUT/dedup.mawk'"
 peer dedup gawk gawk "$OUT/dedup.gawk" "gawk '!s[\$0]++' '$IN' >'$OUT/dedup.gawk'"
 [ -f "$OUT/dedup.mawk" ] && check "dedup output equals mawk's" "cmp '$OUT/dedup.mirelant' '$OUT/dedup.mawk'"
+peer dedup-count mawk mawk "$OUT/dedup.mawk" "mawk '{n[\$0]++; if (!(\$0 in f)) {f[\$0]; o[++k] = \$0}} END {for (i = 1; i <= k; i++) print o[i] \"\t\" n[o[i]]}' '$IN' >'$OUT/dedup.mawk'"
+# mawk keeps the CR of a CR LF line before the tab; the count is the same.
+[ -f "$OUT/dedup.mawk" ] && check "dedup --count output equals mawk's, CR moved" \
+  "sed 's/\t\([0-9]*\)\r\$/\r\t\1/' '$OUT/dedup.count' | cmp - '$OUT/dedup.mawk'"
 rm -f "$OUT"/dedup.*
 
-measure dedup-phones mirelant-cli "$OUT/dedup.mirelant" "'$CLI' dedup '$PHONES' -o '$OUT/dedup.mirelant'"
-peer dedup-phones mawk mawk "$OUT/dedup.mawk" "mawk '!s[\$0]++' '$PHONES' >'$OUT/dedup.mawk'"
+LIST_ONLY=false
+[ "${ONLY:-}" = list ] && LIST_ONLY=true
+
+$LIST_ONLY || measure dedup-phones mirelant-cli "$OUT/dedup.mirelant" "'$CLI' dedup '$PHONES' -o '$OUT/dedup.mirelant'"
+$LIST_ONLY || peer dedup-phones mawk mawk "$OUT/dedup.mawk" "mawk '!s[\$0]++' '$PHONES' >'$OUT/dedup.mawk'"
 [ -f "$OUT/dedup.mawk" ] && check "phone dedup output equals mawk's" "cmp '$OUT/dedup.mirelant' '$OUT/dedup.mawk'"
 rm -f "$OUT"/dedup.*
+
+# Compare: the corpus against every tenth line of itself (1,000,000 lines at
+# 10 million), its repeats kept (read a wave at a time) or not (held whole).
+# The peer reads the other file into an array, then the input.
+OTHER=$WORK/other.txt
+if [ ! -f "$OTHER" ] || [ "$OTHER" -ot "$IN" ]; then sed -n '0~10p' "$IN" >"$OTHER"; fi
+OTHER_BYTES=$(stat -c %s "$OTHER")
+cat "$OTHER" >/dev/null
+measure subtract-dups mirelant-cli "$OUT/sub.mirelant" "'$CLI' subtract '$IN' '$OTHER' -o '$OUT/sub.mirelant' --keep-duplicates"
+peer subtract-dups mawk mawk "$OUT/sub.mawk" "mawk 'NR==FNR{s[\$0];next} !(\$0 in s)' '$OTHER' '$IN' >'$OUT/sub.mawk'"
+[ -f "$OUT/sub.mawk" ] && check "subtract --keep-duplicates output equals mawk's" "cmp '$OUT/sub.mirelant' '$OUT/sub.mawk'"
+rm -f "$OUT"/sub.*
+measure subtract mirelant-cli "$OUT/sub.mirelant" "'$CLI' subtract '$IN' '$OTHER' -o '$OUT/sub.mirelant'"
+peer subtract mawk mawk "$OUT/sub.mawk" "mawk 'NR==FNR{s[\$0];next} !(\$0 in s) && !d[\$0]++' '$OTHER' '$IN' >'$OUT/sub.mawk'"
+[ -f "$OUT/sub.mawk" ] && check "subtract output equals mawk's" "cmp '$OUT/sub.mirelant' '$OUT/sub.mawk'"
+rm -f "$OUT"/sub.*
+measure intersect-dups mirelant-cli "$OUT/int.mirelant" "'$CLI' intersect '$IN' '$OTHER' -o '$OUT/int.mirelant' --keep-duplicates"
+peer intersect-dups mawk mawk "$OUT/int.mawk" "mawk 'NR==FNR{s[\$0];next} (\$0 in s)' '$OTHER' '$IN' >'$OUT/int.mawk'"
+[ -f "$OUT/int.mawk" ] && check "intersect --keep-duplicates output equals mawk's" "cmp '$OUT/int.mirelant' '$OUT/int.mawk'"
+rm -f "$OUT"/int.*
+# The UTF-8 corpus against the GBK lines: the other file's lines converted.
+measure subtract-utf8 mirelant-cli "$OUT/sub.mirelant" "'$CLI' subtract '$IN_UTF8' '$OTHER' -o '$OUT/sub.mirelant' --keep-duplicates"
+rm -f "$OUT"/sub.*
+# The input three times as large: the memory of a wave-wise read stays.
+cat "$IN" "$IN" "$IN" >"$WORK/corpus3.txt"
+measure subtract-dups-3x mirelant-cli "$OUT/sub.mirelant" "'$CLI' subtract '$WORK/corpus3.txt' '$OTHER' -o '$OUT/sub.mirelant' --keep-duplicates"
+rm -f "$OUT"/sub.* "$WORK/corpus3.txt"
+
+if ! $LIST_ONLY; then
 
 # Text formats: detection's share (GBK forced, so nothing is detected), and
 # UTF-8 with CR LF and with LF; compare per byte (Chinese takes 3 bytes in UTF-8).
@@ -224,6 +306,8 @@ else
 fi
 rm -f "$OUT"/gen.*
 
+fi  # not only the list tools
+
 # ---- table -------------------------------------------------------------------
 echo
 printf '| %-11s | %-22s | %8s | %8s | %8s | %-22s |\n' operation tool seconds "cpu s" "peak MB" "mirelant-cli ÷ this"
@@ -272,6 +356,14 @@ target "extract peak memory at most the input + 64 MB" "$(mb_of extract)" "$(awk
 target "replace at most 1/3 of sed's time" "$(seconds_of replace mirelant-cli)" "$(seconds_of replace 'sed (10 expressions)')" 0.334
 target "1,000 rules that never match over 100 MB in at most 1.5 s" "$(seconds_of replace-1000 mirelant-cli)" 1.5 1
 target "generate digits no slower than maskprocessor" "$(seconds_of gen-digits mirelant-cli)" "$(seconds_of gen-digits maskprocessor)" 1
+OTHER_MB=$(awk -v b="$OTHER_BYTES" 'BEGIN {printf "%.1f", b / 1048576}')
+target "subtract --keep-duplicates at most 1/20 of mawk's time" "$(seconds_of subtract-dups mirelant-cli)" "$(seconds_of subtract-dups mawk)" 0.05
+target "subtract --keep-duplicates peak at most 1.5x OTHER + 64 MB" "$(mb_of subtract-dups)" "$(awk -v m="$OTHER_MB" 'BEGIN {print 1.5 * m + 64}')" 1
+target "... and so on an input three times as large" "$(mb_of subtract-dups-3x)" "$(awk -v m="$OTHER_MB" 'BEGIN {print 1.5 * m + 64}')" 1
+target "subtract peak at most 1.4x (INPUT + OTHER)" "$(mb_of subtract)" "$(awk -v a="$IN_MB" -v b="$OTHER_MB" 'BEGIN {print a + b}')" 1.4
+target "dedup --ignore-case --trim within 1.5x plain dedup" "$(seconds_of dedup-keyed mirelant-cli)" "$(seconds_of dedup mirelant-cli)" 1.5
+target "dedup --keep last within 1.3x plain dedup" "$(seconds_of dedup-last mirelant-cli)" "$(seconds_of dedup mirelant-cli)" 1.3
+target "dedup --count within 1.3x plain dedup" "$(seconds_of dedup-count mirelant-cli)" "$(seconds_of dedup mirelant-cli)" 1.3
 
 # ---- text formats ------------------------------------------------------------
 # Every operation's time per input byte on the UTF-8 (CR LF and LF) corpora

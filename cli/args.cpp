@@ -41,7 +41,10 @@ struct Scan {
 // Builds the request of one subcommand; the first problem found sticks.
 class Builder {
  public:
-  explicit Builder(const OperationInfo& info) : info_(info) { request_.operation = info.id; }
+  Builder(const OperationInfo& info, const ops::Command& command) : info_(info), command_(command) {
+    request_.operation = info.id;
+    if (command.preset != nullptr) command.preset(request_);
+  }
 
   bool failed() const { return failure_.has_value(); }
   ParseFailure TakeFailure() { return std::move(*failure_); }
@@ -49,7 +52,7 @@ class Builder {
 
   void Fail(std::string message, ExitCode code = kExitUsage) {
     if (failure_) return;
-    failure_ = ParseFailure{code, std::move(message), std::string(info_.name)};
+    failure_ = ParseFailure{code, std::move(message), std::string(command_.name)};
   }
 
   // Sorts args into options and positionals. Option arguments are taken as
@@ -135,10 +138,15 @@ class Builder {
       Fail(Concat(texts::kExtraArgument, scan.positionals[wanted]));
       return;
     }
+    // Standard input can be read once: by one positional at most.
+    if (std::count(scan.positionals.begin(), scan.positionals.end(), "-") > 1) {
+      Fail(Concat(command_.name, texts::kOneStandardInput));
+      return;
+    }
     for (std::size_t i = 0; i < wanted; ++i) {
       const ops::Positional& positional = info_.positionals[i];
       if (scan.positionals[i] == "-" && !positional.standard_input) {
-        Fail(Concat(info_.name, texts::kNoStandardInput));
+        Fail(Concat(command_.name, texts::kNoStandardInput));
         return;
       }
       positional.apply(request_, std::string(scan.positionals[i]));
@@ -199,6 +207,7 @@ class Builder {
   }
 
   const OperationInfo& info_;
+  const ops::Command& command_;
   ops::RunRequest request_;
   std::optional<ParseFailure> failure_;
 };
@@ -209,11 +218,11 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
   if (args.empty()) return ParseFailure{kExitUsage, std::string(texts::kNoCommand), {}};
   if (IsHelp(args[0])) return HelpRequest{};
   if (IsVersion(args[0])) return VersionRequest{};
-  const OperationInfo* info = ops::FindOperation(args[0]);
-  if (info == nullptr) {
+  const ops::FoundCommand found = ops::FindCommand(args[0]);
+  if (found.command == nullptr) {
     return ParseFailure{kExitUsage, Concat(texts::kUnknownCommand, args[0]), {}};
   }
-  Builder builder(*info);
+  Builder builder(*found.operation, *found.command);
   const Scan scan = builder.ScanArguments(args.subspan(1));
   if (scan.help) return HelpRequest{};
   if (!builder.failed()) builder.Build(scan);

@@ -19,6 +19,7 @@ inline constexpr std::string_view kRepeatedOption = "选项重复：";
 inline constexpr std::string_view kMissingOption = "缺少选项：";
 inline constexpr std::string_view kMissingInput = "缺少输入路径";
 inline constexpr std::string_view kNoStandardInput = " 不能以 -（标准输入）为输入";
+inline constexpr std::string_view kOneStandardInput = " 只能有一个路径为 -（标准输入）";
 inline constexpr std::string_view kExtraArgument = "多余的参数：";
 
 }  // namespace mirelant::cli::texts

@@ -32,6 +32,10 @@ _mirelant_cli() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return
             ;;
+        *"|"*) # one word of a choice: "first|last|repeated|single"
+            mapfile -t COMPREPLY < <(compgen -W "${argument//|/ }" -- "$cur")
+            return
+            ;;
         *) return ;; # a number, a mark or a rule: nothing to offer
     esac
 

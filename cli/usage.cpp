@@ -36,14 +36,15 @@ constexpr std::string_view kDetails = R"(
   合并编码不同的文件时输出 UTF-8。--encoding gbk --eol crlf 按原始字节处理。
   命令行上的标记和规则按 UTF-8 读入并转换为输入的编码；输入为 GBK 时，
   GBK 无法表示的文字会被拒绝，不会被替换成问号。规则文件可为上述任一格式。
-  dedup、shuffle、split、extract、generate 输出的每一行都以换行结束；
-  replace、merge 不增减换行（merge 只在不以换行结尾的文件后补一个换行）。
-  dedup、shuffle、extract、generate 最多写出 {limit} 行。
+  dedup、shuffle、split、extract、generate、subtract、intersect 输出的每一行
+  都以换行结束；replace、merge 不增减换行（merge 只在不以换行结尾的文件后补
+  一个换行）。dedup、shuffle、extract、generate、subtract、intersect 最多写出
+  {limit} 行。
 
 管道：
-  INPUT 为 - 时从标准输入读入全部文本（split、merge 除外）；-o - 把结果写到
-  标准输出。标准输出上只有结果，用时和一切说明都显示在标准错误上。名为 - 的
-  文件写作 ./-。例如：
+  INPUT 为 - 时从标准输入读入全部文本（split、merge 除外；subtract、intersect
+  的 INPUT 与 OTHER 只能有一个为 -）；-o - 把结果写到标准输出。标准输出上只有
+  结果，用时和一切说明都显示在标准错误上。名为 - 的文件写作 ./-。例如：
     cat list.txt | mirelant-cli dedup - -o - |
       mirelant-cli shuffle - -o - --seed 1 > out.txt
 
@@ -162,16 +163,18 @@ void AppendOptionList(std::string& text, const std::vector<const ops::OptionInfo
 }  // namespace
 
 std::string Synopsis(std::string_view subcommand) {
-  const bool known = ops::FindOperation(subcommand) != nullptr;
+  const bool known = ops::FindCommand(subcommand).command != nullptr;
   std::string text;
   for (const ops::OperationInfo& op : ops::Operations()) {
-    if (known && op.name != subcommand) continue;
-    for (const std::string& usage : UsagesOf(op)) {
-      text.append("  ");
-      text.append(kProgramPrefix);
-      text.append(Padded(op.name, 8));
-      text.append(usage);
-      text.append("\n");
+    for (const ops::Command& command : op.commands) {
+      if (known && command.name != subcommand) continue;
+      for (const std::string& usage : UsagesOf(op)) {
+        text.append("  ");
+        text.append(kProgramPrefix);
+        text.append(Padded(command.name, 8));
+        text.append(usage);
+        text.append("\n");
+      }
     }
   }
   return text;
@@ -183,13 +186,16 @@ std::string HelpText() {
   text.append("  mirelant-cli --help\n");
   text.append("  mirelant-cli --version\n\n子命令：\n");
   for (const ops::OperationInfo& op : ops::Operations()) {
-    const std::size_t first_end = op.help.find('\n');
-    text.append("  ");
-    text.append(Padded(op.name, 9));
-    text.append(op.help.substr(0, first_end));
-    text += '\n';
-    if (first_end != std::string_view::npos)
-      AppendIndented(text, op.help.substr(first_end + 1), 12);
+    for (const ops::Command& command : op.commands) {
+      const std::size_t first_end = command.help.find('\n');
+      text.append("  ");
+      text.append(Padded(command.name, 9));
+      text.append(command.help.substr(0, first_end));
+      text += '\n';
+      if (first_end != std::string_view::npos) {
+        AppendIndented(text, command.help.substr(first_end + 1), 12);
+      }
+    }
     std::vector<const ops::OptionInfo*> own;
     std::size_t width = 0;
     for (const ops::OptionInfo& option : op.options) {

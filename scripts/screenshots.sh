@@ -1,6 +1,6 @@
 #!/bin/sh
-# Takes a picture of every page of the window on a virtual X display: the seven
-# operation pages, the description and the tutorial page.
+# Takes a picture of every page of the window on a virtual X display: every
+# operation page, the description and the tutorial page.
 #
 #   scripts/screenshots.sh DIR
 #

@@ -28,6 +28,34 @@ TEST(CatalogueTest, EveryOperationIsFoundByItsIdAndItsName) {
   EXPECT_EQ(FindOperation("no-such-operation"), nullptr);
 }
 
+TEST(CatalogueTest, EverySubcommandIsFoundByItsNameAndSetsItsOwnRequest) {
+  // Each operation has its subcommands; every name leads to its own record,
+  // and the subcommands of one operation ask for different runs.
+  std::set<std::string_view> names;
+  for (const OperationInfo& info : Operations()) {
+    SCOPED_TRACE(info.name);
+    EXPECT_FALSE(info.commands.empty());
+    for (const Command& command : info.commands) {
+      EXPECT_TRUE(names.insert(command.name).second) << command.name << " twice";
+      const FoundCommand found = FindCommand(command.name);
+      EXPECT_EQ(found.operation, &info) << command.name;
+      EXPECT_EQ(found.command, &command) << command.name;
+      EXPECT_FALSE(command.help.empty()) << command.name;
+    }
+    if (info.commands.size() == 1) {
+      EXPECT_EQ(info.commands.front().name, info.name);
+    }
+  }
+  EXPECT_EQ(FindCommand("compare").command, nullptr) << "an operation's name is no subcommand";
+  const auto mode_of = [](std::string_view name) {
+    RunRequest request;
+    FindCommand(name).command->preset(request);
+    return request.compare_mode;
+  };
+  EXPECT_EQ(mode_of("subtract"), CompareMode::kSubtract);
+  EXPECT_EQ(mode_of("intersect"), CompareMode::kIntersect);
+}
+
 // The words of an option's argument as the help shows it ("FIRST SECOND": 2).
 int WordsOf(std::string_view argument) {
   std::istringstream words{std::string(argument)};

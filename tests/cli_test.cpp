@@ -337,6 +337,33 @@ TEST_F(CliRunTest, Runs) {
        {"generate", "-o", "@out.txt", "--rule", "  ab ", "--count", "3"},
        0, "", "文本生成完毕  共用时间：0秒\n",
        {{"out.txt", "ab\r\nab\r\nab\r\n"}}},
+      {"dedup keeps the last occurrences, with their counts",
+       {{"in.txt", "b\r\na\r\nB\r\nc"}},
+       {"dedup", "@in.txt", "-o", "@out.txt", "--keep", "last", "--count", "--ignore-case"},
+       0, "", kDone,
+       {{"out.txt", "a\t1\r\nB\t2\r\nc\t1\r\n"}}},
+      {"dedup keeps only the single lines, blanks at their ends aside",
+       {{"in.txt", "b\r\na\r\n b\t\r\nc"}},
+       {"dedup", "@in.txt", "-o", "@out.txt", "--keep", "single", "--trim"},
+       0, "", kDone,
+       {{"out.txt", "a\r\nc\r\n"}}},
+      // A GBK blacklist with CR LF taken out of a UTF-8 list with LF: the
+      // output keeps the list's format.
+      {"subtract a GBK list from a UTF-8 one",
+       {{"list.txt", "苹果\n香蕉\nApple\n梨\n苹果\n"}, {"black.txt", "\xC6\xBB\xB9\xFB\r\napple\r\n"}},
+       {"subtract", "@list.txt", "@black.txt", "-o", "@out.txt", "--ignore-case"},
+       0, "", kDone,
+       {{"out.txt", "香蕉\n梨\n"}}},
+      {"intersect keeps the input's repeats when asked",
+       {{"list.txt", "a\r\nb\r\na\r\n"}, {"other.txt", "a\r\n"}},
+       {"intersect", "@list.txt", "@other.txt", "-o", "@out.txt", "--keep-duplicates"},
+       0, "", kDone,
+       {{"out.txt", "a\r\na\r\n"}}},
+      {"an other file that cannot be read",
+       {{"list.txt", "a\r\n"}, {"out.txt", "old"}},
+       {"subtract", "@list.txt", "@missing.txt", "-o", "@out.txt"},
+       1, "", "无法读取文件：@missing.txt\n",
+       {{"out.txt", "old"}}},
   });
   // clang-format on
 }
@@ -458,6 +485,10 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "1e3"}, "--count 须为"},
       {{"split", "-", "--parts", "2"}, "split 不能以 -（标准输入）为输入"},
       {{"merge", "-", "-o", "@out.txt"}, "merge 不能以 -（标准输入）为输入"},
+      {{"subtract", "-", "-", "-o", "@out.txt"}, "subtract 只能有一个路径为 -（标准输入）"},
+      {{"intersect", "@in.txt", "-o", "@out.txt"}, "缺少输入路径"},
+      {{"dedup", "@in.txt", "-o", "@out.txt", "--keep", "middle"}, "--keep 须为"},
+      {{"dedup", "@in.txt", "-o", "@out.txt", "--keep"}, "选项缺少参数：--keep"},
   };
   Put({{"in.txt", "a\r\n"}, {"in2.txt", "b\r\n"}});
   for (const UsageCase& c : cases) {
@@ -509,6 +540,33 @@ TEST_F(CliTest, DashReadsStandardInputForEveryReadingSubcommand) {
       std::replace(replaced.begin(), replaced.end(), 'v', 'w');
       EXPECT_TRUE(ReadFile(dir_.Path("direct.txt")) == replaced);
     }
+  }
+}
+
+// Either file of a comparison may be standard input, also where the input's
+// repeats stay (a regular input would be read a wave at a time).
+TEST_F(CliTest, EitherFileOfAComparisonMayBeStandardInput) {
+  Put({{"list.txt", "a\r\nb\r\nc\r\nb\r\na\r\n"}, {"black.txt", "b\n"}});
+  struct Case {
+    std::string posix, windows;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"cat @list.txt | CLI subtract - @black.txt -o @out.txt",
+       "type @list.txt | CLI subtract - @black.txt -o @out.txt", "a\r\nc\r\n"},
+      {"cat @list.txt | CLI subtract - @black.txt -o @out.txt --keep-duplicates",
+       "type @list.txt | CLI subtract - @black.txt -o @out.txt --keep-duplicates",
+       "a\r\nc\r\na\r\n"},
+      {"cat @black.txt | CLI subtract @list.txt - -o @out.txt",
+       "type @black.txt | CLI subtract @list.txt - -o @out.txt", "a\r\nc\r\n"},
+      {"CLI subtract @list.txt @black.txt -o - > @out.txt", "", "a\r\nc\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.posix);
+    const Result r = c.windows.empty() ? RunShell(c.posix) : RunShell(c.posix, c.windows);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, kDone);
+    EXPECT_EQ(ReadFile(dir_.Path("out.txt")), c.expected);
   }
 }
 

@@ -35,19 +35,15 @@ TEST(CourseTest, InputPathTest) {
   const std::string hint(texts::kPathHint);
   const Case cases[] = {
       {"", false}, {hint, false}, {hint + "x", true}, {hint.substr(3), true}, {" ", true}};
-  // Every operation that reads a path tests it; generate reads none.
+  // Every operation that reads a path tests it, before its own tests (which
+  // a request without parameters fails); generate reads none.
   for (const Case& c : cases) {
     for (const OperationInfo& info : Operations()) {
       RunRequest request;
       request.operation = info.id;
       request.input_path = c.path;
-      Parts(1)(request);
-      Extract(ExtractMode::kLeft, "=")(request);
-      Generate("x", 1)(request);
-      const bool passes = c.passes || info.id == Operation::kGenerate;
-      EXPECT_EQ(RefusalOf(request),
-                passes ? std::nullopt : std::optional<std::string_view>(texts::kNeedPath))
-          << info.name << " " << c.path;
+      const bool passes = c.passes || info.positionals.empty();
+      EXPECT_EQ(RefusalOf(request) == texts::kNeedPath, !passes) << info.name << " " << c.path;
     }
   }
 }
@@ -151,6 +147,18 @@ void Prepare(const RunSetup& s, FolderRun& run) {
     run.Input(s.input);
   }
   s.params(run.request);
+  // The file a comparison reads beside its input: every other line of it.
+  if (!run.request.other_path.empty()) {
+    std::string other;
+    bool take = true;
+    for (std::size_t at = 0; at < s.input.size(); take = !take) {
+      const std::size_t end = std::min(s.input.find("\r\n", at), s.input.size());
+      if (take) other += s.input.substr(at, end - at) + "\r\n";
+      at = end + 2;
+    }
+    run.request.other_path = run.Path(run.request.other_path);
+    test::WriteFile(run.request.other_path, other);
+  }
 }
 
 std::set<std::filesystem::path> Listing(const test::TempDir& dir) {
@@ -178,6 +186,10 @@ TEST(CourseTest, StoppedRunLeavesTheOldOutputAndNoTemporaryFile) {
       {{Operation::kGenerate, "", Generate("%%", 1000)}, 100},
       {{Operation::kSplit, lines, Parts(3)}, std::nullopt},
       {{Operation::kMerge, lines, NoParams()}, std::nullopt},
+      {{Operation::kCompare, lines, test::Compare("other.txt", CompareMode::kSubtract)}, 100},
+      {{Operation::kCompare, lines, test::Compare("other.txt", CompareMode::kSubtract, true)}, 100},
+      {{Operation::kCompare, lines, test::Compare("other.txt", CompareMode::kIntersect, true)},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(InfoOf(c.setup.op).name);
@@ -304,6 +316,7 @@ TEST(CourseTest, ProgressGoesThroughThePhasesOnceAndTheSummaryTellsWhatWasDone) 
     RunSetup setup;
     std::vector<Phase> phases;
     Counts summary;
+    std::int64_t read = -1;  // the bytes of the read phase; -1: the input's
   };
   const std::string lines = NumberedLines(1000, 500);
   const std::string ten = NumberedLines(10, 10);
@@ -344,6 +357,18 @@ TEST(CourseTest, ProgressGoesThroughThePhasesOnceAndTheSummaryTellsWhatWasDone) 
       {{Operation::kGenerate, "", Generate("#", 1000)}, {kWork}, {-1, 1000, -1, -1, -1, -1}},
       {{Operation::kMerge, "x\r\n", NoParams()}, {kRead, kWork, kWrite}, {-1, -1, -1, 6, -1, 2}},
       {{Operation::kMerge, utf16, NoParams()}, {kRead, kWork, kWrite}, {-1, -1, -1, 26, -1, 2}},
+      // The other file holds a, a (6 bytes): the input's first and third
+      // lines. The read phase reads both files; an input whose repeats stay
+      // is read a wave at a time in the work phase, after the other file.
+      {{Operation::kCompare, "a\r\nb\r\na\r\nc", test::Compare("o.txt", CompareMode::kSubtract)},
+       {kRead, kWork, kWrite},
+       {4, 2, 10, 6, -1, -1},
+       16},
+      {{Operation::kCompare, "a\r\nb\r\na\r\nc",
+        test::Compare("o.txt", CompareMode::kIntersect, true)},
+       {kRead, kWork},
+       {4, 2, 10, 6, -1, -1},
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << InfoOf(c.setup.op).name << " on "
@@ -375,7 +400,7 @@ TEST(CourseTest, ProgressGoesThroughThePhasesOnceAndTheSummaryTellsWhatWasDone) 
     EXPECT_EQ(progress.back().whole, std::optional<double>(1.0));
     EXPECT_LE(progress.size(), 110u * c.phases.size());
     if (c.setup.op != Operation::kGenerate && c.setup.op != Operation::kMerge) {
-      const auto read = static_cast<std::int64_t>(c.setup.input.size());
+      const std::int64_t read = c.read >= 0 ? c.read : size(c.setup.input);
       EXPECT_NE(std::find_if(progress.begin(), progress.end(),
                              [read](const Progress& p) {
                                return p.phase == Phase::kRead && p.done == read && p.total == read;
@@ -430,6 +455,24 @@ TEST(CourseTest, ResultsCutAtTheLineLimitAreTold) {
       {"extract, two lines", {Operation::kExtract, "a=1\r\nb=2", left_of_equals}, 2, false, 2},
       {"generate, three lines", {Operation::kGenerate, "", Generate("x", 3)}, 2, true, -1},
       {"generate, two lines", {Operation::kGenerate, "", Generate("x", 2)}, 2, false, -1},
+      // The other file holds the input's first, third and fifth lines.
+      {"subtract, two lines left",
+       {Operation::kCompare, "a\r\nb\r\nc\r\nd", test::Compare("o.txt", CompareMode::kSubtract)},
+       2,
+       false,
+       4},
+      {"intersect, three lines in both",
+       {Operation::kCompare, "a\r\nb\r\nc\r\nd\r\ne",
+        test::Compare("o.txt", CompareMode::kIntersect)},
+       2,
+       true,
+       5},
+      {"intersect keeping repeats, three lines in both",
+       {Operation::kCompare, "a\r\nb\r\na\r\nc\r\na\r\nd",
+        test::Compare("o.txt", CompareMode::kIntersect, true)},
+       2,
+       true,
+       5},
   };
   SetOutputLineLimitForTests(2);
   for (const Case& c : cases) {

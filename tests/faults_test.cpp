@@ -127,6 +127,14 @@ std::pair<std::vector<std::string>, Prepare> SetupOf(Operation op) {
                 WriteFile(run.Path("tree/sub/b.txt"), "b\r\n");
                 run.request.input_path = run.Path("tree");
               }};
+    case Operation::kCompare:
+      // The input's repeats stay: it is read a wave of blocks at a time.
+      return {{"out.txt"}, [](FolderRun& run) {
+                PrepareLines(run);
+                WriteFile(run.Path("other.txt"), "j=2\r\n");
+                run.request.other_path = run.Path("other.txt");
+                run.request.keep_duplicates = true;
+              }};
   }
   ADD_FAILURE() << "no setup for an operation";
   return {};
@@ -202,6 +210,8 @@ TEST(FaultsTest, CleanOutputsAreRight) {
   EXPECT_EQ(CleanOutputs(SetupFor(Operation::kSplit)),
             (std::vector<std::string>{"k=1\r\nj=2\r\n", "k=1\r\nm=3\r\n"}));
   EXPECT_EQ(CleanOutputs(SetupFor(Operation::kMerge)), std::vector<std::string>{"a\r\nb\r\n"});
+  EXPECT_EQ(CleanOutputs(SetupFor(Operation::kCompare)),
+            std::vector<std::string>{"k=1\r\nk=1\r\nm=3\r\n"});
 }
 
 TEST(FaultsTest, EveryOperationUnderEveryFault) {

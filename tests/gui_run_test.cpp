@@ -114,6 +114,37 @@ TEST_F(RunTest, RemoveDuplicatesRunsFromItsButton) {
   EXPECT_EQ(dialogs_.offered_paths.back(), U(dir_.Path("out.txt")));
 }
 
+TEST_F(RunTest, CompareSubtractsTheOtherFileFromItsButton) {
+  // A UTF-8 list with LF, a GBK blacklist with CR LF, their paths as the page
+  // takes them: the list in the path box, the blacklist in its own box.
+  test::WriteFile(dir_.Path("list.txt"),
+                  "13800000001\n13800000002\n 13800000003\n客户\n13800000002\n");
+  test::WriteFile(dir_.Path("black.txt"), "13800000002\r\n13800000003\r\n\xBF\xCD\xBB\xA7\r\n");
+  SetPath(dir_.Path("list.txt"));
+  window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_对比文件"))
+      ->setPlainText(U(dir_.Path("black.txt")));
+  window_->findChild<QCheckBox*>(QStringLiteral("选择框9"))->setChecked(true);  // 忽略首尾空格
+  test::WriteFile(dir_.Path("out.txt"), "old\r\n");
+  dialogs_.save_answers = {U(dir_.Path("out.txt"))};
+  QSignalSpy finished(window_.get(), &MainWindow::RunFinished);
+
+  Click("按钮_对比文本");
+  EXPECT_EQ(WaitForRun(finished), RunOutcome::kDone);
+  EXPECT_EQ(dialogs_.offered_paths.size(), 1u);
+  EXPECT_EQ(test::ReadFile(dir_.Path("out.txt")), "13800000001\n");
+  EXPECT_TRUE(Status().startsWith(U(ops::texts::kProcessedIn))) << Status().toStdString();
+  EXPECT_TRUE(Status().endsWith(U(ops::texts::kSeconds)));
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_EQ(window_->status_area()->Summary(),
+            U("读入 5 行，对比文件 3 行，读入 56 字节，写出 1 行，写出 12 字节"));
+
+  // Without the other file the click starts nothing.
+  window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_对比文件"))->clear();
+  Click("按钮_对比文本");
+  EXPECT_EQ(dialogs_.messages, std::vector<QString>{U(ops::texts::kNeedOtherPath)});
+  EXPECT_EQ(dialogs_.offered_paths.size(), 1u);
+}
+
 // Names in any script reach the files they name, in the path box and in the
 // save dialog alike (on Windows the core takes UTF-8 paths: the system's ANSI
 // code page would turn Chinese into question marks, and no code page holds

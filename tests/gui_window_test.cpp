@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -155,6 +156,23 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesWithTheirTexts) {
       {"分组框8", "选择夹1", {8, 33, 616, 72}, "功能说明"},
       {"透明标签10", "分组框8", {11, 16, 597, 48}, nullptr},
       {"按钮_生成文本", "选择夹1", {542, 107, 80, 32}, "生成文本"},
+      // The choices of the list pages, under their explanations.
+      {"单选框1", "选择夹1", {8, 110, 156, 24}, "保留第一次出现的行"},
+      {"单选框2", "选择夹1", {172, 110, 168, 24}, "保留最后一次出现的行"},
+      {"单选框3", "选择夹1", {8, 138, 156, 24}, "只保留重复过的行"},
+      {"单选框4", "选择夹1", {172, 138, 168, 24}, "只保留没有重复的行"},
+      {"选择框4", "选择夹1", {8, 170, 112, 24}, "统计出现次数"},
+      {"选择框5", "选择夹1", {128, 170, 100, 24}, "忽略大小写"},
+      {"选择框6", "选择夹1", {236, 170, 120, 24}, "忽略首尾空格"},
+      {"分组框9", "选择夹1", {8, 33, 616, 72}, "功能说明"},
+      {"透明标签12", "选择夹1", {6, 110, 64, 28}, "对比文件："},
+      {"编辑框_对比文件", "选择夹1", {70, 108, 462, 32}, ""},
+      {"单选框5", "选择夹1", {8, 146, 190, 24}, "删除对比文件中出现的行"},
+      {"单选框6", "选择夹1", {206, 146, 200, 24}, "只保留对比文件中也有的行"},
+      {"选择框7", "选择夹1", {8, 174, 100, 24}, "保留重复行"},
+      {"选择框8", "选择夹1", {116, 174, 100, 24}, "忽略大小写"},
+      {"选择框9", "选择夹1", {224, 174, 120, 24}, "忽略首尾空格"},
+      {"按钮_对比文本", "选择夹1", {542, 107, 80, 32}, "对比文本"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +184,7 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesWithTheirTexts) {
     if (c.text == nullptr) continue;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-    if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
     if (auto* group = qobject_cast<QGroupBox*>(widget)) text = group->title();
     if (auto* line = qobject_cast<QLineEdit*>(widget)) text = line->text();
     if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) text = box->toPlainText();
@@ -200,17 +218,19 @@ TEST_F(WindowTest, ExplanationsAndDescriptionSayWhatTheyMust) {
 TEST(StartUp, StartButtonsAreEnabledOnlyWhenStartUpHasRun) {
   test::ScriptedDialogs dialogs;
   MainWindow window(dialogs, CreateTextBrowser);
-  const char* buttons[] = {"按钮_去除重复", "按钮_打乱顺序", "按钮_分割文本", "按钮_合并文本",
-                           "按钮_提取文本", "按钮_替换文本", "按钮_生成文本"};
-  for (const char* name : buttons) {
-    EXPECT_FALSE(window.findChild<QPushButton*>(U(name))->isEnabled()) << name;
+  std::vector<QString> buttons;  // every page's start button
+  for (const ops::OperationInfo& op : ops::Operations()) {
+    buttons.push_back(ToQString(op.page.button_name));
+  }
+  for (const QString& name : buttons) {
+    EXPECT_FALSE(window.findChild<QPushButton*>(name)->isEnabled()) << name.toStdString();
   }
   EXPECT_TRUE(window.findChild<QPlainTextEdit*>(U("编辑框10"))->toPlainText().isEmpty());
   EXPECT_FALSE(window.acceptDrops());
 
   window.OnMainWindowCreated();
-  for (const char* name : buttons) {
-    EXPECT_TRUE(window.findChild<QPushButton*>(U(name))->isEnabled()) << name;
+  for (const QString& name : buttons) {
+    EXPECT_TRUE(window.findChild<QPushButton*>(name)->isEnabled()) << name.toStdString();
   }
   EXPECT_EQ(window.findChild<QPlainTextEdit*>(U("编辑框10"))->toPlainText(),
             U(texts::kDescription));
@@ -260,6 +280,67 @@ TEST_F(WindowTest, DroppedFileOrFolderLandsInThePathBoxFromAnyControl) {
   QMimeData three;
   three.setUrls({QUrl::fromLocalFile("/x/1"), QUrl::fromLocalFile("/x/2")});
   EXPECT_EQ(DropTarget::DroppedText(&three), U("/x/1\r\n/x/2\r\n"));
+}
+
+TEST_F(WindowTest, AFileDroppedOntoTheOtherFileBoxLandsThere) {
+  // The compare page's own path box takes what is dropped onto it; a drop
+  // anywhere else on that page still fills the path box.
+  auto* path_box = Find<QPlainTextEdit>("编辑框_文件名");
+  auto* other_box = Find<QPlainTextEdit>("编辑框_对比文件");
+  path_box->setPlainText(U("/kept.txt"));
+  Reveal(other_box);
+  QMimeData two;
+  two.setUrls({QUrl::fromLocalFile(U("/data/黑名单.txt")), QUrl::fromLocalFile(U("/data/b.txt"))});
+  EXPECT_TRUE(Drag(other_box->viewport(), &two));
+  EXPECT_EQ(other_box->toPlainText(), U("/data/黑名单.txt"));
+  EXPECT_EQ(path_box->toPlainText(), U("/kept.txt"));
+
+  QMimeData list;
+  list.setUrls({QUrl::fromLocalFile(U("/data/list.txt"))});
+  EXPECT_TRUE(Drag(Find("选择框7"), &list));
+  EXPECT_EQ(path_box->toPlainText(), U("/data/list.txt"));
+  EXPECT_EQ(other_box->toPlainText(), U("/data/黑名单.txt"));
+}
+
+TEST_F(WindowTest, TheListPagesAskForWhatTheirChoicesSay) {
+  RunPage* run = window_->run_page();
+  // As the page opens, remove duplicates does what it always did.
+  const ops::RunRequest plain = run->RequestsOf(ops::Operation::kRemoveDuplicates).at(0);
+  EXPECT_EQ(plain.keep, ops::KeepMode::kFirst);
+  EXPECT_FALSE(plain.count_lines);
+  EXPECT_TRUE(plain.key_rule.exact());
+  const std::pair<const char*, ops::KeepMode> keeps[] = {{"单选框2", ops::KeepMode::kLast},
+                                                         {"单选框3", ops::KeepMode::kRepeated},
+                                                         {"单选框4", ops::KeepMode::kSingle},
+                                                         {"单选框1", ops::KeepMode::kFirst}};
+  for (const auto& [box, keep] : keeps) {
+    Find<QRadioButton>(box)->setChecked(true);
+    EXPECT_EQ(run->RequestsOf(ops::Operation::kRemoveDuplicates).at(0).keep, keep) << box;
+  }
+  Find<QCheckBox>("选择框4")->setChecked(true);
+  Find<QCheckBox>("选择框6")->setChecked(true);
+  const ops::RunRequest dedup = run->RequestsOf(ops::Operation::kRemoveDuplicates).at(0);
+  EXPECT_TRUE(dedup.count_lines);
+  EXPECT_EQ(dedup.key_rule, (KeyRule{false, true}));
+
+  // The compare page: subtract as it opens; the other file read again, as
+  // its box stands, when the run reads it.
+  auto* other_box = Find<QPlainTextEdit>("编辑框_对比文件");
+  other_box->setPlainText(U("/数据/黑名单.txt\n"));
+  const ops::RunRequest subtract = run->RequestsOf(ops::Operation::kCompare).at(0);
+  EXPECT_EQ(subtract.compare_mode, ops::CompareMode::kSubtract);
+  EXPECT_FALSE(subtract.keep_duplicates);
+  EXPECT_EQ(subtract.other_path, "/数据/黑名单.txt");
+  other_box->setPlainText(U("/数据/用过的号码.txt"));
+  EXPECT_EQ(subtract.live(ops::Field::kOtherPath, 0)->text, "/数据/用过的号码.txt");
+  Find<QRadioButton>("单选框6")->setChecked(true);
+  for (const char* box : {"选择框7", "选择框8"}) Find<QCheckBox>(box)->setChecked(true);
+  const ops::RunRequest intersect = run->RequestsOf(ops::Operation::kCompare).at(0);
+  EXPECT_EQ(intersect.compare_mode, ops::CompareMode::kIntersect);
+  EXPECT_TRUE(intersect.keep_duplicates);
+  EXPECT_EQ(intersect.key_rule, (KeyRule{true, false}));
+  // Choosing on one page leaves the other page's choice alone.
+  EXPECT_TRUE(Find<QRadioButton>("单选框1")->isChecked());
 }
 
 TEST_F(WindowTest, DragsWithoutALocalPathAreNotTakenAsPaths) {
@@ -518,6 +599,8 @@ TEST(RunSummaryText, TellsWhatTheRunKnew) {
   ops::RunSummary merge;
   merge.files = 2;
   merge.bytes_written = 6;
+  ops::RunSummary compare = summary(5, 2);
+  compare.other_lines_read = 3;
   const Case cases[] = {
       {ops::Operation::kRemoveDuplicates, summary(5, 3), "读入 5 行，写出 3 行，去除重复 2 行"},
       {ops::Operation::kRemoveDuplicates, summary(5, 2, true), "读入 5 行，写出 2 行"},
@@ -525,6 +608,7 @@ TEST(RunSummaryText, TellsWhatTheRunKnew) {
       {ops::Operation::kSplit, split, "读入 10 行，写出 3 个文件"},
       {ops::Operation::kMerge, merge, "合并 2 个文件，写出 6 字节"},
       {ops::Operation::kGenerate, ops::RunSummary(), ""},
+      {ops::Operation::kCompare, compare, "读入 5 行，对比文件 3 行，写出 2 行"},
       {ops::Operation::kRemoveDuplicates, summary(10000000, 4800000),
        "读入 10,000,000 行，写出 4,800,000 行，去除重复 5,200,000 行"},
   };

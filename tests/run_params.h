@@ -33,6 +33,18 @@ inline Params Parts(std::int32_t parts) {
   return [parts](ops::RunRequest& request) { request.part_count = parts; };
 }
 
+// A comparison with the file other (a name in the run's folder, which the
+// test writes), its mode, whether the input's repeats stay, how lines compare.
+inline Params Compare(std::string other, ops::CompareMode mode, bool keep_duplicates = false,
+                      KeyRule rule = {}) {
+  return [other = std::move(other), mode, keep_duplicates, rule](ops::RunRequest& request) {
+    request.other_path = other;
+    request.compare_mode = mode;
+    request.keep_duplicates = keep_duplicates;
+    request.key_rule = rule;
+  };
+}
+
 inline Params Generate(std::string rule, std::int32_t count) {
   return [rule = std::move(rule), count](ops::RunRequest& request) {
     request.generate_rule = rule;

@@ -30,6 +30,7 @@ class ScriptedObserver : public ops::RunObserver {
   std::vector<std::string> reasons;  // of the failures among the messages, in order
   int dialogs = 0;
   std::vector<TextFormat> shown_formats;  // what the run told it works in
+  std::vector<std::string> shown_paths;   // and where it found each of them
   std::vector<ops::Progress> progress;    // as reported
   std::optional<ops::RunSummary> summary;
   std::optional<ops::RunOutcome> finished;  // told by a run started on a thread of its own
@@ -66,9 +67,10 @@ class ScriptedObserver : public ops::RunObserver {
     status = std::string(text);
     statuses.push_back(status);
   }
-  void ShowInputFormat(std::string_view /*path*/, const TextFormat& format) override {
+  void ShowInputFormat(std::string_view path, const TextFormat& format) override {
     std::lock_guard lock(mutex_);
     shown_formats.push_back(format);
+    shown_paths.emplace_back(path);
   }
   void ReportProgress(const ops::Progress& told) override {
     std::lock_guard lock(mutex_);

@@ -88,6 +88,18 @@ std::string NumberedLines(int count, int modulo) {
 // What removing duplicates from NumberedLines(n, 1000) gives.
 std::string FirstThousand() { return NumberedLines(1000, 1000); }
 
+// The odd lines of NumberedLines(n, 1000), and the even ones.
+std::string OddLines() {
+  std::string text;
+  for (int i = 1; i < 1000; i += 2) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+std::string EvenLines() {
+  std::string text;
+  for (int i = 0; i < 1000; i += 2) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
 std::size_t EntriesIn(const std::filesystem::path& dir) {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
 }
@@ -102,6 +114,7 @@ class ThreadsTest : public testing::Test {
     WriteFile(dir_.Path("pairs.txt"), "a=1\r\nb\r\nc=3=x\r\n");
     WriteFile(dir_.Path("tree/one.txt"), "1\r\n");
     WriteFile(dir_.Path("tree/sub/two.txt"), "2\r\n");
+    WriteFile(dir_.Path("odd.txt"), OddLines());
     SetSeedOffset(0);
   }
 
@@ -125,6 +138,14 @@ class ThreadsTest : public testing::Test {
     runs.push_back(MakeRun(Operation::kReplace, Path("dup.txt"), Path(tag + "replace"),
                            test::Rules("line|L\r\n1|one")));
     runs.push_back(MakeRun(Operation::kMerge, Path("tree"), Path(tag + "merge")));
+    // Compare, read a wave at a time and held whole, on two threads each.
+    const RunTuning two{.compare_block_bytes = 4096, .compare_threads = 2};
+    runs.push_back(MakeRun(Operation::kCompare, Path("dup.txt"), Path(tag + "subtract"),
+                           test::Compare(Path("odd.txt"), CompareMode::kSubtract, true)));
+    runs.back().request.tuning = two;
+    runs.push_back(MakeRun(Operation::kCompare, Path("dup.txt"), Path(tag + "intersect"),
+                           test::Compare(Path("odd.txt"), CompareMode::kIntersect)));
+    runs.back().request.tuning = two;
     for (OpRun& run : runs) run.request.seed = kTick;
     return runs;
   }
@@ -166,6 +187,10 @@ TEST_F(ThreadsTest, OverlappingRunsGiveWhatEachGivesAlone) {
 
   EXPECT_EQ(alone["dedup"], FirstThousand());
   EXPECT_EQ(alone["merge"], "1\r\n2\r\n");
+  std::string even_thirty_times;
+  for (int i = 0; i < 30; ++i) even_thirty_times += EvenLines();
+  EXPECT_TRUE(alone["subtract"] == even_thirty_times);
+  EXPECT_EQ(alone["intersect"], OddLines());
 
   for (int round = 0; round < 3; ++round) {
     const std::string tag = "round" + std::to_string(round) + "-";
@@ -185,7 +210,7 @@ TEST_F(ThreadsTest, OverlappingRunsGiveWhatEachGivesAlone) {
     if (!shuffle_first) {
       EXPECT_TRUE(together["generate"] == generated[kTick]) << tag;
     }
-    for (const std::string name : {"dedup", "replace", "merge"}) {
+    for (const std::string name : {"dedup", "replace", "merge", "subtract", "intersect"}) {
       EXPECT_TRUE(together[name] == alone[name]) << tag << name;
     }
     // Two runs of one extract click, one for each checked mode.
@@ -360,6 +385,52 @@ TEST_F(ThreadsTest, DedupAndShuffleGiveOneThreadsBytesOnSeveral) {
     for (unsigned threads : {2u, 4u}) {
       EXPECT_EQ(dedup(threads), one_dedup) << threads << " threads";
       EXPECT_EQ(shuffle(threads), one_shuffle) << threads << " threads";
+    }
+  }
+}
+
+TEST_F(ThreadsTest, DedupModesGiveOneThreadsBytesOnSeveral) {
+  // The tallies of every shard: counts, last lines, repeated and single lines,
+  // lines compared by their keys.
+  std::string text;
+  for (int i = 0; i < 60000; ++i) {
+    const int id = i % 7919 * (i % 3 == 0 ? 1 : 2);
+    text += (i % 4 == 0 ? " Key" : "key") + std::to_string(id % 9000) + (i % 5 == 0 ? "\t" : "");
+    text += "\r\n";
+  }
+  for (const KeepMode keep :
+       {KeepMode::kFirst, KeepMode::kLast, KeepMode::kRepeated, KeepMode::kSingle}) {
+    const DedupRule rule{keep, true, {true, true}};
+    const auto dedup = [&](unsigned threads) {
+      return Collected([&](const ByteSink& write) {
+        return RemoveDuplicateLines(text, 1000000, threads, write, nullptr, {}, nullptr, rule);
+      });
+    };
+    const std::string one = dedup(1);
+    for (unsigned threads : {2u, 4u}) EXPECT_TRUE(dedup(threads) == one) << threads << " threads";
+  }
+}
+
+TEST_F(ThreadsTest, CompareGivesOneThreadsBytesOnSeveral) {
+  // Read a wave at a time (the repeats kept) and held whole (each line once),
+  // in waves of small blocks, so that every thread has lines of its own.
+  std::string other;
+  for (int i = 0; i < 1000; i += 3) other += "line " + std::to_string(i) + "\r\n";
+  WriteFile(Path("thirds.txt"), other);
+  for (const bool keep_duplicates : {true, false}) {
+    for (const CompareMode mode : {CompareMode::kSubtract, CompareMode::kIntersect}) {
+      std::string one;
+      for (const unsigned threads : {1u, 2u, 4u}) {
+        const std::string out = Path("compare" + std::to_string(threads));
+        OpRun run = MakeRun(Operation::kCompare, Path("dup.txt"), out,
+                            test::Compare(Path("thirds.txt"), mode, keep_duplicates));
+        run.request.tuning.compare_block_bytes = 512;
+        run.request.tuning.compare_threads = threads;
+        RunAlone(run);
+        if (threads == 1) one = ReadFile(out);
+        EXPECT_TRUE(ReadFile(out) == one) << threads << " threads";
+      }
+      EXPECT_FALSE(one.empty());
     }
   }
 }

@@ -22,6 +22,18 @@ QPushButton* MakeButton(const QString& name, const QString& caption) {
   return button;
 }
 
+QCheckBox* MakeCheckBox(const QString& name, const QString& caption) {
+  auto* box = new QCheckBox(caption);
+  box->setObjectName(name);
+  return box;
+}
+
+QRadioButton* MakeRadioButton(const QString& name, const QString& caption) {
+  auto* button = new QRadioButton(caption);
+  button->setObjectName(name);
+  return button;
+}
+
 QLineEdit* MakeLineEdit(const QString& name) {
   auto* edit = new QLineEdit;
   edit->setObjectName(name);

@@ -9,6 +9,9 @@ namespace mirelant::app {
 
 namespace {
 
+// The property that marks a path box of its own.
+constexpr char kOwnDropBox[] = "mirelantOwnDropBox";
+
 // A drop must never move the file away from where the file manager keeps it:
 // it is taken as a copy, or as a link when that is all the source offers.
 bool ChooseAction(QDropEvent* event) {
@@ -45,6 +48,15 @@ QString DropTarget::DroppedText(const QMimeData* data) {
   return text;
 }
 
+void DropTarget::TakeDropsInto(QPlainTextEdit* box) { box->setProperty(kOwnDropBox, true); }
+
+QPlainTextEdit* DropTarget::DropBoxOf(QWidget* widget) {
+  for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (w->property(kOwnDropBox).toBool()) return qobject_cast<QPlainTextEdit*>(w);
+  }
+  return nullptr;
+}
+
 bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
@@ -55,7 +67,7 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
   const QString dropped = DroppedText(drop->mimeData());
   if (dropped.isEmpty() || !ChooseAction(drop)) return false;  // plain text: the control's own
   drop->accept();
-  if (type == QEvent::Drop) emit FilesDropped(dropped);
+  if (type == QEvent::Drop) emit FilesDropped(dropped, DropBoxOf(widget));
   return true;
 }
 

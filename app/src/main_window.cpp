@@ -94,10 +94,10 @@ void MainWindow::OnMainWindowCreated() {
   for (OperationPage* page : run_page_->pages()) page->start_button()->setEnabled(true);
 }
 
-void MainWindow::OnFilesDropped(const QString& dropped_text) {
+void MainWindow::OnFilesDropped(const QString& dropped_text, QPlainTextEdit* onto) {
   if (dropped_text.isEmpty()) return;
   const QString first = dropped_text.section(QStringLiteral("\r\n"), 0, 0);
-  run_page_->path_box()->setPlainText(first);
+  (onto != nullptr ? onto : run_page_->path_box())->setPlainText(first);
 }
 
 void MainWindow::OnTopTabChanged() {

@@ -1,7 +1,7 @@
 #include "mirelant/app/run_page.h"
 
 #include "mirelant/app/controls.h"
-#include "mirelant/app/path_box_path.h"
+#include "mirelant/app/pages/field_binding.h"
 #include "mirelant/app/qt_text.h"
 #include "mirelant/app/window_texts.h"
 #include "mirelant/ops/catalogue.h"
@@ -18,9 +18,7 @@ RunPage::RunPage(QWidget* parent)
   Place(MakeRowLabel(QStringLiteral("透明标签1"), QString::fromUtf8(texts::kPathLabel)),
         QRect(6, 56, 56, 16));
   path_box_->setPlainText(ToQString(ops::texts::kPathHint));
-  path_slot_ = texts_->Add(PathBytes(PathInPathBox(TextBoxText(*path_box_))));
-  connect(path_box_, &QPlainTextEdit::textChanged, this,
-          [this] { texts_->Set(path_slot_, PathBytes(PathInPathBox(TextBoxText(*path_box_)))); });
+  path_slot_ = BindPathBox(*texts_, path_box_);
   for (const ops::OperationInfo& op : ops::Operations()) {
     OperationPage* page = MakeOperationPage(op.id);
     page->Bind(*texts_);

@@ -15,6 +15,7 @@ QString SummaryText(ops::Operation op, const ops::RunSummary& summary) {
   };
   add(texts::kFilesMerged, summary.files);
   add(texts::kLinesRead, summary.lines_read);
+  add(texts::kOtherLinesRead, summary.other_lines_read);
   add(texts::kBytesRead, summary.bytes_read);
   add(texts::kLinesWritten, summary.lines_written);
   add(texts::kBytesWritten, summary.bytes_written);

@@ -6,10 +6,6 @@
 #include <QTimer>
 
 #include "mirelant/app/main_window.h"
-#include "mirelant/app/pages/extract_page.h"
-#include "mirelant/app/pages/generate_page.h"
-#include "mirelant/app/pages/replace_page.h"
-#include "mirelant/app/pages/split_page.h"
 #include "mirelant/app/qt_text.h"
 #include "mirelant/ops/catalogue.h"
 
@@ -50,17 +46,7 @@ void ScreenshotTour::Start() {
 void ScreenshotTour::FillExamples() {
   RunPage* run = window_.run_page();
   run->path_box()->setPlainText(QStringLiteral("/home/user/文本/客户名单.txt"));
-  run->page_as<SplitPage>(ops::Operation::kSplit)->part_count()->setText(QStringLiteral("3"));
-  auto* extract = run->page_as<ExtractPage>(ops::Operation::kExtract);
-  extract->mode_box(ops::ExtractMode::kBetween)->setChecked(true);
-  extract->mark(1)->setText(QStringLiteral("["));
-  extract->mark(2)->setText(QStringLiteral("]"));
-  run->page_as<ReplacePage>(ops::Operation::kReplace)
-      ->rules()
-      ->setPlainText(QStringLiteral("北京|上海\n张三|李四"));
-  auto* generate = run->page_as<GeneratePage>(ops::Operation::kGenerate);
-  generate->rule()->setText(QStringLiteral("135535%%%%%"));
-  generate->count()->setText(QStringLiteral("1000"));
+  for (OperationPage* page : run->pages()) page->ShowExample();
 }
 
 void ScreenshotTour::TakeNext() {

@@ -1,6 +1,6 @@
 #pragma once
 // Pictures of the window for the tutorial page: fills the controls with
-// example values, then selects each operation page, the description and the
+// example values (each page its own), then selects each operation page, the description and the
 // tutorial in turn and saves a picture of the window for each into a folder.
 // The screenshot tool (screenshots_main.cpp) starts it.
 

@@ -182,6 +182,64 @@ inline std::int32_t TextToInt(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
+// The characters of a line, each as its bytes: in GBK by the pairing rule
+// above, in UTF-8 a byte that is not 10xxxxxx with the 10xxxxxx bytes after it.
+inline std::vector<std::string> Characters(std::string_view line, Rule rule) {
+  std::vector<std::string> characters;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    std::size_t next = pos;
+    if (rule == Rule::kGbk) {
+      StepCharacter(line, next, rule);
+      if (next == pos) next = pos + 1;  // a lead byte standing last
+    } else {
+      next = pos + 1;
+      while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) ++next;
+    }
+    characters.emplace_back(line.substr(pos, next - pos));
+    pos = next;
+  }
+  return characters;
+}
+
+// The comparison key of a line: the characters that are a space, a tab or the
+// ideographic space left out at either end (trim), and each capital A-Z or
+// full-width capital taken as its small letter (ignore_case).
+inline std::string LineKey(std::string_view line, Rule rule, bool ignore_case, bool trim) {
+  const bool gbk = rule == Rule::kGbk;
+  std::vector<std::string> characters = Characters(line, rule);
+  const auto blank = [&](const std::string& c) {
+    return c == " " || c == "\t" || c == (gbk ? "\xA1\xA1" : "\xE3\x80\x80");
+  };
+  std::size_t first = 0;
+  std::size_t last = characters.size();
+  if (trim) {
+    while (first < last && blank(characters[first])) ++first;
+    while (last > first && blank(characters[last - 1])) --last;
+  }
+  std::string key;
+  for (std::size_t i = first; i < last; ++i) {
+    std::string c = characters[i];
+    if (ignore_case) {
+      for (char upper = 'A'; upper <= 'Z'; ++upper) {
+        const auto lower = static_cast<char>(upper - 'A' + 'a');
+        if (c == std::string(1, upper)) c = std::string(1, lower);
+        // Full-width: GBK A3 C1 + k, UTF-8 EF BC A1 + k, for the k-th letter.
+        const int k = upper - 'A';
+        const std::string wide_upper =
+            gbk ? std::string{'\xA3', static_cast<char>(0xC1 + k)}
+                : std::string{'\xEF', '\xBC', static_cast<char>(0xA1 + k)};
+        const std::string wide_lower =
+            gbk ? std::string{'\xA3', static_cast<char>(0xE1 + k)}
+                : std::string{'\xEF', '\xBD', static_cast<char>(0x81 + k)};
+        if (c == wide_upper) c = wide_lower;
+      }
+    }
+    key += c;
+  }
+  return key;
+}
+
 // The three pieces of the extract operation, cut by the plain searches above.
 inline std::string TextBeforeFirst(std::string_view line, std::string_view mark) {
   const std::int64_t p = FindText(line, mark, 1);

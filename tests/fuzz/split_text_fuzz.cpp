@@ -1,14 +1,14 @@
-// SplitText, SplitLines, JoinLines, LineOfText and LineIndex against the plain
-// scan. Input: a mode byte, then the text and a separator as NUL-separated
-// fields. An even mode byte cuts at line ends (the fast paths the operations
-// use), in every working encoding (GBK, UTF-8) with every line end (CR LF,
-// LF); an odd one at the separator field. Bits 1 to 3 of the mode byte give
-// the step of the line index (1 to 8).
+// SplitText, SplitLines, JoinLines, LineOfText, LineIndex and the comparison
+// key of every line against the plain scan. Input: a mode byte, then the text and a separator as
+// NUL-separated fields. An even mode byte cuts at line ends (the fast paths the operations use), in
+// every working encoding (GBK, UTF-8) with every line end (CR LF, LF); an odd one at the separator
+// field. Bits 1 to 3 of the mode byte give the step of the line index (1 to 8).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_input.h"
+#include "mirelant/text/line_key.h"
 #include "mirelant/text/lines.h"
 #include "naive.h"
 
@@ -19,6 +19,38 @@ using mirelant::fuzz::Escaped;
 using mirelant::fuzz::ExpectSame;
 
 namespace {
+
+// The key of every line under every rule, against the plain one.
+void CheckKeys(const std::vector<std::string>& lines, Encoding encoding) {
+  const auto rule =
+      encoding == Encoding::kUtf8 ? mirelant::naive::Rule::kUtf8 : mirelant::naive::Rule::kGbk;
+  std::string scratch;
+  // FoldsTo against the folded form of the line itself and of the one before.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (const std::size_t j : {i, i == 0 ? i : i - 1}) {
+      const std::string folded = mirelant::naive::LineKey(lines[j], rule, true, false);
+      const bool want = mirelant::naive::LineKey(lines[i], rule, true, false) == folded;
+      ExpectSame("FoldsTo",
+                 static_cast<std::int64_t>(mirelant::FoldsTo(lines[i], folded, encoding, scratch)),
+                 static_cast<std::int64_t>(want), [&] {
+                   return Escaped(lines[i]) + " to " + Escaped(folded) +
+                          (encoding == Encoding::kUtf8 ? " UTF-8" : " GBK");
+                 });
+    }
+  }
+  for (const std::string& line : lines) {
+    for (const bool ignore_case : {false, true}) {
+      for (const bool trim : {false, true}) {
+        const mirelant::KeyRule key_rule{ignore_case, trim};
+        const std::string got(mirelant::KeyOf(line, encoding, key_rule, scratch));
+        ExpectSame("KeyOf", got, mirelant::naive::LineKey(line, rule, ignore_case, trim), [&] {
+          return Escaped(line) + (encoding == Encoding::kUtf8 ? " UTF-8" : " GBK") +
+                 (ignore_case ? " ignore-case" : "") + (trim ? " trim" : "");
+        });
+      }
+    }
+  }
+}
 
 // SplitLines and LineIndex of one working encoding and line end.
 void CheckLineEnds(std::string_view text, std::size_t step, const TextFormat& format) {
@@ -34,6 +66,7 @@ void CheckLineEnds(std::string_view text, std::size_t step, const TextFormat& fo
   std::vector<std::string> got;
   for (std::size_t i = 0; i < lines.size(); ++i) got.emplace_back(lines[i]);
   ExpectSame("SplitLines", got, want, args);
+  if (format.line_end == LineEnd::kCrLf) CheckKeys(want, format.encoding);
 
   std::string joined;
   for (const std::string& line : want) joined += line + std::string(sep);
@@ -48,8 +81,20 @@ void CheckLineEnds(std::string_view text, std::size_t step, const TextFormat& fo
     ExpectSame("LineIndex::StartOf", static_cast<std::int64_t>(index.StartOf(i)),
                static_cast<std::int64_t>(expected),
                [&] { return args() + " line " + std::to_string(i); });
-    if (i < want.size()) start += want[i].size() + sep.size();
+    if (i < want.size()) {
+      ExpectSame("EndOfLineAt",
+                 static_cast<std::int64_t>(mirelant::EndOfLineAt(text, start, format)),
+                 static_cast<std::int64_t>(start + want[i].size()),
+                 [&] { return args() + " line " + std::to_string(i); });
+      start += want[i].size() + sep.size();
+    }
   }
+  // Past the last line end: the whole text when the last line has its own,
+  // else the last line's start (0 when there is no line end at all).
+  const std::size_t last_start = want.empty() ? 0 : joined.size() - want.back().size() - sep.size();
+  ExpectSame("EndOfLastLineBreak",
+             static_cast<std::int64_t>(mirelant::EndOfLastLineBreak(text, format)),
+             static_cast<std::int64_t>(joined == text ? text.size() : last_start), args);
 }
 
 }  // namespace

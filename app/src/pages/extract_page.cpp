@@ -88,6 +88,12 @@ std::optional<LiveTexts::Slot> ExtractPage::SlotOf(ops::Field field,
   return std::nullopt;
 }
 
+void ExtractPage::ShowExample() {
+  mode_box(ops::ExtractMode::kBetween)->setChecked(true);
+  mark(1)->setText(QStringLiteral("["));
+  mark(2)->setText(QStringLiteral("]"));
+}
+
 void ExtractPage::ClearOtherModes(ModeCheckBox* pressed) {
   for (ModeCheckBox* box : modes_) {
     if (box != pressed) box->setChecked(false);

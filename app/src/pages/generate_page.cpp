@@ -55,4 +55,9 @@ std::optional<LiveTexts::Slot> GeneratePage::SlotOf(ops::Field field,
   return std::nullopt;
 }
 
+void GeneratePage::ShowExample() {
+  rule_->setText(QStringLiteral("135535%%%%%"));
+  count_->setText(QStringLiteral("1000"));
+}
+
 }  // namespace mirelant::app

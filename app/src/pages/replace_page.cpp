@@ -29,4 +29,6 @@ std::optional<LiveTexts::Slot> ReplacePage::SlotOf(ops::Field field, const ops::
   return std::nullopt;
 }
 
+void ReplacePage::ShowExample() { rules_->setPlainText(QStringLiteral("北京|上海\n张三|李四")); }
+
 }  // namespace mirelant::app

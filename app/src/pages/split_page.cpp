@@ -25,4 +25,6 @@ std::optional<LiveTexts::Slot> SplitPage::SlotOf(ops::Field field, const ops::Ru
   return std::nullopt;
 }
 
+void SplitPage::ShowExample() { part_count_->setText(QStringLiteral("3")); }
+
 }  // namespace mirelant::app

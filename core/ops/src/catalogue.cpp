@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "mirelant/ops/compare.h"
 #include "mirelant/ops/dedup.h"
 #include "mirelant/ops/extract.h"
 #include "mirelant/ops/generate.h"
@@ -19,12 +20,14 @@ using namespace options;
 using std::string_view_literals::operator""sv;
 
 constexpr std::array kFileInput{kInputFile};
+constexpr std::array kCompareInputs{kInputFile, kOtherFile};
 constexpr std::array kSplitInputs{kSplitInput};
 constexpr std::array kFolderInput{kInputFolder};
 constexpr std::array<Positional, 0> kNoInput{};
 
 // Every subcommand ends with what its run shows beside its messages.
-constexpr std::array kDedupOptions{kOutput, kEncoding, kEol, kProgress, kQuiet};
+constexpr std::array kDedupOptions{kOutput,   kKeep, kCountLines, kIgnoreCase, kTrim,
+                                   kEncoding, kEol,  kProgress,   kQuiet};
 constexpr std::array kShuffleOptions{kOutput, kSeed, kEncoding, kEol, kProgress, kQuiet};
 constexpr std::array kSplitOptions{kParts, kEncoding, kEol, kProgress, kQuiet};
 constexpr std::array kMergeOptions{kOutput, kEncoding, kEol, kProgress, kQuiet};
@@ -34,6 +37,41 @@ constexpr std::array kReplaceOptions{kOutput, kRulesFile, kReplaceRule, kEncodin
                                      kEol,    kProgress,  kQuiet};
 constexpr std::array kGenerateOptions{kOutput, kGenerateRule, kCount, kSeed, kGeneratedEncoding,
                                       kEol,    kProgress,     kQuiet};
+constexpr std::array kCompareOptions{kOutput, kKeepDuplicates, kIgnoreCase, kTrim, kEncoding,
+                                     kEol,    kProgress,       kQuiet};
+
+constexpr std::array kDedupCommands{
+    Command{"dedup",
+            "去除重复行：每个不同的行只保留一行，顺序不变。--keep 选择留下哪些行：\n"
+            "first 每行第一次出现的（默认），last 每行最后一次出现的，\n"
+            "repeated 只留出现过两次以上的行（各一行），single 只留只出现一次的行。"}};
+constexpr std::array kShuffleCommands{
+    Command{"shuffle", "打乱行的顺序，每一行（空行、重复行也算）恰好出现一次。"}};
+constexpr std::array kSplitCommands{
+    Command{"split",
+            "把 INPUT 按行平均分成 N 份，写在输入文件旁边，\n"
+            "文件名为 INPUT.bak1.txt 到 INPUT.bakN.txt，行多的份在前。"}};
+constexpr std::array kMergeCommands{
+    Command{"merge",
+            "把 FOLDER 及其下所有子文件夹中的文件，按广度优先依次首尾相接，\n"
+            "合并成一个文件（不以换行结尾的文件后补一个换行）。"}};
+constexpr std::array kExtractCommands{
+    Command{"extract", "从每一行取出一段，每个输入行对应一个输出行，找不到时为空行："}};
+constexpr std::array kReplaceCommands{Command{"replace",
+                                              "批量替换：规则形如 A|B，把全文中的每个 A 换成 B；\n"
+                                              "多条规则按顺序依次作用于整个文本。"}};
+constexpr std::array kGenerateCommands{
+    Command{"generate",
+            "按规则生成 N 行：% 换成随机数字，# 换成随机小写字母，\n"
+            "* 换成随机汉字，其余文字原样保留；规则两端的空格会被去掉。"}};
+constexpr std::array kCompareCommands{
+    Command{"subtract", "删除 INPUT 中在 OTHER 里出现的行，其余的行按 INPUT 的顺序写出。",
+            PresetSubtract},
+    Command{"intersect",
+            "只保留 INPUT 中在 OTHER 里也出现的行，按 INPUT 的顺序写出。\n"
+            "两个文件各自识别编码和换行，按文字比较（GBK 的“苹果”等于 UTF-8 的“苹果”）；\n"
+            "输出沿用 INPUT 的编码、BOM 和换行；INPUT 与 OTHER 只能有一个为 -。",
+            PresetIntersect}};
 
 constexpr std::array<OptionGroup, 0> kNoGroups{};
 constexpr std::array kModeNames{kBetween.name, kLeft.name, kRight.name};
@@ -48,6 +86,7 @@ constexpr std::array kSplitFields{Field::kInputPath, Field::kPartCount};
 constexpr std::array kExtractFields{Field::kInputPath, Field::kFirstMark, Field::kSecondMark};
 constexpr std::array kReplaceFields{Field::kInputPath, Field::kRules};
 constexpr std::array kGenerateFields{Field::kGenerateRule, Field::kGenerateCount};
+constexpr std::array kCompareFields{Field::kInputPath, Field::kOtherPath};
 
 constexpr Rect kExplanationGroup{8, 32, 616, 72};
 constexpr Rect kExplanationGroupLower{8, 33, 616, 72};
@@ -55,10 +94,10 @@ constexpr Rect kExplanationGroupLower{8, 33, 616, 72};
 constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
     {.id = Operation::kRemoveDuplicates,
      .name = "dedup",
+     .commands = kDedupCommands,
      .positionals = kFileInput,
      .options = kDedupOptions,
      .groups = kNoGroups,
-     .help = "去除重复行：每个不同的行只保留第一次出现的那一行，顺序不变。",
      .page = {"去除重复",
               "按钮_去除重复",
               "去除重复",
@@ -73,10 +112,10 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .run = RunRemoveDuplicates},
     {.id = Operation::kShuffle,
      .name = "shuffle",
+     .commands = kShuffleCommands,
      .positionals = kFileInput,
      .options = kShuffleOptions,
      .groups = kNoGroups,
-     .help = "打乱行的顺序，每一行（空行、重复行也算）恰好出现一次。",
      .page = {"打乱顺序",
               "按钮_打乱顺序",
               "打乱顺序",
@@ -90,11 +129,10 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .run = RunShuffle},
     {.id = Operation::kSplit,
      .name = "split",
+     .commands = kSplitCommands,
      .positionals = kSplitInputs,
      .options = kSplitOptions,
      .groups = kNoGroups,
-     .help = "把 INPUT 按行平均分成 N 份，写在输入文件旁边，\n"
-             "文件名为 INPUT.bak1.txt 到 INPUT.bakN.txt，行多的份在前。",
      .page = {"分割文本",
               "按钮_分割文本",
               "分割文本",
@@ -109,11 +147,10 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .run = RunSplit},
     {.id = Operation::kMerge,
      .name = "merge",
+     .commands = kMergeCommands,
      .positionals = kFolderInput,
      .options = kMergeOptions,
      .groups = kNoGroups,
-     .help = "把 FOLDER 及其下所有子文件夹中的文件，按广度优先依次首尾相接，\n"
-             "合并成一个文件（不以换行结尾的文件后补一个换行）。",
      .page = {"文本合并",
               "按钮_合并文本",
               "合并文本",
@@ -127,10 +164,10 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .run = RunMerge},
     {.id = Operation::kExtract,
      .name = "extract",
+     .commands = kExtractCommands,
      .positionals = kFileInput,
      .options = kExtractOptions,
      .groups = kExtractGroups,
-     .help = "从每一行取出一段，每个输入行对应一个输出行，找不到时为空行：",
      .page = {"提取文本",
               "按钮_提取文本",
               "提取文本",
@@ -145,11 +182,10 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .run = RunExtract},
     {.id = Operation::kReplace,
      .name = "replace",
+     .commands = kReplaceCommands,
      .positionals = kFileInput,
      .options = kReplaceOptions,
      .groups = kReplaceGroups,
-     .help = "批量替换：规则形如 A|B，把全文中的每个 A 换成 B；\n"
-             "多条规则按顺序依次作用于整个文本。",
      .page = {"文本替换",
               "按钮_替换文本",
               "替换文本",
@@ -163,11 +199,10 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .run = RunReplace},
     {.id = Operation::kGenerate,
      .name = "generate",
+     .commands = kGenerateCommands,
      .positionals = kNoInput,
      .options = kGenerateOptions,
      .groups = kNoGroups,
-     .help = "按规则生成 N 行：% 换成随机数字，# 换成随机小写字母，\n"
-             "* 换成随机汉字，其余文字原样保留；规则两端的空格会被去掉。",
      .page = {"文本生成",
               "按钮_生成文本",
               "生成文本",
@@ -181,6 +216,24 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .fields = kGenerateFields,
      .refusal = GenerateRefusal,
      .run = RunGenerate},
+    {.id = Operation::kCompare,
+     .name = "compare",
+     .commands = kCompareCommands,
+     .positionals = kCompareInputs,
+     .options = kCompareOptions,
+     .groups = kNoGroups,
+     .page = {"文本对比",
+              "按钮_对比文本",
+              "对比文本",
+              "分组框9",
+              kExplanationGroupLower,
+              "透明标签11",
+              {11, 16, 597, 33},
+              "本功能是逐行对比两个文本：删除对比文件中出现的行（如去掉黑名单、用过的号码），"
+              "或者只保留对比文件中也有的行。结果保持原文本的顺序和编码"},
+     .fields = kCompareFields,
+     .refusal = CompareRefusal,
+     .run = RunCompare},
 }};
 
 // Every operation has its record, at its own place: a record left out leaves
@@ -190,7 +243,8 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
 // catalogue test looks at it.)
 constexpr bool EveryRecordInPlace() {
   for (std::size_t i = 0; i < kOperations.size(); ++i) {
-    if (static_cast<std::size_t>(kOperations[i].id) != i || kOperations[i].name.empty()) {
+    if (static_cast<std::size_t>(kOperations[i].id) != i || kOperations[i].name.empty() ||
+        kOperations[i].commands.empty()) {
       return false;
     }
   }
@@ -209,6 +263,15 @@ const OperationInfo* FindOperation(std::string_view name) {
     if (info.name == name) return &info;
   }
   return nullptr;
+}
+
+FoundCommand FindCommand(std::string_view name) {
+  for (const OperationInfo& info : kOperations) {
+    for (const Command& command : info.commands) {
+      if (command.name == name) return {&info, &command};
+    }
+  }
+  return {};
 }
 
 }  // namespace mirelant::ops

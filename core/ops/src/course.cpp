@@ -8,6 +8,7 @@
 #include "failure_reason.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/gbk.h"
+#include "mirelant/text/syscalls.h"
 
 namespace mirelant::ops {
 
@@ -53,15 +54,12 @@ void ShowFailure(const Run& run, std::string_view msg, std::string_view path, in
   run.ShowFailure(text, FailureReason(error, writing));
 }
 
-std::optional<InputText> ReadInputText(const Run& run, const std::string& path) {
-  ProgressMeter& meter = run.progress();
-  meter.Begin(Phase::kRead, Unit::kBytes, 0);  // the size is told with the first bytes
-  ReadResult read = ReadWholeFile(path, [&meter](std::size_t done, std::size_t total) {
-    if (static_cast<std::int64_t>(total) != meter.total()) {
-      meter.Begin(Phase::kRead, Unit::kBytes, static_cast<std::int64_t>(total));
-    }
-    return meter.Advance(static_cast<std::int64_t>(done));
-  });
+namespace {
+
+// Reads path whole, telling progress, and decodes it as ReadInputText does.
+std::optional<InputText> ReadAndDecode(const Run& run, const std::string& path,
+                                       const ReadProgress& progress) {
+  ReadResult read = ReadWholeFile(path, progress);
   switch (read.status) {
     case ReadStatus::kOk: {
       const auto file_bytes = static_cast<std::int64_t>(read.bytes.size());
@@ -79,6 +77,37 @@ std::optional<InputText> ReadInputText(const Run& run, const std::string& path) 
       return std::nullopt;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path) {
+  ProgressMeter& meter = run.progress();
+  meter.Begin(Phase::kRead, Unit::kBytes, 0);  // the size is told with the first bytes
+  return ReadAndDecode(run, path, [&meter](std::size_t done, std::size_t total) {
+    if (static_cast<std::int64_t>(total) != meter.total()) {
+      meter.Begin(Phase::kRead, Unit::kBytes, static_cast<std::int64_t>(total));
+    }
+    return meter.Advance(static_cast<std::int64_t>(done));
+  });
+}
+
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path,
+                                       const ReadSpan& span) {
+  ProgressMeter& meter = run.progress();
+  if (span.before == 0) meter.Begin(Phase::kRead, Unit::kBytes, span.total);
+  return ReadAndDecode(run, path, [&meter, &span](std::size_t done, std::size_t) {
+    const std::int64_t at = span.before + static_cast<std::int64_t>(done);
+    return meter.Advance(span.total > 0 ? std::min(at, span.total) : at);
+  });
+}
+
+std::optional<std::int64_t> RegularFileSize(const std::string& path) {
+  FileStatus info;
+  if (CurrentSysCalls().stat(path.c_str(), &info) != 0 || info.type != FileType::kRegular) {
+    return std::nullopt;
+  }
+  return info.size;
 }
 
 void ProgressMeter::Begin(Phase phase, Unit unit, std::int64_t total) {

@@ -126,6 +126,24 @@ struct InputText : DecodedText {
 // nothing; a stop asked for while it reads gives nothing without a message.
 std::optional<InputText> ReadInputText(const Run& run, const std::string& path);
 
+// Where one file's read lies in a read phase that reads several files, one
+// after another: after the bytes of the files read before it, of the bytes
+// of them all (0: not known).
+struct ReadSpan {
+  std::int64_t before = 0;
+  std::int64_t total = 0;
+};
+
+// ReadInputText of one of several files that share the run's read phase: the
+// phase begins with the first (span.before 0) and goes on, without going
+// back, through the next ones.
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path,
+                                       const ReadSpan& span);
+
+// The size of the regular file at path (links followed); nothing for what is
+// no regular file or cannot be looked at.
+std::optional<std::int64_t> RegularFileSize(const std::string& path);
+
 // The output of one run: an atomic writer that reports its own failure once
 // with "无法写入文件：" and the path. It writes in a format: the mark first
 // when the format has one, every piece of working text in its encoding, every

@@ -25,6 +25,7 @@ constexpr std::string_view kBadEncoding =
 constexpr std::string_view kBadGeneratedEncoding =
     "generate 的 --encoding 须为 auto、gbk 或 utf-8：";
 constexpr std::string_view kBadLineEnd = "--eol 须为 auto、crlf 或 lf：";
+constexpr std::string_view kBadKeep = "--keep 须为 first、last、repeated 或 single：";
 constexpr std::string_view kRulesNotText =
     "规则文件无法作为文本读取（可为 UTF-8、UTF-16 或 GBK）：";
 constexpr std::string_view kRulesFileLine = "--rules 文件第 ";
@@ -224,6 +225,39 @@ Applied ApplyGenerateRule(RunRequest& request, Values values) {
   return std::nullopt;
 }
 
+Applied ApplyKeep(RunRequest& request, Values values) {
+  static constexpr std::pair<std::string_view, KeepMode> kModes[] = {
+      {"first", KeepMode::kFirst},
+      {"last", KeepMode::kLast},
+      {"repeated", KeepMode::kRepeated},
+      {"single", KeepMode::kSingle}};
+  for (const auto& [name, mode] : kModes) {
+    if (values[0] != name) continue;
+    request.keep = mode;
+    return std::nullopt;
+  }
+  return Usage(Concat(kBadKeep, values[0]));
+}
+
+Applied ApplyCountLines(RunRequest& request, Values) {
+  request.count_lines = true;
+  return std::nullopt;
+}
+
+Applied ApplyIgnoreCase(RunRequest& request, Values) {
+  request.key_rule.ignore_case = true;
+  return std::nullopt;
+}
+
+Applied ApplyTrim(RunRequest& request, Values) {
+  request.key_rule.trim = true;
+  return std::nullopt;
+}
+
+Applied ApplyKeepDuplicates(RunRequest& request, Values) {
+  request.keep_duplicates = true;
+  return std::nullopt;
+}
 // --progress and --quiet each set what the run shows; together they are a
 // usage error, whichever is applied second.
 Applied SetVerbosity(RunRequest& request, Verbosity verbosity) {
@@ -257,8 +291,22 @@ std::optional<std::string> RulesFileNotGbk(const RunRequest& request) {
   return message;
 }
 
-void SetInputPath(RunRequest& request, std::string path) {
-  request.input_path = path == kStandardStream ? std::string(kStandardInput) : std::move(path);
+namespace {
+std::string InputPathOf(std::string path) {
+  return path == kStandardStream ? std::string(kStandardInput) : std::move(path);
 }
+}  // namespace
+
+void SetInputPath(RunRequest& request, std::string path) {
+  request.input_path = InputPathOf(std::move(path));
+}
+
+void SetOtherPath(RunRequest& request, std::string path) {
+  request.other_path = InputPathOf(std::move(path));
+}
+
+void PresetSubtract(RunRequest& request) { request.compare_mode = CompareMode::kSubtract; }
+
+void PresetIntersect(RunRequest& request) { request.compare_mode = CompareMode::kIntersect; }
 
 }  // namespace mirelant::ops::options

@@ -28,6 +28,11 @@ Applied ApplyRight(RunRequest& request, Values values);
 Applied ApplyRulesFile(RunRequest& request, Values values);
 Applied ApplyReplaceRule(RunRequest& request, Values values);
 Applied ApplyGenerateRule(RunRequest& request, Values values);
+Applied ApplyKeep(RunRequest& request, Values values);
+Applied ApplyCountLines(RunRequest& request, Values values);
+Applied ApplyIgnoreCase(RunRequest& request, Values values);
+Applied ApplyTrim(RunRequest& request, Values values);
+Applied ApplyKeepDuplicates(RunRequest& request, Values values);
 Applied ApplyProgress(RunRequest& request, Values values);
 Applied ApplyQuiet(RunRequest& request, Values values);
 
@@ -36,6 +41,11 @@ Applied ApplyQuiet(RunRequest& request, Values values);
 std::optional<std::string> RulesFileNotGbk(const RunRequest& request);
 
 void SetInputPath(RunRequest& request, std::string path);
+void SetOtherPath(RunRequest& request, std::string path);
+
+// What the subcommands subtract and intersect set.
+void PresetSubtract(RunRequest& request);
+void PresetIntersect(RunRequest& request);
 
 inline constexpr OptionInfo kEncoding{
     .name = "--encoding",
@@ -129,6 +139,30 @@ inline constexpr OptionInfo kGenerateRule{.name = "--rule",
                                           .help_place = OptionHelp::kOwn,
                                           .apply = ApplyGenerateRule};
 
+inline constexpr OptionInfo kKeep{.name = "--keep",
+                                  .argument = "first|last|repeated|single",
+                                  .values = 1,
+                                  .help_place = OptionHelp::kOwn,
+                                  .apply = ApplyKeep};
+inline constexpr OptionInfo kCountLines{.name = "--count",
+                                        .help_place = OptionHelp::kOwn,
+                                        .help = "每行后加一个制表符和这一行在输入中出现的次数",
+                                        .apply = ApplyCountLines};
+inline constexpr OptionInfo kIgnoreCase{.name = "--ignore-case",
+                                        .help =
+                                            "比较行时不分大小写：A-Z 同 a-z，全角 Ａ-Ｚ 同 ａ-ｚ\n"
+                                            "（dedup、subtract、intersect）",
+                                        .apply = ApplyIgnoreCase};
+inline constexpr OptionInfo kTrim{.name = "--trim",
+                                  .help =
+                                      "比较行时不计行首、行尾的空格、制表符和全角空格\n"
+                                      "（dedup、subtract、intersect）；写出的行不变",
+                                  .apply = ApplyTrim};
+inline constexpr OptionInfo kKeepDuplicates{
+    .name = "--keep-duplicates",
+    .help_place = OptionHelp::kOwn,
+    .help = "INPUT 中重复的行照原样保留（默认每个行只保留第一次出现的那一行）",
+    .apply = ApplyKeepDuplicates};
 inline constexpr OptionInfo kProgress{.name = "--progress",
                                       .help =
                                           "总在标准错误上显示进度行（默认只在标准错误是终端、\n"
@@ -138,6 +172,7 @@ inline constexpr OptionInfo kQuiet{
     .name = "--quiet", .help = "只显示出错信息：不显示进度、用时和说明", .apply = ApplyQuiet};
 
 inline constexpr Positional kInputFile{"INPUT", InputKind::kFile, true, SetInputPath};
+inline constexpr Positional kOtherFile{"OTHER", InputKind::kFile, true, SetOtherPath};
 inline constexpr Positional kSplitInput{"INPUT", InputKind::kFile, false, SetInputPath};
 inline constexpr Positional kInputFolder{"FOLDER", InputKind::kFolder, false, SetInputPath};
 

@@ -18,6 +18,8 @@ std::string FieldOf(const RunRequest& request, Field field) {
       return request.generate_rule;
     case Field::kGenerateCount:
       return std::to_string(request.generate_count);
+    case Field::kOtherPath:
+      return request.other_path;
   }
   return {};
 }

@@ -244,6 +244,47 @@ void ForEachBreakBlockFrom(TextView text, std::size_t from, const BreakBlockVisi
   });
 }
 
+std::size_t EndOfLineAt(TextView text, std::size_t from, const TextFormat& format) {
+  const bool gbk = WorkingEncoding(format.encoding) == Encoding::kGbk;
+  const bool crlf = format.line_end == LineEnd::kCrLf;
+  // In UTF-8 CR and LF never stand inside a character; in GBK one does after
+  // a run of lead bytes of odd length (from is where pairing begins).
+  const auto starts = [&](std::size_t p) { return !gbk || Gbk::IsCharStart(text, from, p); };
+  // A short window first, as most lines are short: a search over the rest of
+  // a large text would read far past the line.
+  std::size_t window = 64;
+  for (std::size_t at = from; at < text.size();) {
+    const std::size_t span = std::min(window, text.size() - at);
+    const void* lf = std::memchr(text.data() + at, '\n', span);
+    if (lf == nullptr) {
+      at += span;
+      window *= 2;
+      continue;
+    }
+    const auto found = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+    at = found + 1;
+    const std::size_t begin = crlf ? found - 1 : found;
+    if (crlf && (found == from || text[begin] != '\r')) continue;
+    if (starts(begin)) return begin;
+  }
+  return text.size();
+}
+
+std::size_t EndOfLastLineBreak(TextView text, const TextFormat& format) {
+  const TextView line_break = LineBreakOf(format.line_end);
+  const bool gbk = WorkingEncoding(format.encoding) == Encoding::kGbk;
+  for (std::size_t from = text.size(); from >= line_break.size();) {
+    const std::size_t at = text.rfind(line_break, from - line_break.size());
+    if (at == TextView::npos) break;
+    // In UTF-8 CR and LF never stand inside a character; in GBK one does
+    // after a run of lead bytes of odd length.
+    if (!gbk || Gbk::IsCharStart(text, 0, at)) return at + line_break.size();
+    if (at == 0) break;
+    from = at + line_break.size() - 1;
+  }
+  return 0;
+}
+
 std::size_t LineStartAtOrAfter(TextView text, std::size_t pos, const TextFormat& format) {
   if (pos == 0) return 0;
   std::size_t q = pos;

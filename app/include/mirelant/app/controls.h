@@ -2,11 +2,13 @@
 // Factories for the window's plain controls, each named by its control name
 // (also its object name, by which tests and the window find it).
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 
 namespace mirelant::app {
@@ -18,6 +20,11 @@ QLabel* MakeExplanationLabel(const QString& name, const QString& text);
 QLabel* MakeRowLabel(const QString& name, const QString& text);
 
 QPushButton* MakeButton(const QString& name, const QString& caption);
+
+// A check box, and a radio button (one choice among the radio buttons of its
+// page), each with its caption beside it.
+QCheckBox* MakeCheckBox(const QString& name, const QString& caption);
+QRadioButton* MakeRadioButton(const QString& name, const QString& caption);
 
 // A single-line edit box with no limit on length.
 QLineEdit* MakeLineEdit(const QString& name);

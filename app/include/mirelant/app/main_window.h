@@ -33,8 +33,8 @@ class MainWindow : public QWidget {
   void OnMainWindowCreated();
 
   // The dropped text (paths separated by CR LF): its first path goes into the
-  // path box.
-  void OnFilesDropped(const QString& dropped_text);
+  // path box, or into onto, a path box of its own that the drop landed on.
+  void OnFilesDropped(const QString& dropped_text, QPlainTextEdit* onto = nullptr);
   // Loads the tutorial when page "视频教程" is the one now selected.
   void OnTopTabChanged();
   // The stop button: asks, then stops the runs going now.

@@ -19,6 +19,16 @@ inline constexpr char kExplanationGroup[] = "功能说明";
 // Each operation's tab, start button and explanation are in its catalogue
 // record (mirelant/ops/catalogue.h).
 
+// Remove-duplicates page: which occurrences stay, and how lines are compared
+// (the last two also on the compare page).
+inline constexpr char kKeepFirst[] = "保留第一次出现的行";
+inline constexpr char kKeepLast[] = "保留最后一次出现的行";
+inline constexpr char kKeepRepeated[] = "只保留重复过的行";
+inline constexpr char kKeepSingle[] = "只保留没有重复的行";
+inline constexpr char kCountLines[] = "统计出现次数";
+inline constexpr char kIgnoreCase[] = "忽略大小写";
+inline constexpr char kTrim[] = "忽略首尾空格";
+
 // Split page.
 inline constexpr char kPartCountLabel[] = "分割份数：";
 
@@ -41,6 +51,14 @@ inline constexpr char kInsertChinese[] = "随机汉字1个";
 inline constexpr char kRuleLabel[] = "规则：";
 inline constexpr char kCountLabel[] = "生成个数：";
 
+// Compare page.
+inline constexpr char kOtherPathLabel[] = "对比文件：";
+// Shown greyed in the empty other-file box.
+inline constexpr char kOtherPathHint[] = "将对比文件拖放到此处";
+inline constexpr char kSubtract[] = "删除对比文件中出现的行";
+inline constexpr char kIntersect[] = "只保留对比文件中也有的行";
+inline constexpr char kKeepDuplicates[] = "保留重复行";
+
 // Message boxes and the save dialog.
 inline constexpr char kMessageTitle[] = "信息：";
 inline constexpr char kSaveFilter[] = "(*.txt)";
@@ -60,6 +78,7 @@ inline constexpr char kCloseQuestion[] = "还有任务正在运行，确定退�
 // parts joined by kSummarySeparator, each a count between a label and a unit.
 inline constexpr char kSummarySeparator[] = "，";
 inline constexpr char kLinesRead[] = "读入 %1 行";
+inline constexpr char kOtherLinesRead[] = "对比文件 %1 行";
 inline constexpr char kLinesWritten[] = "写出 %1 行";
 inline constexpr char kDuplicatesRemoved[] = "去除重复 %1 行";
 inline constexpr char kBytesRead[] = "读入 %1 字节";
@@ -85,6 +104,11 @@ inline constexpr char kDescription[] =
     "软件会先让你选择结果保存到哪个文件（分割功能的结果直接保存在原文本所在的目录），"
     "处理完毕后，窗口底部的状态栏会显示所用的时间，鼠标停在上面可看到读入和写出了多少。"
     "几个功能可以同时运行；运行时状态栏旁的进度条显示进度，点击“停止”可停止正在运行的任务。\n"
+    "\n"
+    "去除重复可以选择保留第一次或最后一次出现的行、只保留重复过的行或没有重复的行，"
+    "还可以统计每行出现的次数，比较时忽略大小写或首尾空格。\n"
+    "文本对比：把对比文件（如黑名单）拖到该页的“对比文件”框里，"
+    "可以删除对比文件中出现的行，或者只保留对比文件中也有的行；两个文件的编码可以不同。\n"
     "\n"
     "文本生成的规则：%代表一个随机数字，#代表一个随机字母，*代表一个随机汉字。\n"
     "例1：规则 %%%%%@example.com 生成 48213@example.com 这样的邮箱。\n"

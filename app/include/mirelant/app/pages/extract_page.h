@@ -23,6 +23,7 @@ class ExtractPage : public OperationPage {
   std::vector<ops::RunRequest> Requests(ops::RunRequest base) const override;
   std::optional<LiveTexts::Slot> SlotOf(ops::Field field,
                                         const ops::RunRequest& request) const override;
+  void ShowExample() override;
 
  private:
   // A left-button press on an unchecked box clears the other two.

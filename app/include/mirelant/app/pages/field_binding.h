@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <cstdint>
+#include <string>
 
 #include "mirelant/app/live_texts.h"
 
@@ -13,6 +14,13 @@ namespace mirelant::app {
 LiveTexts::Slot BindLineEdit(LiveTexts& texts, QLineEdit* edit);
 // A new slot holding the box's text (UTF-8, lines joined by CR LF), kept up to date.
 LiveTexts::Slot BindTextBox(LiveTexts& texts, QPlainTextEdit* box);
+// A new slot holding the path a path box names (native bytes, PathOfBox),
+// kept up to date.
+LiveTexts::Slot BindPathBox(LiveTexts& texts, QPlainTextEdit* box);
+
+// The path a path box names, as the core takes it: without the line breaks
+// at its ends (PathInPathBox), in the system's native bytes.
+std::string PathOfBox(const QPlainTextEdit& box);
 
 // The number a count box holds, read as the operations read counts: a leading
 // decimal integer (full-width digits too); 0 when there is none.

@@ -25,6 +25,7 @@ class GeneratePage : public OperationPage {
   std::vector<ops::RunRequest> Requests(ops::RunRequest base) const override;
   std::optional<LiveTexts::Slot> SlotOf(ops::Field field,
                                         const ops::RunRequest& request) const override;
+  void ShowExample() override;
 
  private:
   QLineEdit* rule_;

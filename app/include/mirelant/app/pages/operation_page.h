@@ -35,6 +35,10 @@ class OperationPage : public TabPage {
   // the input path) with the page's parameters as they stand.
   virtual std::vector<ops::RunRequest> Requests(ops::RunRequest base) const { return {base}; }
 
+  // Fills the page's controls with example values, for the tutorial's
+  // pictures.
+  virtual void ShowExample() {}
+
   // The slot of a field the request's run reads again, or nothing when the
   // page has none for it.
   virtual std::optional<LiveTexts::Slot> SlotOf(ops::Field field,

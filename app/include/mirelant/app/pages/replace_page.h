@@ -19,6 +19,7 @@ class ReplacePage : public OperationPage {
   std::vector<ops::RunRequest> Requests(ops::RunRequest base) const override;
   std::optional<LiveTexts::Slot> SlotOf(ops::Field field,
                                         const ops::RunRequest& request) const override;
+  void ShowExample() override;
 
  private:
   QPlainTextEdit* rules_;

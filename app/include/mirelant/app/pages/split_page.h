@@ -17,6 +17,7 @@ class SplitPage : public OperationPage {
   std::vector<ops::RunRequest> Requests(ops::RunRequest base) const override;
   std::optional<LiveTexts::Slot> SlotOf(ops::Field field,
                                         const ops::RunRequest& request) const override;
+  void ShowExample() override;
 
  private:
   IntegerEdit* part_count_;

@@ -90,18 +90,28 @@ struct PageInfo {
   std::string_view explanation;
 };
 
+// A subcommand of the command line: its name, its description (lines joined
+// by "\n", without indentation) and what it sets in the request beyond the
+// operation (nullptr: nothing). An operation's own options are described
+// after its last subcommand.
+struct Command {
+  std::string_view name;
+  std::string_view help;
+  void (*preset)(RunRequest& request) = nullptr;
+};
+
 struct OperationInfo {
   Operation id;
-  // The command-line subcommand; also the name of the operation's page
-  // picture ("run-NAME.png") and of its rows in the tests.
+  // The name of the operation's page picture ("run-NAME.png") and of its rows
+  // in the tests; the name of its subcommand where it has one.
   std::string_view name;
+  // Its subcommands, at least one, each taking the positionals and options
+  // below: one operation may be asked for in more than one way.
+  std::span<const Command> commands;
   std::span<const Positional> positionals;
-  // Every option the subcommand takes, the format options included.
+  // Every option the subcommands take, the format options included.
   std::span<const OptionInfo> options;
   std::span<const OptionGroup> groups;
-  // The command line's description of it: lines joined by "\n", without
-  // indentation (its own options are listed after it).
-  std::string_view help;
   PageInfo page;
   // The fields its runs read (live in the window).
   std::span<const Field> fields;
@@ -118,8 +128,16 @@ std::span<const OperationInfo> Operations();
 // The record of op.
 const OperationInfo& InfoOf(Operation op);
 
-// The record whose command-line name is name, or nullptr.
+// The record whose name is name, or nullptr.
 const OperationInfo* FindOperation(std::string_view name);
+
+// A subcommand and the record it belongs to; both nullptr when none is named
+// so.
+struct FoundCommand {
+  const OperationInfo* operation = nullptr;
+  const Command* command = nullptr;
+};
+FoundCommand FindCommand(std::string_view name);
 
 // The tests made before a run starts, on the front end's thread: an input path
 // that is empty or still the hint ("请先获取文件路径") for every operation that

@@ -47,6 +47,7 @@ struct Progress {
 // there only where the operation knows it.
 struct RunSummary {
   std::optional<std::int64_t> lines_read;
+  std::optional<std::int64_t> other_lines_read;  // the lines of the file compared with
   std::optional<std::int64_t> lines_written;
   // Bytes as the files hold them on disk: a byte-order mark included, UTF-16
   // as UTF-16.

@@ -14,9 +14,10 @@ enum class Operation {
   kExtract,
   kReplace,
   kGenerate,
+  kCompare,
 };
 
 // How many operations there are: one more than the last above.
-inline constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kGenerate) + 1;
+inline constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::kCompare) + 1;
 
 }  // namespace mirelant::ops

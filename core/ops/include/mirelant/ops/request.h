@@ -17,11 +17,27 @@
 
 #include "mirelant/ops/operation.h"
 #include "mirelant/text/format.h"
+#include "mirelant/text/line_key.h"
 
 namespace mirelant::ops {
 
 // The extract modes, numbered like the rows of the window's page.
 enum class ExtractMode { kBetween = 1, kLeft = 2, kRight = 3 };
+
+// Which occurrences of its lines remove duplicates writes; lines are alike
+// when their keys are (KeyRule).
+enum class KeepMode {
+  kFirst,     // every distinct line once, at its first occurrence
+  kLast,      // every distinct line once, at its last occurrence
+  kRepeated,  // every line that occurs twice or more, once, at its first occurrence
+  kSingle,    // only the lines that occur exactly once
+};
+
+// Which lines of its input a comparison with another file keeps.
+enum class CompareMode {
+  kSubtract,   // those that do not occur in the other file
+  kIntersect,  // those that occur in it too
+};
 
 // What a command-line run shows on stderr beside its messages (the core does
 // not read it): kAuto a redrawn progress line where stderr is a terminal and
@@ -37,6 +53,7 @@ enum class Field {
   kRules,          // replace: the rules, one per line
   kGenerateRule,   // generate: the rule
   kGenerateCount,  // generate: how many lines, as typed
+  kOtherPath,      // compare: the other file (a native file-system path)
 };
 
 // A field's text as it stands, and a number that changes whenever the text may
@@ -65,6 +82,11 @@ struct RunTuning {
   std::size_t extract_parallel_from = std::size_t{1} << 20;
   std::size_t extract_block_bytes = std::size_t{1} << 19;
   unsigned extract_threads = 0;
+  // Compare: the input is filtered in waves of blocks of about block_bytes
+  // (read from a regular file a wave at a time when its repeats are kept),
+  // threads at a time (0: one a core).
+  std::size_t compare_block_bytes = std::size_t{1} << 20;
+  unsigned compare_threads = 0;
 };
 
 struct RunRequest {
@@ -94,6 +116,18 @@ struct RunRequest {
   // Generate.
   std::string generate_rule;
   std::int32_t generate_count = 0;
+
+  // Remove duplicates and compare: what of a line is compared.
+  KeyRule key_rule;
+  // Remove duplicates: the occurrences written, and whether each line written
+  // is followed by a tab and the number of its occurrences.
+  KeepMode keep = KeepMode::kFirst;
+  bool count_lines = false;
+  // Compare: the other file, which lines stay, and whether the input's repeats
+  // stay as they stand (otherwise each line stays once, at its first occurrence).
+  std::string other_path;
+  CompareMode compare_mode = CompareMode::kSubtract;
+  bool keep_duplicates = false;
 
   // Read again during the run where given (see above).
   LiveForm live;

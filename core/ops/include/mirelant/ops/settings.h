@@ -46,6 +46,7 @@ inline constexpr std::string_view kNeedPartCount = "先填写分割份数";
 inline constexpr std::string_view kNeedMode = "选择提取方式";
 inline constexpr std::string_view kNeedParameters = "请先填写参数";
 inline constexpr std::string_view kNeedCount = "请先填写生成个数";
+inline constexpr std::string_view kNeedOtherPath = "请先获取对比文件路径";
 inline constexpr std::string_view kCannotRead = "无法读取文件：";
 inline constexpr std::string_view kCannotReadFolder = "无法读取文件夹：";
 inline constexpr std::string_view kCannotWrite = "无法写入文件：";

@@ -113,6 +113,18 @@ using BreakBlockVisitor = std::function<bool(std::size_t base, std::uint64_t bre
 void ForEachBreakBlockFrom(TextView text, std::size_t from, const BreakBlockVisitor& on_block,
                            const TextFormat& format = {});
 
+// Where the line of a working text in format that starts at from (a line
+// start) ends: where its line end begins, or text.size(). Found by searching
+// for the line end's last byte and checking that it stands where a character
+// starts: for one line, far less than walking the text.
+std::size_t EndOfLineAt(TextView text, std::size_t from, const TextFormat& format);
+
+// Where the last whole line of a working text in format ends: the offset just
+// past its last line end that stands where a character starts (the text
+// begins with a character), or 0 when it has none. Found from the text's end,
+// without walking it.
+std::size_t EndOfLastLineBreak(TextView text, const TextFormat& format);
+
 // A line start after byte offset pos (0 for 0; text.size() when no line starts
 // later) in a working text in format, found without walking from the text's
 // start: in GBK any byte that is not a lead byte ends a character, so pairing
