@@ -31,6 +31,8 @@ void ConsoleObserver::ShowMessage(std::string_view message) {
   WriteToStderr(std::string(message) + "\n");
 }
 
+void ConsoleObserver::Note(std::string_view note) { ShowMessage(note); }
+
 void ConsoleObserver::SetStatus(std::string_view status) {
   std::lock_guard lock(mutex_);
   status_ = std::string(status);

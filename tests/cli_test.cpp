@@ -558,7 +558,12 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
   std::string lines;
   for (int i = 0; i < 3000; ++i)
     lines.append("k").append(std::to_string(i % 1000)).append("=v\r\n");
-  Put({{"in.txt", lines}, {"empty.txt", ""}, {"tree/a.txt", "a\r\n"}});
+  Put({{"in.txt", lines},
+       {"empty.txt", ""},
+       {"tree/a.txt", "a\r\n"},
+       {"nul/a.txt", std::string("a\r\n\0b", 5)}});
+  // A note tells what the result leaves out, --quiet or not.
+  const std::string nul_note = At("@nul/a.txt：第3字节处有空字符，其后的内容未处理\n");
   const std::string generated = "文本生成完毕  共用时间：0秒\n";
   const std::string no_lines = "输入没有任何行，未写入输出文件\n";
   const std::string cannot_read = At("无法读取文件：@missing.txt\n");
@@ -572,6 +577,7 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
       {{"shuffle", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
       {{"split", "@in.txt", "--parts", "3"}, 0, kDone, ""},
       {{"merge", "@tree", "-o", "@out.txt"}, 0, kDone, ""},
+      {{"merge", "@nul", "-o", "@out.txt"}, 0, nul_note + kDone, nul_note},
       {{"extract", "@in.txt", "-o", "@out.txt", "--left", "="}, 0, kDone, ""},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w"}, 0, kDone, ""},
       {{"generate", "-o", "@out.txt", "--rule", "%%", "--count", "9"}, 0, generated, ""},

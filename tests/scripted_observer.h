@@ -1,6 +1,6 @@
 #pragma once
 // A run observer whose save dialog a test scripts and whose every report it
-// reads back: status, messages, dialogs asked, formats shown, progress, the
+// reads back: status, messages, notes, dialogs asked, formats shown, progress, the
 // summary and the outcome. A test may ask the run to stop, at once, once a
 // phase reaches a point, and see when the run noticed.
 
@@ -27,6 +27,7 @@ class ScriptedObserver : public ops::RunObserver {
   std::string status = "(initial)";   // the last status set
   std::vector<std::string> statuses;  // every status set, in order
   std::vector<std::string> messages;
+  std::vector<std::string> notes;
   int dialogs = 0;
   std::vector<TextFormat> shown_formats;  // what the run told it works in
   std::vector<ops::Progress> progress;    // as reported
@@ -54,6 +55,10 @@ class ScriptedObserver : public ops::RunObserver {
   void ShowMessage(std::string_view message) override {
     std::lock_guard lock(mutex_);
     messages.emplace_back(message);
+  }
+  void Note(std::string_view note) override {
+    std::lock_guard lock(mutex_);
+    notes.emplace_back(note);
   }
   void SetStatus(std::string_view text) override {
     std::lock_guard lock(mutex_);

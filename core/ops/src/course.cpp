@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/gbk.h"
@@ -44,6 +45,15 @@ void ShowMessage(const Run& run, std::string_view msg, std::string_view detail) 
   run.ShowMessage(text);
 }
 
+void NoteLeftOut(const Run& run, std::string_view path, const DecodedText& decoded) {
+  const std::string file = std::string(path) + "：";
+  if (decoded.nul_at) {
+    run.Note(file + std::string(texts::kNulBefore) + std::to_string(*decoded.nul_at) +
+             std::string(texts::kNulAfter));
+  }
+  if (decoded.odd_byte) run.Note(file + std::string(texts::kOddByte));
+}
+
 std::optional<InputText> ReadInputText(const Run& run, const std::string& path) {
   ProgressMeter& meter = run.progress();
   meter.Begin(Phase::kRead, Unit::kBytes, 0);  // the size is told with the first bytes
@@ -58,9 +68,11 @@ std::optional<InputText> ReadInputText(const Run& run, const std::string& path) 
       const auto file_bytes = static_cast<std::int64_t>(read.bytes.size());
       InputText input{DecodeText(std::move(read.bytes), run.InputFormatChoice()), file_bytes};
       run.ShowInputFormat(path, input.format);
+      NoteLeftOut(run, path, input);
       return input;
     }
     case ReadStatus::kCannotRead:
+    case ReadStatus::kChanged:
       ShowMessage(run, texts::kCannotRead, path);
       return std::nullopt;
     case ReadStatus::kOutOfMemory:

@@ -192,21 +192,20 @@ std::optional<OutputTarget> ResolveOutput(const SysCalls& sys, const std::string
 }  // namespace
 
 ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress) {
-  if (path.empty()) return {ReadStatus::kCannotRead, {}};
+  if (path.empty()) return {ReadStatus::kCannotRead, {}, ENOENT};
   const SysCalls& sys = CurrentSysCalls();
   const std::optional<int> own = OwnDescriptor(path);
   const FileHandle file(own ? sys.dup(*own) : sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
   FileStatus before;
-  if (!file || sys.fstat(file.get(), &before) != 0 || before.type == FileType::kFolder) {
-    return {ReadStatus::kCannotRead, {}};
-  }
+  if (!file || sys.fstat(file.get(), &before) != 0) return {ReadStatus::kCannotRead, {}, errno};
+  if (before.type == FileType::kFolder) return {ReadStatus::kCannotRead, {}, EISDIR};
   ReadResult result;
   try {
     switch (ReadToEnd(sys, file.get(), before, result.bytes, progress)) {
       case ReadEnd::kRead:
         break;
       case ReadEnd::kFailed:
-        return {ReadStatus::kCannotRead, {}};
+        return {ReadStatus::kCannotRead, {}, errno};
       case ReadEnd::kStopped:
         return {ReadStatus::kStopped, {}};
     }
@@ -219,7 +218,7 @@ ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress) 
   // held from there on is what was read.
   if (before.type == FileType::kRegular && !own &&
       !SameAsBefore(sys, file.get(), before, result.bytes.size())) {
-    return {ReadStatus::kCannotRead, {}};
+    return {ReadStatus::kChanged, {}};
   }
   return result;
 }

@@ -1,5 +1,6 @@
 #include "mirelant/text/folders.h"
 
+#include <cerrno>
 #include <memory>
 
 #include "mirelant/text/syscalls.h"
@@ -30,18 +31,23 @@ EntryKind KindOf(const SysCalls& sys, const std::string& folder, const Directory
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
+FolderListing ListFolder(const std::string& folder) {
   const SysCalls& sys = CurrentSysCalls();
   const auto close = [&sys](FolderStream* stream) { sys.closedir(stream); };
   const std::unique_ptr<FolderStream, decltype(close)> stream(sys.opendir(folder.c_str()), close);
-  if (!stream) return std::nullopt;
-  std::vector<FolderEntry> entries;
-  DirectoryEntry entry;
-  while (sys.readdir(stream.get(), &entry) > 0) {
-    if (entry.name == "." || entry.name == "..") continue;
-    entries.push_back({entry.name, KindOf(sys, folder, entry)});
+  FolderListing listing;
+  if (!stream) {
+    listing.error = errno;
+    return listing;
   }
-  return entries;
+  DirectoryEntry entry;
+  int more = 0;
+  while ((more = sys.readdir(stream.get(), &entry)) > 0) {
+    if (entry.name == "." || entry.name == "..") continue;
+    listing.entries.push_back({entry.name, KindOf(sys, folder, entry)});
+  }
+  if (more < 0) listing.error = errno;
+  return listing;
 }
 
 }  // namespace mirelant

@@ -76,6 +76,13 @@ class RunObserver {
   // stderr on the command line. Blocks the run until it is dismissed.
   virtual void ShowMessage(std::string_view message) = 0;
 
+  // A note for the user (UTF-8, one line): something the run did without
+  // stopping for it that the user would not see in its result, such as an
+  // entry a merge passed over or a text cut at a NUL byte. The run goes on.
+  // A line on stderr on the command line; counted and listed in the window's
+  // summary. By default not told.
+  virtual void Note(std::string_view /*note*/) {}
+
   // The status text (UTF-8), replacing the last one.
   virtual void SetStatus(std::string_view status) = 0;
 

@@ -65,6 +65,23 @@ inline constexpr std::string_view kFailedStatus = "处理失败";
 inline constexpr std::string_view kNoLinesStatus = "没有可处理的文本";
 inline constexpr std::string_view kStoppedStatus = "已停止";
 inline constexpr std::string_view kRuleHasBreak = "规则中不能有换行";
+// Notes: what a run did without stopping for it (RunObserver::Note).
+// An entry a merge passed over: kSkipped, its path, then its reason in
+// parentheses.
+inline constexpr std::string_view kSkipped = "跳过：";
+inline constexpr std::string_view kNoPermission = "没有权限";
+inline constexpr std::string_view kNameTooLong = "文件名太长";
+inline constexpr std::string_view kNoSuchEntry = "没有这个文件";
+inline constexpr std::string_view kReadError = "读取出错";
+// A text cut at a NUL byte: the file's path, "：", then these around the
+// offset of the NUL in the file (counted from 0).
+inline constexpr std::string_view kNulBefore = "第";
+inline constexpr std::string_view kNulAfter = "字节处有空字符，其后的内容未处理";
+// A UTF-16 file with an odd byte count: the path, "：", then this.
+inline constexpr std::string_view kOddByte = "UTF-16 文本的字节数为奇数，最后一个字节未处理";
+// A merge whose output lay inside the merged folder: this, then the path.
+inline constexpr std::string_view kOutputMerged =
+    "输出文件位于合并的文件夹中，其原有内容已一并合并：";
 // The phases of a run, as the front ends name them beside its progress.
 inline constexpr std::string_view kPhaseRead = "读入";
 inline constexpr std::string_view kPhaseWork = "处理";

@@ -17,8 +17,9 @@ namespace mirelant {
 
 enum class ReadStatus {
   kOk,           // the whole file was read (possibly empty)
-  kCannotRead,   // missing, a folder, no permission, a read error, or a regular
-                 // file that changed size while it was read
+  kCannotRead,   // missing, a folder, no permission, or a read error
+  kChanged,      // a regular file that changed (its size or time of last write)
+                 // while it was read: written to by another program
   kOutOfMemory,  // the file does not fit in memory
   kStopped,      // the progress told asked to stop
 };
@@ -26,6 +27,7 @@ enum class ReadStatus {
 struct ReadResult {
   ReadStatus status = ReadStatus::kOk;
   ByteBlock bytes;
+  int error = 0;  // with kCannotRead: the errno the system gave (EISDIR for a folder)
 };
 
 // Told while a file is read: the bytes read so far out of the file's size (0

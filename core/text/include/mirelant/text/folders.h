@@ -19,9 +19,14 @@ struct FolderEntry {
 };
 
 // The entries of folder without "." and "..", in the order the file system
-// lists them, or nothing when the folder cannot be listed (missing, not a
-// folder, no access). Links to folders are never followed, so a link back into
-// a tree cannot make a walk over it endless.
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder);
+// lists them, and the errno of a failure: the folder could not be listed
+// (missing, not a folder, no access, a path too long: no entries), or its
+// listing broke off (the entries before). Links to folders are never
+// followed, so a link back into a tree cannot make a walk over it endless.
+struct FolderListing {
+  std::vector<FolderEntry> entries;
+  int error = 0;  // 0: listed whole
+};
+FolderListing ListFolder(const std::string& folder);
 
 }  // namespace mirelant
