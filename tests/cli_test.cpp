@@ -279,10 +279,10 @@ TEST_F(CliRunTest, Runs) {
        {"extract", "@in.txt", "-o", "@out.txt", "--right", "="},
        0, "", kDone,
        {{"out.txt", "more\r\n"}}},
-      {"an empty mark is the operation's own complaint",
+      {"an empty mark is a usage error naming the option, not the window's message",
        {{"in.txt", "a\r\n"}},
        {"extract", "@in.txt", "-o", "@out.txt", "--left", ""},
-       1, "", "请先填写参数\n",
+       2, "", "mirelant-cli: --left 不能为空\n",
        {{"out.txt", kAbsent}}},
       {"a mark GBK cannot hold is refused, naming the option",
        {{"in.txt", "a\r\n"}},
@@ -451,10 +451,29 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "4294967298"}, "--count 须为"},
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "0"}, "--count 须为"},
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "1e3"}, "--count 须为"},
+      // Marks and rules are UTF-8, and not empty, whatever the input.
+      {{"extract", "@in.txt", "-o", "@out.txt", "--left", ""}, "--left 不能为空"},
+      {{"extract", "@in.txt", "-o", "@out.txt", "--right", ""}, "--right 不能为空"},
+      {{"extract", "@in.txt", "-o", "@out.txt", "--between", "a", ""}, "--between 不能为空"},
+      {{"extract", "@in.txt", "-o", "@out.txt", "--left", "\xD6\xD0"},
+       "--left 的文字不是有效的 UTF-8"},
+      {{"extract", "@utf8.txt", "-o", "@out.txt", "--left", "\xE4\xB8"},
+       "--left 的文字不是有效的 UTF-8"},
+      {{"extract", "@utf8.txt", "-o", "@out.txt", "--between", "\xE4", "a"},
+       "--between 的文字不是有效的 UTF-8"},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", ""}, "--rule 不能为空"},
+      {{"replace", "@utf8.txt", "-o", "@out.txt", "--rule", "\xE4\xB8|x"},
+       "--rule 的文字不是有效的 UTF-8"},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "a|b", "--rule", "\xFF"},
+       "--rule 的文字不是有效的 UTF-8"},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rules", "@empty.txt"},
+       "--rules 文件中没有规则：@empty.txt"},
+      {{"generate", "-o", "@out.txt", "--rule", "\xB0%", "--count", "1"},
+       "--rule 的文字不是有效的 UTF-8"},
       {{"split", "-", "--parts", "2"}, "split 不能以 -（标准输入）为输入"},
       {{"merge", "-", "-o", "@out.txt"}, "merge 不能以 -（标准输入）为输入"},
   };
-  Put({{"in.txt", "a\r\n"}, {"in2.txt", "b\r\n"}});
+  Put({{"in.txt", "a\r\n"}, {"in2.txt", "b\r\n"}, {"utf8.txt", "中\r\n"}, {"empty.txt", ""}});
   for (const UsageCase& c : cases) {
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
@@ -561,9 +580,14 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
   Put({{"in.txt", lines},
        {"empty.txt", ""},
        {"tree/a.txt", "a\r\n"},
-       {"nul/a.txt", std::string("a\r\n\0b", 5)}});
+       {"nul/a.txt", std::string("a\r\n\0b", 5)},
+       {"rules.txt", "v|w\nv|v\nk|=|x\n"}});
   // A note tells what the result leaves out, --quiet or not.
   const std::string nul_note = At("@nul/a.txt：第3字节处有空字符，其后的内容未处理\n");
+  const std::string rule_note =
+      "第2条规则没有要查找的文字（没有“|”或以“|”开头），不做任何替换：k\n";
+  const std::string file_note =
+      "第3条规则中有多个“|”，第一个与最后一个“|”之间的文字不使用：k|=|x\n";
   const std::string generated = "文本生成完毕  共用时间：0秒\n";
   const std::string no_lines = "输入没有任何行，未写入输出文件\n";
   const std::string cannot_read = At("无法读取文件：@missing.txt\n");
@@ -578,6 +602,14 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
       {{"split", "@in.txt", "--parts", "3"}, 0, kDone, ""},
       {{"merge", "@tree", "-o", "@out.txt"}, 0, kDone, ""},
       {{"merge", "@nul", "-o", "@out.txt"}, 0, nul_note + kDone, nul_note},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w", "--rule", "k"},
+       0,
+       rule_note + kDone,
+       rule_note},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rules", "@rules.txt"},
+       0,
+       file_note + kDone,
+       file_note},
       {{"extract", "@in.txt", "-o", "@out.txt", "--left", "="}, 0, kDone, ""},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w"}, 0, kDone, ""},
       {{"generate", "-o", "@out.txt", "--rule", "%%", "--count", "9"}, 0, generated, ""},

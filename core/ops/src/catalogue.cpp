@@ -58,7 +58,8 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .positionals = kFileInput,
      .options = kDedupOptions,
      .groups = kNoGroups,
-     .help = "去除重复行：每个不同的行只保留第一次出现的那一行，顺序不变。",
+     .help = "去除重复行：每个不同的行只保留第一次出现的那一行，顺序不变。\n"
+             "输入没有任何行时不写输出文件。",
      .page = {"去除重复",
               "按钮_去除重复",
               "去除重复",
@@ -76,7 +77,8 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .positionals = kFileInput,
      .options = kShuffleOptions,
      .groups = kNoGroups,
-     .help = "打乱行的顺序，每一行（空行、重复行也算）恰好出现一次。",
+     .help = "打乱行的顺序，每一行（空行、重复行也算）恰好出现一次。\n"
+             "输入没有任何行时不写输出文件。",
      .page = {"打乱顺序",
               "按钮_打乱顺序",
               "打乱顺序",
@@ -94,7 +96,9 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .options = kSplitOptions,
      .groups = kNoGroups,
      .help = "把 INPUT 按行平均分成 N 份，写在输入文件旁边，\n"
-             "文件名为 INPUT.bak1.txt 到 INPUT.bakN.txt，行多的份在前。",
+             "文件名为 INPUT.bak1.txt 到 INPUT.bakN.txt，行多的份在前。\n"
+             "输入没有任何行时写出 N 个空文件；份数比上次分割少时，\n"
+             "上次多出的分割文件留在原处，不会删除。",
      .page = {"分割文本",
               "按钮_分割文本",
               "分割文本",
@@ -113,7 +117,11 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .options = kMergeOptions,
      .groups = kNoGroups,
      .help = "把 FOLDER 及其下所有子文件夹中的文件，按广度优先依次首尾相接，\n"
-             "合并成一个文件（不以换行结尾的文件后补一个换行）。",
+             "合并成一个文件（不以换行结尾的文件后补一个换行）。同一文件夹中\n"
+             "先文件后子文件夹，各按名称的自然顺序：数字按数值比较（bak2 在\n"
+             "bak10 之前），字母不分大小写。文件夹中没有文本时写出一个空文件；\n"
+             "输出文件在 FOLDER 中时，它原有的内容也一并合并（并有提示）；\n"
+             "跳过的文件和文件夹逐个提示在标准错误上。",
      .page = {"文本合并",
               "按钮_合并文本",
               "合并文本",
@@ -130,7 +138,8 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .positionals = kFileInput,
      .options = kExtractOptions,
      .groups = kExtractGroups,
-     .help = "从每一行取出一段，每个输入行对应一个输出行，找不到时为空行：",
+     .help = "从每一行取出一段，每个输入行对应一个输出行，找不到时为空行；\n"
+             "输入没有任何行时不写输出文件。取法（MARK 为 UTF-8，不能为空）：",
      .page = {"提取文本",
               "按钮_提取文本",
               "提取文本",
@@ -149,7 +158,9 @@ constexpr std::array<OperationInfo, kOperationCount> kOperations = {{
      .options = kReplaceOptions,
      .groups = kReplaceGroups,
      .help = "批量替换：规则形如 A|B，把全文中的每个 A 换成 B；\n"
-             "多条规则按顺序依次作用于整个文本。",
+             "多条规则按顺序依次作用于整个文本。没有“|”或以“|”开头的规则\n"
+             "不做任何替换，有多个“|”的规则不使用第一个与最后一个“|”之间的\n"
+             "文字：这两种规则逐条提示在标准错误上。输入没有任何行时不写输出文件。",
      .page = {"文本替换",
               "按钮_替换文本",
               "替换文本",

@@ -79,6 +79,14 @@ inline constexpr std::string_view kNulBefore = "第";
 inline constexpr std::string_view kNulAfter = "字节处有空字符，其后的内容未处理";
 // A UTF-16 file with an odd byte count: the path, "：", then this.
 inline constexpr std::string_view kOddByte = "UTF-16 文本的字节数为奇数，最后一个字节未处理";
+// A replace rule that does not do what it may seem to: kRuleBefore, its
+// number (from 1: the --rule given, the line of the rules file or box), one
+// of these, then the rule.
+inline constexpr std::string_view kRuleBefore = "第";
+inline constexpr std::string_view kRuleFindsNothing =
+    "条规则没有要查找的文字（没有“|”或以“|”开头），不做任何替换：";
+inline constexpr std::string_view kRuleSeparators =
+    "条规则中有多个“|”，第一个与最后一个“|”之间的文字不使用：";
 // A merge whose output lay inside the merged folder: this, then the path.
 inline constexpr std::string_view kOutputMerged =
     "输出文件位于合并的文件夹中，其原有内容已一并合并：";
