@@ -331,36 +331,35 @@ TEST(HostileTest, MergeIntoItsOwnFolder) {
 }
 
 #if !defined(_WIN32)
-// A tree deeper than the system's path limit: what lies beyond it is passed
-// over with a note naming the first folder too deep, never in silence.
+// A tree deeper than the system's path limit is merged like any other,
+// folder by folder below the limit (a 2,600-level tree once lost its only
+// file).
 TEST(HostileTest, MergeOfATreeDeeperThanThePathLimit) {
   OpRun merge(Operation::kMerge);
   WriteFile(merge.Path("tree/top.txt"), "top\r\n");
   const std::string level(200, 'd');
   int folder = open(merge.Path("tree").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(folder, 0);
-  std::string path = merge.Path("tree");
-  std::string first_too_long;
+  std::size_t path_length = merge.Path("tree").size();
   for (int depth = 0; depth < 30; ++depth) {
     ASSERT_EQ(mkdirat(folder, level.c_str(), 0755), 0);
     const int deeper = openat(folder, level.c_str(), O_RDONLY | O_DIRECTORY);
     close(folder);
     ASSERT_GE(deeper, 0);
     folder = deeper;
-    path += "/" + level;
-    if (first_too_long.empty() && path.size() + 1 >= PATH_MAX) first_too_long = path + "/";
+    path_length += 1 + level.size();
   }
   const int file = openat(folder, "deep.txt", O_WRONLY | O_CREAT, 0644);
   ASSERT_GE(file, 0);
   ASSERT_EQ(write(file, "deep\r\n", 6), 6);
   close(file);
   close(folder);
+  ASSERT_GT(path_length, std::size_t{PATH_MAX});
 
   merge.request.input_path = merge.Path("tree");
   EXPECT_EQ(merge.Run(), RunOutcome::kDone);
-  EXPECT_EQ(merge.Output(), "top\r\n");
-  EXPECT_EQ(merge.observer.notes, std::vector<std::string>{std::string(texts::kSkipped) +
-                                                           first_too_long + "（文件名太长）"});
+  EXPECT_EQ(merge.Output(), "top\r\ndeep\r\n");
+  EXPECT_TRUE(merge.observer.notes.empty());
 }
 #endif
 

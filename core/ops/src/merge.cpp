@@ -19,12 +19,6 @@ namespace mirelant::ops {
 
 namespace {
 
-// A folder path ready to have entry names appended.
-std::string AsFolderPath(std::string path) {
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
-}
-
 // The reason a note gives for an entry passed over, from the errno it failed with.
 std::string_view SkipReason(int error) {
   switch (error) {
@@ -46,28 +40,31 @@ void NoteSkipped(const Run& run, std::string_view path, int error) {
            std::string(SkipReason(error)) + "）");
 }
 
-// The entries of one folder, in natural name order.
+// The names of one folder's entries, in natural name order.
 struct Listing {
-  std::vector<std::string> subfolders;  // full paths
-  std::vector<std::string> files;       // full paths
-  int error = 0;                        // as FolderListing tells it
+  std::vector<std::string> subfolders;
+  std::vector<std::string> files;
+  int error = 0;  // as FolderListing tells it
 };
 
-Listing ListFolderPaths(const std::string& folder) {
-  FolderListing entries = ListFolder(folder);
+Listing ListNames(const WalkedFolder& folder) {
+  Listing listing;
+  if (folder.error != 0) {
+    listing.error = folder.error;
+    return listing;
+  }
+  FolderListing entries = ListFolder(folder.reach);
   std::sort(
       entries.entries.begin(), entries.entries.end(),
       [](const FolderEntry& a, const FolderEntry& b) { return NaturalNameLess(a.name, b.name); });
-  Listing listing;
   listing.error = entries.error;
   for (FolderEntry& entry : entries.entries) {
-    std::string path = folder + entry.name;
     switch (entry.kind) {
       case EntryKind::kFolder:
-        listing.subfolders.push_back(AsFolderPath(std::move(path)));
+        listing.subfolders.push_back(std::move(entry.name));
         break;
       case EntryKind::kFile:
-        listing.files.push_back(std::move(path));
+        listing.files.push_back(std::move(entry.name));
         break;
       case EntryKind::kOther:
         break;
@@ -106,13 +103,14 @@ class OldOutput {
   bool noted_ = false;
 };
 
-// Adds the file's working text in its own format, noting what it left out; a
+// Adds the text of the file at path, read through reach, in its own format,
+// noting what it left out; a
 // file that cannot be read is passed over with a note. Asks pace whether to
 // go on while it reads. False when the run is to stop: asked to, or the file
 // changed while it was read ("无法读取文件：" and its path shown).
-bool AddFileText(const Run& run, const std::string& path, std::vector<DecodedText>& files,
-                 WorkPace& pace) {
-  ReadResult read = ReadWholeFile(path, [&pace](std::size_t, std::size_t) { return pace.GoOn(); });
+bool AddFileText(const Run& run, const std::string& path, const std::string& reach,
+                 std::vector<DecodedText>& files, WorkPace& pace) {
+  ReadResult read = ReadWholeFile(reach, [&pace](std::size_t, std::size_t) { return pace.GoOn(); });
   switch (read.status) {
     case ReadStatus::kOk:
       files.push_back(DecodeText(std::move(read.bytes), run.InputFormatChoice()));
@@ -152,7 +150,8 @@ void ConvertTo(const TextFormat& output, DecodedText& file) {
 RunOutcome MergeFiles(const Run& run, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
   const std::string root = run.InputPath();
-  Listing listing = ListFolderPaths(AsFolderPath(root));
+  WalkedFolder folder = WalkRoot(root);
+  Listing listing = ListNames(folder);
   if (listing.subfolders.empty() && listing.files.empty() && listing.error != 0) {
     ShowMessage(run, texts::kCannotReadFolder, root);
     return RunOutcome::kStopped;
@@ -163,22 +162,22 @@ RunOutcome MergeFiles(const Run& run, const std::string& output_path) {
   pace.Begin(Phase::kRead, Unit::kFiles, 0);
   OldOutput old_output(output_path);
   std::vector<DecodedText> files;
-  std::deque<std::string> pending;
-  std::string folder = AsFolderPath(root);
+  std::deque<WalkedFolder> pending;
   std::int64_t visited = 0;
   for (;;) {
-    if (listing.error != 0) NoteSkipped(run, folder, listing.error);
+    if (listing.error != 0) NoteSkipped(run, folder.path, listing.error);
     // Subfolders are queued before the folder's files are read.
-    for (std::string& subfolder : listing.subfolders) pending.push_back(std::move(subfolder));
-    for (const std::string& file : listing.files) {
+    for (const std::string& name : listing.subfolders) pending.push_back(WalkInto(folder, name));
+    for (const std::string& name : listing.files) {
       if (!pace.Advance(visited++)) return RunOutcome::kStopped;
-      old_output.NoteIfSame(run, file);
-      if (!AddFileText(run, file, files, pace)) return RunOutcome::kStopped;
+      const std::string reach = folder.reach + name;
+      old_output.NoteIfSame(run, reach);
+      if (!AddFileText(run, folder.path + name, reach, files, pace)) return RunOutcome::kStopped;
     }
     if (pending.empty()) break;
     folder = std::move(pending.front());
     pending.pop_front();
-    listing = ListFolderPaths(folder);
+    listing = ListNames(folder);
   }
   const auto file_count = static_cast<std::int64_t>(files.size());
   run.SetStatus(texts::kReading);

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "mirelant/text/syscalls.h"
 #include "paths.h"
@@ -48,6 +50,38 @@ FolderListing ListFolder(const std::string& folder) {
   }
   if (more < 0) listing.error = errno;
   return listing;
+}
+
+WalkedFolder WalkRoot(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  WalkedFolder root;
+  root.reach = path;
+  root.path = std::move(path);
+  return root;
+}
+
+WalkedFolder WalkInto(const WalkedFolder& folder, std::string_view name) {
+  // The longest name a folder may hold, and the byte between.
+  constexpr std::size_t kNameRoom = 256;
+  WalkedFolder sub;
+  sub.path = folder.path + std::string(name) + "/";
+  sub.reach = folder.reach + std::string(name) + "/";
+  // A folder reached through a descriptor may be gone by the time its
+  // subfolders are visited: each holds one of its own.
+  if (!folder.handle && sub.reach.size() + kNameRoom <= PathLimit()) return sub;
+  const SysCalls& sys = CurrentSysCalls();
+  sub.reach.pop_back();
+  sub.handle.Reset(sys.open(sub.reach.c_str(), FolderOpenFlags(), 0));
+  sub.error = errno;
+  sub.reach += '/';
+  if (!sub.handle) return sub;
+  if (const std::optional<std::string> through = FolderPathOf(sub.handle.get())) {
+    sub.reach = *through;
+    sub.error = 0;
+  } else {
+    sub.error = ENAMETOOLONG;
+  }
+  return sub;
 }
 
 }  // namespace mirelant
