@@ -88,9 +88,9 @@ TEST_F(MergeTreeTest, BreadthFirstInNaturalNameOrder) {
 }
 
 // Digits compare as numbers, letters without case (so "_" comes before
-// them), the rest by code point;
-// names equal so (a.txt and A.txt, 7 and 07) by their bytes. Files and
-// subfolders alike.
+// them, and "B.txt" after "a10b"), the rest by code point; names equal so
+// (7 and 07) by their bytes. Files and subfolders alike. (No two names that
+// differ in case alone: a Windows folder cannot hold both.)
 TEST(MergeTest, EntriesComeInNaturalNameOrder) {
   const std::vector<std::string> in_order = {
       "-1",
@@ -99,7 +99,6 @@ TEST(MergeTest, EntriesComeInNaturalNameOrder) {
       "8",
       "10",
       "_",
-      "A.txt",
       "a.txt",
       "a2b",
       "a2b3",
