@@ -407,7 +407,7 @@ TEST_F(CliRunTest, UsageErrors) {
     std::vector<std::string> args;
     std::string err;
   };
-  const std::vector<UsageCase> cases = {
+  std::vector<UsageCase> cases = {
       {{}, "缺少子命令"},
       {{"frobnicate", "@in.txt"}, "未知的子命令：frobnicate"},
       {{"dedup", "@in.txt"}, "缺少选项：-o"},
@@ -455,24 +455,30 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"extract", "@in.txt", "-o", "@out.txt", "--left", ""}, "--left 不能为空"},
       {{"extract", "@in.txt", "-o", "@out.txt", "--right", ""}, "--right 不能为空"},
       {{"extract", "@in.txt", "-o", "@out.txt", "--between", "a", ""}, "--between 不能为空"},
-      {{"extract", "@in.txt", "-o", "@out.txt", "--left", "\xD6\xD0"},
-       "--left 的文字不是有效的 UTF-8"},
-      {{"extract", "@utf8.txt", "-o", "@out.txt", "--left", "\xE4\xB8"},
-       "--left 的文字不是有效的 UTF-8"},
-      {{"extract", "@utf8.txt", "-o", "@out.txt", "--between", "\xE4", "a"},
-       "--between 的文字不是有效的 UTF-8"},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rule", ""}, "--rule 不能为空"},
-      {{"replace", "@utf8.txt", "-o", "@out.txt", "--rule", "\xE4\xB8|x"},
-       "--rule 的文字不是有效的 UTF-8"},
-      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "a|b", "--rule", "\xFF"},
-       "--rule 的文字不是有效的 UTF-8"},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rules", "@empty.txt"},
        "--rules 文件中没有规则：@empty.txt"},
-      {{"generate", "-o", "@out.txt", "--rule", "\xB0%", "--count", "1"},
-       "--rule 的文字不是有效的 UTF-8"},
       {{"split", "-", "--parts", "2"}, "split 不能以 -（标准输入）为输入"},
       {{"merge", "-", "-o", "@out.txt"}, "merge 不能以 -（标准输入）为输入"},
   };
+  // Bytes that are not UTF-8, which a Windows command line (UTF-16) cannot carry.
+  if (!kWindows) {
+    cases.insert(cases.end(),
+                 {
+                     {{"extract", "@in.txt", "-o", "@out.txt", "--left", "\xD6\xD0"},
+                      "--left 的文字不是有效的 UTF-8"},
+                     {{"extract", "@utf8.txt", "-o", "@out.txt", "--left", "\xE4\xB8"},
+                      "--left 的文字不是有效的 UTF-8"},
+                     {{"extract", "@utf8.txt", "-o", "@out.txt", "--between", "\xE4", "a"},
+                      "--between 的文字不是有效的 UTF-8"},
+                     {{"replace", "@utf8.txt", "-o", "@out.txt", "--rule", "\xE4\xB8|x"},
+                      "--rule 的文字不是有效的 UTF-8"},
+                     {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "a|b", "--rule", "\xFF"},
+                      "--rule 的文字不是有效的 UTF-8"},
+                     {{"generate", "-o", "@out.txt", "--rule", "\xB0%", "--count", "1"},
+                      "--rule 的文字不是有效的 UTF-8"},
+                 });
+  }
   Put({{"in.txt", "a\r\n"}, {"in2.txt", "b\r\n"}, {"utf8.txt", "中\r\n"}, {"empty.txt", ""}});
   for (const UsageCase& c : cases) {
     std::string shown;
@@ -580,10 +586,10 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
   Put({{"in.txt", lines},
        {"empty.txt", ""},
        {"tree/a.txt", "a\r\n"},
-       {"nul/a.txt", std::string("a\r\n\0b", 5)},
+       {"cut/a.txt", std::string("a\r\n\0b", 5)},
        {"rules.txt", "v|w\nv|v\nk|=|x\n"}});
   // A note tells what the result leaves out, --quiet or not.
-  const std::string nul_note = At("@nul/a.txt：第3字节处有空字符，其后的内容未处理\n");
+  const std::string nul_note = At("@cut/a.txt：第3字节处有空字符，其后的内容未处理\n");
   const std::string rule_note =
       "第2条规则没有要查找的文字（没有“|”或以“|”开头），不做任何替换：k\n";
   const std::string file_note =
@@ -601,7 +607,7 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
       {{"shuffle", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
       {{"split", "@in.txt", "--parts", "3"}, 0, kDone, ""},
       {{"merge", "@tree", "-o", "@out.txt"}, 0, kDone, ""},
-      {{"merge", "@nul", "-o", "@out.txt"}, 0, nul_note + kDone, nul_note},
+      {{"merge", "@cut", "-o", "@out.txt"}, 0, nul_note + kDone, nul_note},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w", "--rule", "k"},
        0,
        rule_note + kDone,

@@ -23,7 +23,8 @@ using test::FolderRun;
 using test::ReadFile;
 using test::WriteFile;
 
-// T/z.txt, hidden and extensionless files, a file with a NUL; S1 and S2 one
+// T/z.txt, hidden and extensionless files, a file with a NUL (not named
+// nul: Windows keeps that name for a device); S1 and S2 one
 // level down, U and V two levels down; a link from S1 back to T (on Windows a
 // junction), a link to a file and a broken link in S2 (where the system lets
 // this user make them).
@@ -33,7 +34,7 @@ class MergeTreeTest : public testing::Test {
     WriteFile(Path("z.txt"), "z\r\n");
     WriteFile(Path(".hidden"), "h");
     WriteFile(Path("readme"), "r");
-    WriteFile(Path("nul.bin"), std::string("n\0junk", 6));
+    WriteFile(Path("binary.bin"), std::string("n\0junk", 6));
     WriteFile(Path("S1/x.txt"), "x");
     WriteFile(Path("S1/U/c.txt"), "c");
     WriteFile(Path("S2/y.txt"), "y");
@@ -47,9 +48,9 @@ class MergeTreeTest : public testing::Test {
 
   // Breadth first in natural name order: T's files, then S1's and S2's, then
   // U's and V's. Every file but the last ends in a line end, its own or one
-  // added so that it does not run into the next; nul.bin ends at its NUL.
+  // added so that it does not run into the next; binary.bin ends at its NUL.
   static std::string Expected() {
-    return "h\r\nn\r\nr\r\nz\r\n"  // .hidden nul.bin readme z.txt
+    return "h\r\nn\r\nr\r\nz\r\n"  // .hidden binary.bin readme z.txt
            "x\r\n"                 // S1/x.txt (S1/loop is a folder link)
            "y\r\nz\r\n"            // S2/y.txt S2/zlink (S2/broken is no file)
            "c\r\nd";               // S1/U/c.txt S2/V/d.txt
@@ -77,7 +78,7 @@ TEST_F(MergeTreeTest, BreadthFirstInNaturalNameOrder) {
     EXPECT_EQ(ReadFile(c.output), expected);
     EXPECT_EQ(run.observer.status.rfind(texts::kProcessedIn, 0), 0u) << run.observer.status;
     EXPECT_TRUE(run.observer.messages.empty());
-    const std::string nul_file = (fs::path(c.root) / "nul.bin").string();
+    const std::string nul_file = c.root + (c.root.ends_with('/') ? "" : "/") + "binary.bin";
     EXPECT_EQ(run.observer.notes,
               std::vector<std::string>{nul_file + "：第1字节处有空字符，其后的内容未处理"});
   }
