@@ -36,6 +36,8 @@ void ConsoleObserver::ShowFailure(std::string_view message, std::string_view rea
   ShowMessage(std::string(message) + "\n" + std::string(reason));
 }
 
+void ConsoleObserver::Note(std::string_view note) { ShowMessage(note); }
+
 void ConsoleObserver::SetStatus(std::string_view status) {
   std::lock_guard lock(mutex_);
   status_ = std::string(status);

@@ -1,5 +1,6 @@
 #pragma once
-// What a command-line run tells: messages go to stderr as they come, the
+// What a command-line run tells: messages and notes go to stderr as they come
+// (a note even under --quiet: it tells of input the result left out), the
 // status is kept for the end of the run, and its progress goes to a progress
 // line on stderr when it has one, wiped before each message. There is no save
 // dialog (the request names its output) and nothing to stop.
@@ -24,6 +25,7 @@ class ConsoleObserver : public ops::RunObserver {
   void ShowMessage(std::string_view message) override;
   // The message, then the reason on a line of its own.
   void ShowFailure(std::string_view message, std::string_view reason) override;
+  void Note(std::string_view note) override;
   void SetStatus(std::string_view status) override;
   void ReportProgress(const ops::Progress& progress) override;
   // Nothing stops a command-line run; being asked keeps its progress line

@@ -279,10 +279,10 @@ TEST_F(CliRunTest, Runs) {
        {"extract", "@in.txt", "-o", "@out.txt", "--right", "="},
        0, "", kDone,
        {{"out.txt", "more\r\n"}}},
-      {"an empty mark is the operation's own complaint",
+      {"an empty mark is a usage error naming the option, not the window's message",
        {{"in.txt", "a\r\n"}},
        {"extract", "@in.txt", "-o", "@out.txt", "--left", ""},
-       1, "", "请先填写参数\n",
+       2, "", "mirelant-cli: --left 不能为空\n",
        {{"out.txt", kAbsent}}},
       {"a mark GBK cannot hold is refused, naming the option",
        {{"in.txt", "a\r\n"}},
@@ -434,7 +434,7 @@ TEST_F(CliRunTest, UsageErrors) {
     std::vector<std::string> args;
     std::string err;
   };
-  const std::vector<UsageCase> cases = {
+  std::vector<UsageCase> cases = {
       {{}, "缺少子命令"},
       {{"frobnicate", "@in.txt"}, "未知的子命令：frobnicate"},
       {{"dedup", "@in.txt"}, "缺少选项：-o"},
@@ -483,6 +483,13 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "4294967298"}, "--count 须为"},
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "0"}, "--count 须为"},
       {{"generate", "-o", "@out.txt", "--rule", "x", "--count", "1e3"}, "--count 须为"},
+      // Marks and rules are UTF-8, and not empty, whatever the input.
+      {{"extract", "@in.txt", "-o", "@out.txt", "--left", ""}, "--left 不能为空"},
+      {{"extract", "@in.txt", "-o", "@out.txt", "--right", ""}, "--right 不能为空"},
+      {{"extract", "@in.txt", "-o", "@out.txt", "--between", "a", ""}, "--between 不能为空"},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", ""}, "--rule 不能为空"},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rules", "@empty.txt"},
+       "--rules 文件中没有规则：@empty.txt"},
       {{"split", "-", "--parts", "2"}, "split 不能以 -（标准输入）为输入"},
       {{"merge", "-", "-o", "@out.txt"}, "merge 不能以 -（标准输入）为输入"},
       {{"subtract", "-", "-", "-o", "@out.txt"}, "subtract 只能有一个路径为 -（标准输入）"},
@@ -490,7 +497,25 @@ TEST_F(CliRunTest, UsageErrors) {
       {{"dedup", "@in.txt", "-o", "@out.txt", "--keep", "middle"}, "--keep 须为"},
       {{"dedup", "@in.txt", "-o", "@out.txt", "--keep"}, "选项缺少参数：--keep"},
   };
-  Put({{"in.txt", "a\r\n"}, {"in2.txt", "b\r\n"}});
+  // Bytes that are not UTF-8, which a Windows command line (UTF-16) cannot carry.
+  if (!kWindows) {
+    cases.insert(cases.end(),
+                 {
+                     {{"extract", "@in.txt", "-o", "@out.txt", "--left", "\xD6\xD0"},
+                      "--left 的文字不是有效的 UTF-8"},
+                     {{"extract", "@utf8.txt", "-o", "@out.txt", "--left", "\xE4\xB8"},
+                      "--left 的文字不是有效的 UTF-8"},
+                     {{"extract", "@utf8.txt", "-o", "@out.txt", "--between", "\xE4", "a"},
+                      "--between 的文字不是有效的 UTF-8"},
+                     {{"replace", "@utf8.txt", "-o", "@out.txt", "--rule", "\xE4\xB8|x"},
+                      "--rule 的文字不是有效的 UTF-8"},
+                     {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "a|b", "--rule", "\xFF"},
+                      "--rule 的文字不是有效的 UTF-8"},
+                     {{"generate", "-o", "@out.txt", "--rule", "\xB0%", "--count", "1"},
+                      "--rule 的文字不是有效的 UTF-8"},
+                 });
+  }
+  Put({{"in.txt", "a\r\n"}, {"in2.txt", "b\r\n"}, {"utf8.txt", "中\r\n"}, {"empty.txt", ""}});
   for (const UsageCase& c : cases) {
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
@@ -621,7 +646,17 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
   std::string lines;
   for (int i = 0; i < 3000; ++i)
     lines.append("k").append(std::to_string(i % 1000)).append("=v\r\n");
-  Put({{"in.txt", lines}, {"empty.txt", ""}, {"tree/a.txt", "a\r\n"}});
+  Put({{"in.txt", lines},
+       {"empty.txt", ""},
+       {"tree/a.txt", "a\r\n"},
+       {"cut/a.txt", std::string("a\r\n\0b", 5)},
+       {"rules.txt", "v|w\nv|v\nk|=|x\n"}});
+  // A note tells what the result leaves out, --quiet or not.
+  const std::string nul_note = At("@cut/a.txt：第3字节处有空字符，其后的内容未处理\n");
+  const std::string rule_note =
+      "第2条规则没有要查找的文字（没有“|”或以“|”开头），不做任何替换：k\n";
+  const std::string file_note =
+      "第3条规则中有多个“|”，第一个与最后一个“|”之间的文字不使用：k|=|x\n";
   const std::string generated = "文本生成完毕  共用时间：0秒\n";
   const std::string no_lines = "输入没有任何行，未写入输出文件\n";
   // A failure tells why on the line after its message.
@@ -640,6 +675,15 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
       {{"shuffle", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
       {{"split", "@in.txt", "--parts", "3"}, 0, kDone, ""},
       {{"merge", "@tree", "-o", "@out.txt"}, 0, kDone, ""},
+      {{"merge", "@cut", "-o", "@out.txt"}, 0, nul_note + kDone, nul_note},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w", "--rule", "k"},
+       0,
+       rule_note + kDone,
+       rule_note},
+      {{"replace", "@in.txt", "-o", "@out.txt", "--rules", "@rules.txt"},
+       0,
+       file_note + kDone,
+       file_note},
       {{"extract", "@in.txt", "-o", "@out.txt", "--left", "="}, 0, kDone, ""},
       {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w"}, 0, kDone, ""},
       {{"generate", "-o", "@out.txt", "--rule", "%%", "--count", "9"}, 0, generated, ""},

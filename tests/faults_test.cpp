@@ -520,7 +520,32 @@ TEST(FaultsTest, MergePassesOverWhatCannotBeListedOrRead) {
   }
   EXPECT_EQ(run.Output(), "1\r\n2\r\n3\r\n");
   EXPECT_TRUE(run.observer.messages.empty());
+  // Each passed over in a note, with why.
+  EXPECT_EQ(run.observer.notes,
+            (std::vector<std::string>{
+                std::string(texts::kSkipped) + run.Path("tree/secret.txt") + "（没有权限）",
+                std::string(texts::kSkipped) + run.Path("tree/locked/") + "（没有权限）"}));
   EXPECT_EQ(ReadFile(run.Path("tree/locked/c.txt")), "locked\r\n") << "nothing removed";
+}
+
+// A file that grows while the merge reads it would go into the result cut or
+// not at all: the run stops, naming it, and the old output stays.
+TEST(FaultsTest, MergeStopsAtAFileThatChangesWhileItIsRead) {
+  FolderRun run(Operation::kMerge);
+  WriteFile(run.Path("tree/a.txt"), "1\r\n");
+  WriteFile(run.Path("tree/b.txt"), "2\r\n");
+  WriteFile(run.Path("out.txt"), "old");
+  run.request.input_path = run.Path("tree");
+  Faults growing;
+  growing.input_changes = true;
+  {
+    FaultsInForce faults(growing);
+    EXPECT_EQ(run.Run(), RunOutcome::kStopped);
+  }
+  EXPECT_EQ(run.observer.messages,
+            std::vector<std::string>{std::string(texts::kCannotRead) + run.Path("tree/a.txt")});
+  EXPECT_EQ(run.Output(), "old");
+  EXPECT_EQ(run.observer.status, texts::kFailedStatus);
 }
 
 // ---------------------------------------------------------------------------

@@ -617,6 +617,22 @@ TEST(RunSummaryText, TellsWhatTheRunKnew) {
   }
 }
 
+// Notes follow the summary: their count, then each, at most twenty.
+TEST(RunSummaryText, NotesFollowTheSummary) {
+  const QString summary = QString::fromUtf8("合并 2 个文件");
+  EXPECT_EQ(WithNotes(summary, {}), summary);
+  EXPECT_EQ(WithNotes(summary, {"跳过：/t/a（没有权限）", "跳过：/t/b/（没有权限）"}),
+            QString::fromUtf8("合并 2 个文件\n提示 2 条：\n跳过：/t/a（没有权限）\n"
+                              "跳过：/t/b/（没有权限）"));
+  std::vector<std::string> many;
+  for (int i = 0; i < 25; ++i) many.push_back("n" + std::to_string(i));
+  const QStringList lines = WithNotes(QString(), many).split('\n');
+  ASSERT_EQ(lines.size(), 22);
+  EXPECT_EQ(lines.front(), QString::fromUtf8("提示 25 条："));
+  EXPECT_EQ(lines[20], QString::fromUtf8("n19"));
+  EXPECT_EQ(lines.back(), QString::fromUtf8("……"));
+}
+
 TEST(Skin, HueAndSaturationAreClampedToTheirRanges) {
   struct Case {
     int hue, saturation, clamped_hue, clamped_saturation;

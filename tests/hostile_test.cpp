@@ -6,10 +6,13 @@
 // the process may use. Each gives what the definitions give, or a clear
 // message: never a crash, a hang or a lost file.
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 #include <gtest/gtest.h>
@@ -168,6 +171,10 @@ TEST(HostileTest, BinaryFiles) {
   EXPECT_EQ(dedup.Run(), RunOutcome::kNoLines);
   EXPECT_FALSE(Exists(starts_with_nul.out));
   EXPECT_EQ(dedup.observer.status, texts::kNoLinesStatus);
+  // Each says where the text was cut.
+  EXPECT_EQ(
+      dedup.observer.notes,
+      std::vector<std::string>{starts_with_nul.input + "：第0字节处有空字符，其后的内容未处理"});
 
   // In a merged folder, a binary file gives its bytes before the first NUL.
   OpRun merge(Operation::kMerge);
@@ -175,6 +182,23 @@ TEST(HostileTest, BinaryFiles) {
   merge.request.input_path = merge.Path("tree");
   EXPECT_EQ(merge.Run(), RunOutcome::kDone);
   EXPECT_EQ(merge.Output(), "GIF8\x01\xff");
+  EXPECT_EQ(merge.observer.notes,
+            std::vector<std::string>{merge.Path("tree/image.bin") +
+                                     "：第6字节处有空字符，其后的内容未处理"});
+}
+
+// A UTF-16 file with an odd byte count: the last byte makes no character,
+// and a note says so.
+TEST(HostileTest, Utf16WithAnOddByteCount) {
+  OpRun dedup(Operation::kRemoveDuplicates);
+  dedup.Input(
+      std::string("\xFF\xFE"
+                  "a\0\r\0\n\0a\0\r\0\n\0"
+                  "b",
+                  15));
+  EXPECT_EQ(dedup.Run(), RunOutcome::kDone);
+  EXPECT_EQ(dedup.observer.notes, std::vector<std::string>{dedup.request.input_path + "：" +
+                                                           std::string(texts::kOddByte)});
 }
 
 TEST(HostileTest, UnicodeFiles) {
@@ -280,25 +304,65 @@ TEST(HostileTest, FolderOfTenThousandFiles) {
   OpRun merge(Operation::kMerge);
   const fs::path root = merge.dir.path() / "many";
   fs::create_directory(root);
-  std::vector<std::string> expected;
+  // Within one folder the files come in natural name order: 9.txt before 10.txt.
+  std::string in_name_order;
   for (int i = 0; i < 10000; ++i) {
-    const std::string line = "file " + std::to_string(i);
-    std::ofstream((root / (std::to_string(i) + ".txt")).string(), std::ios::binary)
-        << line << "\r\n";
-    expected.push_back(line);
+    const std::string line = "file " + std::to_string(i) + "\r\n";
+    std::ofstream((root / (std::to_string(i) + ".txt")).string(), std::ios::binary) << line;
+    in_name_order += line;
   }
-  std::sort(expected.begin(), expected.end());
-  // Within one folder the files come in the order the file system lists them.
-  std::string in_listing_order;
-  for (const auto& entry : fs::directory_iterator(root))
-    in_listing_order += ReadFile(entry.path().string());
-
   merge.request.input_path = root.string();
   EXPECT_EQ(merge.Run(), RunOutcome::kDone);
-  const std::string out = merge.Output();
-  EXPECT_TRUE(out == in_listing_order);
-  EXPECT_EQ(SortedLines(out), expected);
+  EXPECT_TRUE(merge.Output() == in_name_order);
 }
+
+// A merge whose output lies in the merged folder merges the output's old
+// content, and says so; a run that passes nothing over says nothing else.
+TEST(HostileTest, MergeIntoItsOwnFolder) {
+  OpRun merge(Operation::kMerge);
+  WriteFile(merge.Path("tree/a.txt"), "a\r\n");
+  merge.request.input_path = merge.Path("tree");
+  merge.observer.save_path = merge.Path("tree/out.txt");
+  EXPECT_EQ(merge.Run(), RunOutcome::kDone);
+  EXPECT_TRUE(merge.observer.notes.empty());
+  EXPECT_EQ(merge.Run(), RunOutcome::kDone);
+  EXPECT_EQ(ReadFile(merge.Path("tree/out.txt")), "a\r\na\r\n");
+  EXPECT_EQ(merge.observer.notes, std::vector<std::string>{std::string(texts::kOutputMerged) +
+                                                           merge.Path("tree/out.txt")});
+}
+
+#if !defined(_WIN32)
+// A tree deeper than the system's path limit is merged like any other,
+// folder by folder below the limit (a 2,600-level tree once lost its only
+// file).
+TEST(HostileTest, MergeOfATreeDeeperThanThePathLimit) {
+  OpRun merge(Operation::kMerge);
+  WriteFile(merge.Path("tree/top.txt"), "top\r\n");
+  const std::string level(200, 'd');
+  int folder = open(merge.Path("tree").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  std::size_t path_length = merge.Path("tree").size();
+  for (int depth = 0; depth < 30; ++depth) {
+    ASSERT_EQ(mkdirat(folder, level.c_str(), 0755), 0);
+    const int deeper = openat(folder, level.c_str(), O_RDONLY | O_DIRECTORY);
+    close(folder);
+    ASSERT_GE(deeper, 0);
+    folder = deeper;
+    path_length += 1 + level.size();
+  }
+  const int file = openat(folder, "deep.txt", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, "deep\r\n", 6), 6);
+  close(file);
+  close(folder);
+  ASSERT_GT(path_length, std::size_t{PATH_MAX});
+
+  merge.request.input_path = merge.Path("tree");
+  EXPECT_EQ(merge.Run(), RunOutcome::kDone);
+  EXPECT_EQ(merge.Output(), "top\r\ndeep\r\n");
+  EXPECT_TRUE(merge.observer.notes.empty());
+}
+#endif
 
 TEST(HostileTest, OneLineOfOneHundredMegabytes) {
   SKIP_LARGE_UNDER_SANITIZERS();

@@ -304,9 +304,19 @@ void PrepareReplace(FolderRun& run, const std::string& input, const std::string&
   run.request.rules = Typed(rules);
 }
 
+// A rule that does what it may not seem to do, as its note names it: by its
+// number, the rule (GBK, as typed), and whether it has more separators than one
+// (else it finds nothing).
+struct OddRule {
+  int number;
+  std::string rule;
+  bool separators;
+};
+
 TEST(ReplaceTest, RulesInOrderOverTheWholeText) {
   struct Case {
     std::string rules, input, output;
+    std::vector<OddRule> noted = {};
   };
   const Case cases[] = {
       // Line breaks, and the lack of a final one, stay as they were.
@@ -314,11 +324,12 @@ TEST(ReplaceTest, RulesInOrderOverTheWholeText) {
       {"a|b\r\nb|c", "ab\r\n", "cc\r\n"},
       {"b|c\r\na|b", "ab\r\n", "bc\r\n"},
       {"aa|b", "aaa", "ba"},
-      {"A|B|C", "AB", "CB"},
+      // What stands between the first and the last "|" is not used.
+      {"A|B|C", "AB", "CB", {{1, "A|B|C", true}}},
       {"A|", "ABA", "B"},
       // An empty rule, one without "|" and one starting with "|" change
       // nothing; the rules after them still apply.
-      {"\r\nx\r\n|B\r\na|b\r\n", "ax", "bx"},
+      {"\r\nx\r\n|B\r\na|b\r\n", "ax", "bx", {{1, "", false}, {2, "x", false}, {3, "|B", false}}},
       {"x | y", "x x", " yx"},
       {"a|b", "aA", "bA"},
       {"a|x",
@@ -327,10 +338,14 @@ TEST(ReplaceTest, RulesInOrderOverTheWholeText) {
        "\xB0"
        "ax"},
       // The "|" inside 0xB0 0x7C is no separator.
-      {"\xB0|=z", "\xB0|\xB0|", "\xB0|\xB0|"},
+      {"\xB0|=z", "\xB0|\xB0|", "\xB0|\xB0|", {{1, "\xB0|=z", false}}},
       {"\xB0||z", "\xB0|\xB0|", "zz"},
       {"a|b", "", ""},
-      {"a|\r\n\r\n", "a\r\n", "\r\n"},
+      {"a|\r\n\r\n", "a\r\n", "\r\n", {{2, "", false}}},
+      {"\xD6\xD0|a|b\r\n\xD6\xD0",
+       "\xD6\xD0",
+       "b",
+       {{1, "\xD6\xD0|a|b", true}, {2, "\xD6\xD0", false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.rules) + " on " + testing::PrintToString(c.input));
@@ -341,6 +356,15 @@ TEST(ReplaceTest, RulesInOrderOverTheWholeText) {
     EXPECT_EQ(run.Output(), c.output);
     EXPECT_EQ(run.observer.status.rfind(texts::kProcessedIn, 0), 0u) << run.observer.status;
     EXPECT_TRUE(run.observer.messages.empty());
+    std::vector<std::string> notes;
+    for (const OddRule& odd : c.noted) {
+      notes.push_back("第" + std::to_string(odd.number) +
+                      (odd.separators
+                           ? "条规则中有多个“|”，第一个与最后一个“|”之间的文字不使用："
+                           : "条规则没有要查找的文字（没有“|”或以“|”开头），不做任何替换：") +
+                      Typed(odd.rule));
+    }
+    EXPECT_EQ(run.observer.notes, notes);
   }
 }
 

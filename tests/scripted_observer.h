@@ -1,6 +1,6 @@
 #pragma once
 // A run observer whose save dialog a test scripts and whose every report it
-// reads back: status, messages, dialogs asked, formats shown, progress, the
+// reads back: status, messages, notes, dialogs asked, formats shown, progress, the
 // summary and the outcome. A test may ask the run to stop, at once, once a
 // phase reaches a point, and see when the run noticed.
 
@@ -28,6 +28,7 @@ class ScriptedObserver : public ops::RunObserver {
   std::vector<std::string> statuses;  // every status set, in order
   std::vector<std::string> messages;
   std::vector<std::string> reasons;  // of the failures among the messages, in order
+  std::vector<std::string> notes;
   int dialogs = 0;
   std::vector<TextFormat> shown_formats;  // what the run told it works in
   std::vector<std::string> shown_paths;   // and where it found each of them
@@ -61,6 +62,11 @@ class ScriptedObserver : public ops::RunObserver {
     std::lock_guard lock(mutex_);
     messages.emplace_back(message);
     reasons.emplace_back(reason);
+  }
+
+  void Note(std::string_view note) override {
+    std::lock_guard lock(mutex_);
+    notes.emplace_back(note);
   }
   void SetStatus(std::string_view text) override {
     std::lock_guard lock(mutex_);

@@ -115,11 +115,12 @@ void MainWindow::OnRunFinished(const WorkerEnd& end) {
   // The summary tells of this run only: what it did, or how the status says it
   // ended without output (stopped, failed, no lines; also stopped while its
   // save dialog was open). A run cancelled in its save dialog said nothing
-  // and changes nothing.
+  // and changes nothing. The notes the run told follow.
   if (end.outcome == ops::RunOutcome::kDone) {
-    status_->SetSummary(end.summary ? SummaryText(end.op, *end.summary) : QString());
+    status_->SetSummary(
+        WithNotes(end.summary ? SummaryText(end.op, *end.summary) : QString(), end.notes));
   } else if (!end.status.empty()) {
-    status_->SetSummary(ToQString(end.status));
+    status_->SetSummary(WithNotes(ToQString(end.status), end.notes));
   }
   emit RunFinished(end.op, end.outcome);
 }

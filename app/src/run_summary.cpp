@@ -1,6 +1,7 @@
 #include "mirelant/app/run_summary.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "mirelant/app/qt_text.h"
 #include "mirelant/app/window_texts.h"
@@ -26,6 +27,18 @@ QString SummaryText(ops::Operation op, const ops::RunSummary& summary) {
     add(texts::kDuplicatesRemoved, *summary.lines_read - *summary.lines_written);
   }
   return parts.join(ToQString(texts::kSummarySeparator));
+}
+
+QString WithNotes(const QString& text, const std::vector<std::string>& notes) {
+  if (notes.empty()) return text;
+  QStringList lines;
+  if (!text.isEmpty()) lines << text;
+  lines << ToQString(texts::kNotesTold)
+               .arg(ToQString(GroupedCount(static_cast<std::int64_t>(notes.size()))));
+  const std::size_t shown = std::min(notes.size(), texts::kNotesShown);
+  for (std::size_t i = 0; i < shown; ++i) lines << ToQString(notes[i]);
+  if (shown < notes.size()) lines << ToQString(texts::kMoreNotes);
+  return lines.join('\n');
 }
 
 }  // namespace mirelant::app

@@ -230,7 +230,7 @@ void WindowRun::ReportProgress(const ops::Progress& progress) {
 }
 
 void WindowRun::Finished(ops::RunOutcome outcome) {
-  WorkerEnd end{op_, outcome, std::nullopt, status_};
+  WorkerEnd end{op_, outcome, std::nullopt, status_, std::move(notes_)};
   if (outcome == ops::RunOutcome::kDone) end.summary = summary_;
   host_->ReportFinished(this, std::move(end));
 }

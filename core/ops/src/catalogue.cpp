@@ -44,33 +44,50 @@ constexpr std::array kDedupCommands{
     Command{"dedup",
             "去除重复行：每个不同的行只保留一行，顺序不变。--keep 选择留下哪些行：\n"
             "first 每行第一次出现的（默认），last 每行最后一次出现的，\n"
-            "repeated 只留出现过两次以上的行（各一行），single 只留只出现一次的行。"}};
+            "repeated 只留出现过两次以上的行（各一行），single 只留只出现一次的行。\n"
+            "输入没有任何行时不写输出文件。"}};
 constexpr std::array kShuffleCommands{
-    Command{"shuffle", "打乱行的顺序，每一行（空行、重复行也算）恰好出现一次。"}};
+    Command{"shuffle",
+            "打乱行的顺序，每一行（空行、重复行也算）恰好出现一次。\n"
+            "输入没有任何行时不写输出文件。"}};
 constexpr std::array kSplitCommands{
     Command{"split",
             "把 INPUT 按行平均分成 N 份，写在输入文件旁边，\n"
-            "文件名为 INPUT.bak1.txt 到 INPUT.bakN.txt，行多的份在前。"}};
+            "文件名为 INPUT.bak1.txt 到 INPUT.bakN.txt，行多的份在前。\n"
+            "输入没有任何行时写出 N 个空文件；份数比上次分割少时，\n"
+            "上次多出的分割文件留在原处，不会删除。"}};
 constexpr std::array kMergeCommands{
     Command{"merge",
             "把 FOLDER 及其下所有子文件夹中的文件，按广度优先依次首尾相接，\n"
-            "合并成一个文件（不以换行结尾的文件后补一个换行）。"}};
+            "合并成一个文件（不以换行结尾的文件后补一个换行）。同一文件夹中\n"
+            "先文件后子文件夹，各按名称的自然顺序：数字按数值比较（bak2 在\n"
+            "bak10 之前），字母不分大小写。文件夹中没有文本时写出一个空文件；\n"
+            "输出文件在 FOLDER 中时，它原有的内容也一并合并（并有提示）；\n"
+            "跳过的文件和文件夹逐个提示在标准错误上。"}};
 constexpr std::array kExtractCommands{
-    Command{"extract", "从每一行取出一段，每个输入行对应一个输出行，找不到时为空行："}};
-constexpr std::array kReplaceCommands{Command{"replace",
-                                              "批量替换：规则形如 A|B，把全文中的每个 A 换成 B；\n"
-                                              "多条规则按顺序依次作用于整个文本。"}};
+    Command{"extract",
+            "从每一行取出一段，每个输入行对应一个输出行，找不到时为空行；\n"
+            "输入没有任何行时不写输出文件。取法（MARK 为 UTF-8，不能为空）："}};
+constexpr std::array kReplaceCommands{
+    Command{"replace",
+            "批量替换：规则形如 A|B，把全文中的每个 A 换成 B；\n"
+            "多条规则按顺序依次作用于整个文本。没有“|”或以“|”开头的规则\n"
+            "不做任何替换，有多个“|”的规则不使用第一个与最后一个“|”之间的\n"
+            "文字：这两种规则逐条提示在标准错误上。输入没有任何行时不写输出文件。"}};
 constexpr std::array kGenerateCommands{
     Command{"generate",
             "按规则生成 N 行：% 换成随机数字，# 换成随机小写字母，\n"
             "* 换成随机汉字，其余文字原样保留；规则两端的空格会被去掉。"}};
 constexpr std::array kCompareCommands{
-    Command{"subtract", "删除 INPUT 中在 OTHER 里出现的行，其余的行按 INPUT 的顺序写出。",
+    Command{"subtract",
+            "删除 INPUT 中在 OTHER 里出现的行，其余的行按 INPUT 的顺序写出。\n"
+            "INPUT 没有任何行时不写输出文件。",
             PresetSubtract},
     Command{"intersect",
             "只保留 INPUT 中在 OTHER 里也出现的行，按 INPUT 的顺序写出。\n"
             "两个文件各自识别编码和换行，按文字比较（GBK 的“苹果”等于 UTF-8 的“苹果”）；\n"
-            "输出沿用 INPUT 的编码、BOM 和换行；INPUT 与 OTHER 只能有一个为 -。",
+            "输出沿用 INPUT 的编码、BOM 和换行；INPUT 与 OTHER 只能有一个为 -。\n"
+            "INPUT 没有任何行时不写输出文件。",
             PresetIntersect}};
 
 constexpr std::array<OptionGroup, 0> kNoGroups{};

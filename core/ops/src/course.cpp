@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "failure_reason.h"
 #include "mirelant/ops/settings.h"
@@ -54,6 +55,15 @@ void ShowFailure(const Run& run, std::string_view msg, std::string_view path, in
   run.ShowFailure(text, FailureReason(error, writing));
 }
 
+void NoteLeftOut(const Run& run, std::string_view path, const DecodedText& decoded) {
+  const std::string file = std::string(path) + "：";
+  if (decoded.nul_at) {
+    run.Note(file + std::string(texts::kNulBefore) + std::to_string(*decoded.nul_at) +
+             std::string(texts::kNulAfter));
+  }
+  if (decoded.odd_byte) run.Note(file + std::string(texts::kOddByte));
+}
+
 namespace {
 
 // Reads path whole, telling progress, and decodes it as ReadInputText does.
@@ -65,6 +75,7 @@ std::optional<InputText> ReadAndDecode(const Run& run, const std::string& path,
       const auto file_bytes = static_cast<std::int64_t>(read.bytes.size());
       InputText input{DecodeText(std::move(read.bytes), run.InputFormatChoice()), file_bytes};
       run.ShowInputFormat(path, input.format);
+      NoteLeftOut(run, path, input);
       return input;
     }
     case ReadStatus::kCannotRead:

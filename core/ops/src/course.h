@@ -89,6 +89,7 @@ class Run {
     observer_.ShowFailure(message, reason);
   }
   void SetStatus(std::string_view status) const { observer_.SetStatus(status); }
+  void Note(std::string_view note) const { observer_.Note(note); }
   void ShowInputFormat(std::string_view path, const TextFormat& format) const {
     observer_.ShowInputFormat(path, format);
   }
@@ -114,6 +115,10 @@ void ShowMessage(const Run& run, std::string_view msg, std::string_view detail =
 void ShowFailure(const Run& run, std::string_view msg, std::string_view path, int error,
                  bool writing);
 
+// Notes, with the file's path, where decoded left out bytes of the file: the
+// rest after a NUL, the odd last byte of UTF-16.
+void NoteLeftOut(const Run& run, std::string_view path, const DecodedText& decoded);
+
 // An input file's working text, and the bytes the file held on disk.
 struct InputText : DecodedText {
   std::int64_t file_bytes = 0;
@@ -121,7 +126,8 @@ struct InputText : DecodedText {
 
 // Reads path whole, as the run's read phase, and turns it into the working
 // text in the format the request chose or the bytes show (mark off, UTF-16 as
-// UTF-8, cut at its first NUL), and tells the observer that format. On failure
+// UTF-8, cut at its first NUL), and tells the observer that format and, as
+// notes, what it left out (NoteLeftOut). On failure
 // shows "无法读取文件：" and the path, or the out-of-memory message, and gives
 // nothing; a stop asked for while it reads gives nothing without a message.
 std::optional<InputText> ReadInputText(const Run& run, const std::string& path);

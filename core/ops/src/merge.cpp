@@ -1,5 +1,7 @@
 #include "mirelant/ops/merge.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <new>
 #include <optional>
@@ -7,39 +9,47 @@
 #include <vector>
 
 #include "course.h"
+#include "failure_reason.h"
 #include "mirelant/ops/settings.h"
 #include "mirelant/text/folders.h"
 #include "mirelant/text/gbk.h"
+#include "mirelant/text/syscalls.h"
+#include "name_order.h"
 
 namespace mirelant::ops {
 
 namespace {
 
-// A folder path ready to have entry names appended.
-std::string AsFolderPath(std::string path) {
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
+void NoteSkipped(const Run& run, std::string_view path, int error) {
+  run.Note(std::string(texts::kSkipped) + std::string(path) + "（" + FailureReason(error, false) +
+           "）");
 }
 
-// The entries of one folder, in the order the file system lists them.
+// The names of one folder's entries, in natural name order.
 struct Listing {
-  std::vector<std::string> subfolders;  // full paths
-  std::vector<std::string> files;       // full paths
+  std::vector<std::string> subfolders;
+  std::vector<std::string> files;
+  int error = 0;  // as FolderListing tells it
 };
 
-// Nothing when the folder cannot be listed (missing, not a folder, no access).
-std::optional<Listing> ListFolderPaths(const std::string& folder) {
-  std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
-  if (!entries) return std::nullopt;
+Listing ListNames(const WalkedFolder& folder) {
   Listing listing;
-  for (FolderEntry& entry : *entries) {
-    std::string path = folder + entry.name;
+  if (folder.error != 0) {
+    listing.error = folder.error;
+    return listing;
+  }
+  FolderListing entries = ListFolder(folder.reach);
+  std::sort(
+      entries.entries.begin(), entries.entries.end(),
+      [](const FolderEntry& a, const FolderEntry& b) { return NaturalNameLess(a.name, b.name); });
+  listing.error = entries.error;
+  for (FolderEntry& entry : entries.entries) {
     switch (entry.kind) {
       case EntryKind::kFolder:
-        listing.subfolders.push_back(AsFolderPath(std::move(path)));
+        listing.subfolders.push_back(std::move(entry.name));
         break;
       case EntryKind::kFile:
-        listing.files.push_back(std::move(path));
+        listing.files.push_back(std::move(entry.name));
         break;
       case EntryKind::kOther:
         break;
@@ -48,17 +58,62 @@ std::optional<Listing> ListFolderPaths(const std::string& folder) {
   return listing;
 }
 
-// Adds the file's working text in its own format; a file that cannot be read
-// adds an empty text. Asks pace whether to go on while it reads: false when
-// the run is to stop.
-bool AddFileText(const std::string& path, const FormatChoice& choice,
+// The file a merge writes, where it exists already: a file of the tree that is
+// the same file is its old content.
+class OldOutput {
+ public:
+  explicit OldOutput(const std::string& path) : path_(path) {
+    FileStatus info;
+    if (CurrentSysCalls().stat(path.c_str(), &info) == 0 && info.type == FileType::kRegular &&
+        (info.device != 0 || info.id != 0)) {
+      identity_ = info;
+    }
+  }
+
+  // Notes, the first time, that path is the old output.
+  void NoteIfSame(const Run& run, const std::string& path) {
+    if (!identity_ || noted_) return;
+    FileStatus info;
+    if (CurrentSysCalls().stat(path.c_str(), &info) != 0 || info.device != identity_->device ||
+        info.id != identity_->id) {
+      return;
+    }
+    noted_ = true;
+    run.Note(std::string(texts::kOutputMerged) + path_);
+  }
+
+ private:
+  std::string path_;
+  std::optional<FileStatus> identity_;
+  bool noted_ = false;
+};
+
+// Adds the text of the file at path, read through reach, in its own format,
+// noting what it left out; a
+// file that cannot be read is passed over with a note. Asks pace whether to
+// go on while it reads. False when the run is to stop: asked to, or the file
+// changed while it was read ("无法读取文件：" and its path shown).
+bool AddFileText(const Run& run, const std::string& path, const std::string& reach,
                  std::vector<DecodedText>& files, WorkPace& pace) {
-  ReadResult read = ReadWholeFile(path, [&pace](std::size_t, std::size_t) { return pace.GoOn(); });
-  if (read.status == ReadStatus::kOutOfMemory) throw std::bad_alloc();
-  if (read.status == ReadStatus::kStopped) return false;
-  if (read.status != ReadStatus::kOk) return true;
-  files.push_back(DecodeText(std::move(read.bytes), choice));
-  return true;
+  ReadResult read = ReadWholeFile(reach, [&pace](std::size_t, std::size_t) { return pace.GoOn(); });
+  switch (read.status) {
+    case ReadStatus::kOk:
+      files.push_back(DecodeText(std::move(read.bytes), run.InputFormatChoice()));
+      NoteLeftOut(run, path, files.back());
+      return true;
+    case ReadStatus::kCannotRead:
+      if (read.error == kFileChanged) {
+        ShowFailure(run, texts::kCannotRead, path, read.error, false);
+        return false;
+      }
+      NoteSkipped(run, path, read.error);
+      return true;
+    case ReadStatus::kOutOfMemory:
+      throw std::bad_alloc();
+    case ReadStatus::kStopped:
+      return false;
+  }
+  return false;
 }
 
 // Whether text ends with the line end of format where a character starts.
@@ -81,8 +136,9 @@ void ConvertTo(const TextFormat& output, DecodedText& file) {
 RunOutcome MergeFiles(const Run& run, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
   const std::string root = run.InputPath();
-  std::optional<Listing> listing = ListFolderPaths(AsFolderPath(root));
-  if (!listing) {
+  WalkedFolder folder = WalkRoot(root);
+  Listing listing = ListNames(folder);
+  if (listing.subfolders.empty() && listing.files.empty() && listing.error != 0) {
     ShowMessage(run, texts::kCannotReadFolder, root);
     return RunOutcome::kStopped;
   }
@@ -90,23 +146,24 @@ RunOutcome MergeFiles(const Run& run, const std::string& output_path) {
   ProgressMeter& pace = run.progress();
   // How many files there are is known only once all are read.
   pace.Begin(Phase::kRead, Unit::kFiles, 0);
-  const FormatChoice choice = run.InputFormatChoice();
+  OldOutput old_output(output_path);
   std::vector<DecodedText> files;
-  std::deque<std::string> pending;
+  std::deque<WalkedFolder> pending;
   std::int64_t visited = 0;
   for (;;) {
-    if (listing) {
-      // Subfolders are queued before the folder's files are read.
-      for (std::string& folder : listing->subfolders) pending.push_back(std::move(folder));
-      for (const std::string& file : listing->files) {
-        if (!pace.Advance(visited++) || !AddFileText(file, choice, files, pace)) {
-          return RunOutcome::kStopped;
-        }
-      }
+    if (listing.error != 0) NoteSkipped(run, folder.path, listing.error);
+    // Subfolders are queued before the folder's files are read.
+    for (const std::string& name : listing.subfolders) pending.push_back(WalkInto(folder, name));
+    for (const std::string& name : listing.files) {
+      if (!pace.Advance(visited++)) return RunOutcome::kStopped;
+      const std::string reach = folder.reach + name;
+      old_output.NoteIfSame(run, reach);
+      if (!AddFileText(run, folder.path + name, reach, files, pace)) return RunOutcome::kStopped;
     }
     if (pending.empty()) break;
-    listing = ListFolderPaths(pending.front());
+    folder = std::move(pending.front());
     pending.pop_front();
+    listing = ListNames(folder);
   }
   const auto file_count = static_cast<std::int64_t>(files.size());
   run.SetStatus(texts::kReading);

@@ -10,6 +10,7 @@
 #include "mirelant/text/files.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/gbk.h"
+#include "mirelant/text/unicode.h"
 
 namespace mirelant::ops::options {
 
@@ -31,6 +32,9 @@ constexpr std::string_view kRulesNotText =
 constexpr std::string_view kRulesFileLine = "--rules 文件第 ";
 constexpr std::string_view kProgressOrQuiet = "--progress 与 --quiet 不能同时使用";
 constexpr std::string_view kLineSuffix = " 行";
+constexpr std::string_view kEmptyText = " 不能为空";
+constexpr std::string_view kNotUtf8 = " 的文字不是有效的 UTF-8";
+constexpr std::string_view kNoRules = "--rules 文件中没有规则：";
 
 // "-" names a standard stream; the core reads and writes these paths as it
 // does any file that is not a regular one.
@@ -82,6 +86,14 @@ Applied ParseEncoding(RunRequest& request, std::string_view name, bool generated
     return std::nullopt;
   }
   return Usage(Concat(generated ? kBadGeneratedEncoding : kBadEncoding, name));
+}
+
+// Texts typed on a command line (marks, rules) are UTF-8; an empty mark or
+// rule text has nothing to look for.
+Applied CheckTypedText(std::string_view option, std::string_view text, bool may_be_empty = false) {
+  if (!IsUtf8(text)) return Usage(Concat(option, kNotUtf8));
+  if (text.empty() && !may_be_empty) return Usage(Concat(option, kEmptyText));
+  return std::nullopt;
 }
 
 // A rule holding a line break would silently become two rules, or make each
@@ -154,6 +166,9 @@ Applied ApplyCount(RunRequest& request, Values values) {
 }
 
 Applied ApplyBetween(RunRequest& request, Values values) {
+  for (const std::string_view mark : values) {
+    if (Applied failure = CheckTypedText(kBetween.name, mark)) return failure;
+  }
   request.extract_mode = ExtractMode::kBetween;
   request.first_mark = std::string(values[0]);
   request.second_mark = std::string(values[1]);
@@ -161,12 +176,14 @@ Applied ApplyBetween(RunRequest& request, Values values) {
 }
 
 Applied ApplyLeft(RunRequest& request, Values values) {
+  if (Applied failure = CheckTypedText(kLeft.name, values[0])) return failure;
   request.extract_mode = ExtractMode::kLeft;
   request.first_mark = std::string(values[0]);
   return std::nullopt;
 }
 
 Applied ApplyRight(RunRequest& request, Values values) {
+  if (Applied failure = CheckTypedText(kRight.name, values[0])) return failure;
   request.extract_mode = ExtractMode::kRight;
   request.first_mark = std::string(values[0]);
   return std::nullopt;
@@ -204,6 +221,7 @@ Applied ApplyRulesFile(RunRequest& request, Values values) {
     if (number > 1) rules.append("\r\n");
     rules.append(line);
   }
+  if (rules.empty()) return Usage(Concat(kNoRules, path));
   request.rules = std::move(rules);
   return std::nullopt;
 }
@@ -211,6 +229,10 @@ Applied ApplyRulesFile(RunRequest& request, Values values) {
 Applied ApplyReplaceRule(RunRequest& request, Values values) {
   std::string rules;
   for (std::size_t i = 0; i < values.size(); ++i) {
+    // One empty rule among others is noted by the run, as it changes nothing.
+    if (Applied failure = CheckTypedText(kReplaceRule.name, values[i], values.size() > 1)) {
+      return failure;
+    }
     if (Applied failure = CheckOneLineRule(values[i])) return failure;
     if (i > 0) rules.append("\r\n");
     rules.append(values[i]);
@@ -220,6 +242,7 @@ Applied ApplyReplaceRule(RunRequest& request, Values values) {
 }
 
 Applied ApplyGenerateRule(RunRequest& request, Values values) {
+  if (!IsUtf8(values[0])) return Usage(Concat(kGenerateRule.name, kNotUtf8));
   if (Applied failure = CheckOneLineRule(values[0])) return failure;
   request.generate_rule = std::string(values[0]);
   return std::nullopt;

@@ -169,7 +169,9 @@ inline constexpr OptionInfo kProgress{.name = "--progress",
                                           "且运行超过约一秒时显示）",
                                       .apply = ApplyProgress};
 inline constexpr OptionInfo kQuiet{
-    .name = "--quiet", .help = "只显示出错信息：不显示进度、用时和说明", .apply = ApplyQuiet};
+    .name = "--quiet",
+    .help = "只显示出错信息和提示（跳过了什么、哪里截断）：不显示进度、用时和说明",
+    .apply = ApplyQuiet};
 
 inline constexpr Positional kInputFile{"INPUT", InputKind::kFile, true, SetInputPath};
 inline constexpr Positional kOtherFile{"OTHER", InputKind::kFile, true, SetOtherPath};

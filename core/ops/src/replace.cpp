@@ -9,6 +9,7 @@
 
 #include "course.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/gbk.h"
 #include "mirelant/text/lines.h"
 #include "mirelant/text/pieces.h"
 #include "parallel.h"
@@ -40,6 +41,8 @@ class LiveRules : public RuleList {
   }
   std::uint64_t version() const override { return version_; }
   std::size_t size() const { return lines_.size(); }
+  TextView Line(std::size_t i) const { return lines_[i]; }
+  const Text& separator() const { return separator_; }
   // The find text is what stands before the rule's first separator, the
   // replacement what stands after its last one; a missing line is the empty rule.
   ReplaceRule Rule(std::size_t i) const override {
@@ -57,6 +60,24 @@ class LiveRules : public RuleList {
   LineList lines_;  // views into text_.text()
   std::uint64_t version_ = 0;
 };
+
+// Notes each rule, by its number from 1, that does not do what it may seem
+// to: one with an empty find text (no separator, or one first) changes
+// nothing; one with more than one separator does not use what stands between
+// the first and the last.
+void NoteOddRules(const Run& run, const LiveRules& rules) {
+  const Encoding working = rules.working();
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const TextView line = rules.Line(i);
+    const std::int64_t first = FindText(working, line, rules.separator());
+    const bool finds_nothing = first <= 1;
+    if (!finds_nothing && FindLastText(working, line, rules.separator()) == first) continue;
+    const std::string shown = working == Encoding::kGbk ? GbkToUtf8(line) : std::string(line);
+    run.Note(std::string(texts::kRuleBefore) + std::to_string(i + 1) +
+             std::string(finds_nothing ? texts::kRuleFindsNothing : texts::kRuleSeparators) +
+             shown);
+  }
+}
 
 constexpr std::size_t kRescanAbove = 32;
 
@@ -137,6 +158,7 @@ RunOutcome ReplaceAll(const Run& run, const std::string& output_path) {
   if (!out->ok()) return RunOutcome::kStopped;
   LiveRules rules(run, out->working());
   if (!rules.Refresh()) return RunOutcome::kStopped;
+  NoteOddRules(run, rules);
   const auto write = [&out](TextView bytes) { return out->Append(bytes); };
   const auto restart = [&] {  // what was written goes, with its temporary file
     out.emplace(run, output_path, input->format);

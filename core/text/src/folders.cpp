@@ -1,6 +1,9 @@
 #include "mirelant/text/folders.h"
 
+#include <cerrno>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "mirelant/text/syscalls.h"
 #include "paths.h"
@@ -30,18 +33,55 @@ EntryKind KindOf(const SysCalls& sys, const std::string& folder, const Directory
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
+FolderListing ListFolder(const std::string& folder) {
   const SysCalls& sys = CurrentSysCalls();
   const auto close = [&sys](FolderStream* stream) { sys.closedir(stream); };
   const std::unique_ptr<FolderStream, decltype(close)> stream(sys.opendir(folder.c_str()), close);
-  if (!stream) return std::nullopt;
-  std::vector<FolderEntry> entries;
-  DirectoryEntry entry;
-  while (sys.readdir(stream.get(), &entry) > 0) {
-    if (entry.name == "." || entry.name == "..") continue;
-    entries.push_back({entry.name, KindOf(sys, folder, entry)});
+  FolderListing listing;
+  if (!stream) {
+    listing.error = errno;
+    return listing;
   }
-  return entries;
+  DirectoryEntry entry;
+  int more = 0;
+  while ((more = sys.readdir(stream.get(), &entry)) > 0) {
+    if (entry.name == "." || entry.name == "..") continue;
+    listing.entries.push_back({entry.name, KindOf(sys, folder, entry)});
+  }
+  if (more < 0) listing.error = errno;
+  return listing;
+}
+
+WalkedFolder WalkRoot(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  WalkedFolder root;
+  root.reach = path;
+  root.path = std::move(path);
+  return root;
+}
+
+WalkedFolder WalkInto(const WalkedFolder& folder, std::string_view name) {
+  // The longest name a folder may hold, and the byte between.
+  constexpr std::size_t kNameRoom = 256;
+  WalkedFolder sub;
+  sub.path = folder.path + std::string(name) + "/";
+  sub.reach = folder.reach + std::string(name) + "/";
+  // A folder reached through a descriptor may be gone by the time its
+  // subfolders are visited: each holds one of its own.
+  if (!folder.handle && sub.reach.size() + kNameRoom <= PathLimit()) return sub;
+  const SysCalls& sys = CurrentSysCalls();
+  sub.reach.pop_back();
+  sub.handle.Reset(sys.open(sub.reach.c_str(), FolderOpenFlags(), 0));
+  sub.error = errno;
+  sub.reach += '/';
+  if (!sub.handle) return sub;
+  if (const std::optional<std::string> through = FolderPathOf(sub.handle.get())) {
+    sub.reach = *through;
+    sub.error = 0;
+  } else {
+    sub.error = ENAMETOOLONG;
+  }
+  return sub;
 }
 
 }  // namespace mirelant

@@ -79,14 +79,25 @@ DecodedText DecodeText(ByteBlock bytes, const FormatChoice& choice) {
   const std::optional<Encoding> marked = EncodingOfMark(bytes);
   format.encoding = choice.encoding.value_or(marked.value_or(Encoding::kGbk));
   format.byte_order_mark = marked == format.encoding;
-  if (format.byte_order_mark) bytes.erase(0, ByteOrderMark(format.encoding).size());
+  const std::size_t mark = format.byte_order_mark ? ByteOrderMark(format.encoding).size() : 0;
+  bytes.erase(0, mark);
   switch (format.encoding) {
     case Encoding::kUtf16Le:
     case Encoding::kUtf16Be:
+      decoded.odd_byte = bytes.size() % 2 != 0;
+      for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        if (bytes[at] == '\0' && bytes[at + 1] == '\0') {
+          decoded.nul_at = static_cast<std::int64_t>(mark + at);
+          break;
+        }
+      }
       decoded.text = BytesToText(Utf16ToUtf8(bytes, format.encoding == Encoding::kUtf16Be));
       break;
     case Encoding::kGbk:
     case Encoding::kUtf8:
+      if (const std::size_t nul = TextView(bytes).find('\0'); nul != TextView::npos) {
+        decoded.nul_at = static_cast<std::int64_t>(mark + nul);
+      }
       decoded.text = BytesToText(std::move(bytes));
       if (!choice.encoding && !marked && IsUtf8WithMultibyte(decoded.text)) {
         format.encoding = Encoding::kUtf8;

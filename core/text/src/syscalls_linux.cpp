@@ -216,6 +216,14 @@ const SysCalls& PlatformSysCalls() { return kPlatform; }
 
 unsigned ProcessId() { return static_cast<unsigned>(::getpid()); }
 
+std::size_t PathLimit() { return PATH_MAX - 1; }
+
+std::optional<std::string> FolderPathOf(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd) + "/";
+}
+
+int FolderOpenFlags() { return O_RDONLY | O_DIRECTORY | O_CLOEXEC; }
+
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
 std::uint64_t MillisecondTick() {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -657,6 +658,12 @@ void CleanUpOnEndingSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 const SysCalls& PlatformSysCalls() { return kPlatform; }
 
 unsigned ProcessId() { return GetCurrentProcessId(); }
+
+std::size_t PathLimit() { return SIZE_MAX; }
+
+std::optional<std::string> FolderPathOf(int /*fd*/) { return std::nullopt; }
+
+int FolderOpenFlags() { return O_RDONLY | O_CLOEXEC; }
 
 bool IsTerminal(int fd) {
   DWORD mode = 0;

@@ -159,6 +159,8 @@ Utf8Check CheckUtf8(TextView bytes, const std::atomic<bool>* stop = nullptr) {
 
 }  // namespace
 
+bool IsUtf8(TextView bytes) { return CheckUtf8(bytes).valid; }
+
 bool IsUtf8WithMultibyte(TextView bytes) {
   // A large text is checked in two halves at once, cut before a byte that is
   // no tail: a sequence the first half leaves open is then open in the whole

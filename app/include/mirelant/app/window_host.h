@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mirelant/app/dialogs.h"
 #include "mirelant/ops/observer.h"
@@ -37,6 +38,7 @@ struct WorkerEnd {
   ops::RunOutcome outcome{};
   std::optional<ops::RunSummary> summary;  // when it was done
   std::string status;                      // the last status the run itself set
+  std::vector<std::string> notes;          // told by the run, in order
 };
 
 class WindowRun;
@@ -145,6 +147,7 @@ class WindowRun final : public ops::RunObserver {
     host_->ShowMessage(message, reason);
   }
   void SetStatus(std::string_view status) override;
+  void Note(std::string_view note) override { notes_.emplace_back(note); }
   void ShowInputFormat(std::string_view path, const TextFormat& format) override {
     host_->ShowInputFormat(path, format);
   }
@@ -161,6 +164,7 @@ class WindowRun final : public ops::RunObserver {
   // Told by the run's own thread.
   std::optional<ops::RunSummary> summary_;
   std::string status_;
+  std::vector<std::string> notes_;
   std::optional<ops::Phase> phase_;
 };
 

@@ -2,6 +2,8 @@
 // Every caption, label and fixed text the window shows (UTF-8), in one place.
 // The messages and status texts of the operations live in mirelant/ops/settings.h.
 
+#include <cstddef>
+
 namespace mirelant::app::texts {
 
 inline constexpr char kCaption[] = "MirelantV1.3";
@@ -85,6 +87,11 @@ inline constexpr char kBytesRead[] = "读入 %1 字节";
 inline constexpr char kBytesWritten[] = "写出 %1 字节";
 inline constexpr char kPartsWritten[] = "写出 %1 个文件";
 inline constexpr char kFilesMerged[] = "合并 %1 个文件";
+// The notes a run told, below its summary: their count, then at most
+// kNotesShown of them, then kMoreNotes when there were more.
+inline constexpr char kNotesTold[] = "提示 %1 条：";
+inline constexpr std::size_t kNotesShown = 20;
+inline constexpr char kMoreNotes[] = "……";
 
 // The description shown on page "软件说明". The four numbered lines are the
 // feature list; the rest says how the tool is used.

@@ -84,6 +84,13 @@ class RunObserver {
   virtual void ShowFailure(std::string_view message, std::string_view /*reason*/) {
     ShowMessage(message);
   }
+  // A note for the user (UTF-8, one line): something the run did without
+  // stopping for it that the user would not see in its result, such as an
+  // entry a merge passed over or a text cut at a NUL byte. The run goes on.
+  // A line on stderr on the command line; counted and listed in the window's
+  // summary. By default not told.
+  virtual void Note(std::string_view /*note*/) {}
+
   // The status text (UTF-8), replacing the last one.
   virtual void SetStatus(std::string_view status) = 0;
 

@@ -66,6 +66,27 @@ inline constexpr std::string_view kFailedStatus = "处理失败";
 inline constexpr std::string_view kNoLinesStatus = "没有可处理的文本";
 inline constexpr std::string_view kStoppedStatus = "已停止";
 inline constexpr std::string_view kRuleHasBreak = "规则中不能有换行";
+// Notes: what a run did without stopping for it (RunObserver::Note).
+// An entry a merge passed over: kSkipped, its path, then its reason in
+// parentheses.
+inline constexpr std::string_view kSkipped = "跳过：";
+// A text cut at a NUL byte: the file's path, "：", then these around the
+// offset of the NUL in the file (counted from 0).
+inline constexpr std::string_view kNulBefore = "第";
+inline constexpr std::string_view kNulAfter = "字节处有空字符，其后的内容未处理";
+// A UTF-16 file with an odd byte count: the path, "：", then this.
+inline constexpr std::string_view kOddByte = "UTF-16 文本的字节数为奇数，最后一个字节未处理";
+// A replace rule that does not do what it may seem to: kRuleBefore, its
+// number (from 1: the --rule given, the line of the rules file or box), one
+// of these, then the rule.
+inline constexpr std::string_view kRuleBefore = "第";
+inline constexpr std::string_view kRuleFindsNothing =
+    "条规则没有要查找的文字（没有“|”或以“|”开头），不做任何替换：";
+inline constexpr std::string_view kRuleSeparators =
+    "条规则中有多个“|”，第一个与最后一个“|”之间的文字不使用：";
+// A merge whose output lay inside the merged folder: this, then the path.
+inline constexpr std::string_view kOutputMerged =
+    "输出文件位于合并的文件夹中，其原有内容已一并合并：";
 // The phases of a run, as the front ends name them beside its progress.
 inline constexpr std::string_view kPhaseRead = "读入";
 inline constexpr std::string_view kPhaseWork = "处理";

@@ -17,8 +17,7 @@ namespace mirelant {
 
 enum class ReadStatus {
   kOk,           // the whole file was read (possibly empty)
-  kCannotRead,   // missing, a folder, no permission, a read error, or a regular
-                 // file that changed size while it was read
+  kCannotRead,   // missing, a folder, no permission, or a read error
   kOutOfMemory,  // the file does not fit in memory
   kStopped,      // the progress told asked to stop
 };

@@ -51,6 +51,12 @@ LineEnd DetectLineEnd(TextView text, Encoding working);
 struct DecodedText {
   Text text;  // GBK or UTF-8 (WorkingEncoding), no mark, no NUL
   TextFormat format;
+  // Where the file's bytes held the NUL the text ends before: its offset from
+  // the file's first byte (the mark counted); nothing when it held none.
+  std::optional<std::int64_t> nul_at;
+  // A UTF-16 file with an odd byte count: its last byte, which makes no
+  // character, is not in the text.
+  bool odd_byte = false;
 };
 
 // Detects the format of bytes (each part the choice leaves open) and turns them

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "mirelant/text/posix_names.h"
@@ -158,6 +159,17 @@ class EndingSignalsHeld {
 
 // This process's id, for names no other process uses at once.
 unsigned ProcessId();
+
+// For a walk below the depth the system takes paths to: the longest path its
+// calls take (bytes), and a short path that names the folder open as fd,
+// ending in "/", through which its entries are reached (nothing where the
+// system has none). Linux: 4095 bytes, and /proc/self/fd/N/ for a folder
+// opened with O_DIRECTORY. Windows takes paths of any length a file system
+// holds: no limit to walk below, no such path. Not part of the seam's table.
+std::size_t PathLimit();
+std::optional<std::string> FolderPathOf(int fd);
+// The open flags for a folder to be named by FolderPathOf.
+int FolderOpenFlags();
 
 // Milliseconds of a monotonic clock from some fixed point, read cheaply (a
 // tick of the coarse clock, not a system call where the system allows).

@@ -19,6 +19,10 @@ namespace mirelant {
 // beyond U+10FFFF) and hold at least one multi-byte sequence.
 bool IsUtf8WithMultibyte(TextView bytes);
 
+// True when bytes are valid UTF-8 as above, ASCII alone included (a text typed
+// on a command line).
+bool IsUtf8(TextView bytes);
+
 // The same check over text that comes a piece at a time: a sequence may be cut
 // between pieces.
 class Utf8Checker {
