@@ -319,6 +319,7 @@ class WholeLines {
 
   // False once the file could not be opened or read, or changed.
   bool ok() const { return reader_.ok(); }
+  int error() const { return reader_.error(); }
   // The file's size, and the bytes read so far.
   std::int64_t size() const { return reader_.stamp().size; }
   std::int64_t bytes_read() const { return bytes_read_; }
@@ -488,7 +489,7 @@ RunOutcome CompareStreamed(const Plan& plan, const std::string& path, TextFormat
                      plan.block_bytes * std::max(1u, plan.threads));
     TextView lines = input.Next();
     if (!input.ok()) {
-      ShowMessage(run, texts::kCannotRead, path);
+      ShowFailure(run, texts::kCannotRead, path, input.error(), false);
       return RunOutcome::kStopped;
     }
     run.SetStatus(texts::kReading);
@@ -518,7 +519,7 @@ RunOutcome CompareStreamed(const Plan& plan, const std::string& path, TextFormat
     }
     if (!waves.Flush(out)) return RunOutcome::kStopped;
     if (!input.ok()) {
-      ShowMessage(run, texts::kCannotRead, path);
+      ShowFailure(run, texts::kCannotRead, path, input.error(), false);
       return RunOutcome::kStopped;
     }
     if (!waves.cut() && input.format() != format) {

@@ -521,7 +521,7 @@ RunOutcome SplitIntoParts(const Run& run, const SplitTuning& tuning) {
   if (run.StopRequested()) return RunOutcome::kStopped;
   run.ShowInputFormat(path, *format);
   if (!count) {
-    ShowMessage(run, texts::kCannotRead, path);
+    ShowFailure(run, texts::kCannotRead, path, reader ? reader->error() : 0, false);
     return RunOutcome::kStopped;
   }
   run.SetStatus(texts::kReading);

@@ -6,6 +6,7 @@
 
 #include "mirelant/text/cpu.h"
 #include "mirelant/text/encoding.h"
+#include "mirelant/text/files.h"
 #include "mirelant/text/syscalls.h"
 
 namespace mirelant {
@@ -26,12 +27,26 @@ TextBlockReader::TextBlockReader(const std::string& path, std::size_t block_byte
       at_offsets_(start > 0),
       block_bytes_(std::max<std::size_t>(block_bytes, 2)),
       working_(WorkingEncoding(working)) {
-  if (path.empty()) return;
+  if (path.empty()) {
+    error_ = ENOENT;
+    return;
+  }
   const SysCalls& sys = CurrentSysCalls();
   file_.Reset(sys.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
-  if (!file_) return;
+  if (!file_) {
+    error_ = errno;
+    return;
+  }
   FileStatus info;
-  ok_ = sys.fstat(file_.get(), &info) == 0 && info.type != FileType::kFolder;
+  if (sys.fstat(file_.get(), &info) != 0) {
+    error_ = errno;
+    return;
+  }
+  if (info.type == FileType::kFolder) {
+    error_ = EISDIR;
+    return;
+  }
+  ok_ = true;
   stamp_ = {info.size, info.modified_ns};
   regular_ = info.type == FileType::kRegular;
 }
@@ -58,6 +73,7 @@ TextView TextBlockReader::Next() {
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       ok_ = false;
+      error_ = errno;
       return {};
     }
     if (r == 0) ended_ = true;
@@ -79,6 +95,7 @@ TextView TextBlockReader::Next() {
       !regular_ || stamp_.size == 0 || static_cast<std::size_t>(stamp_.size) == read_;
   if (ended_ && !(whole && StillAsOpened())) {
     ok_ = false;
+    error_ = kFileChanged;
     return {};
   }
   held_ = ended_ ? 0 : BytesToHoldBack(TextView(buffer_.data(), size), working_);

@@ -32,6 +32,8 @@ class TextBlockReader {
   // False when the file could not be opened (missing, a folder, no
   // permission) or a read failed.
   bool ok() const { return ok_; }
+  // Why not ok(): the system's error number, or kFileChanged (files.h).
+  int error() const { return error_; }
 
   // The next block; empty once the text has ended or a read failed (see ok()).
   TextView Next();
@@ -61,6 +63,7 @@ class TextBlockReader {
   std::size_t read_ = 0;  // the file offset read up to
   bool at_offsets_ = false;
   bool ok_ = false;
+  int error_ = 0;
   bool ended_ = false;
   std::size_t block_bytes_;
   Encoding working_;
