@@ -671,27 +671,29 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
     std::string err, quiet_err;
   };
   const Case cases[] = {
-      {{"dedup", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
-      {{"shuffle", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
-      {{"split", "@in.txt", "--parts", "3"}, 0, kDone, ""},
-      {{"merge", "@tree", "-o", "@out.txt"}, 0, kDone, ""},
-      {{"merge", "@cut", "-o", "@out.txt"}, 0, nul_note + kDone, nul_note},
-      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w", "--rule", "k"},
-       0,
-       rule_note + kDone,
-       rule_note},
-      {{"replace", "@in.txt", "-o", "@out.txt", "--rules", "@rules.txt"},
-       0,
-       file_note + kDone,
-       file_note},
-      {{"extract", "@in.txt", "-o", "@out.txt", "--left", "="}, 0, kDone, ""},
-      {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w"}, 0, kDone, ""},
-      {{"generate", "-o", "@out.txt", "--rule", "%%", "--count", "9"}, 0, generated, ""},
-      {{"dedup", "@empty.txt", "-o", "@out.txt"}, 0, no_lines, ""},
-      {{"dedup", "@missing.txt", "-o", "@out.txt"}, 1, cannot_read, cannot_read},
-      {{"dedup", "@in.txt", "-o", "@tree"}, 1, into_folder, into_folder},
-      {{"dedup", "@in.txt", "-o", "@nowhere/out.txt"}, 1, no_folder, no_folder},
-      {{"dedup", "@in.txt", "-o", "@" + long_name}, 1, too_long, too_long},
+    {{"dedup", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
+    {{"shuffle", "@in.txt", "-o", "@out.txt"}, 0, kDone, ""},
+    {{"split", "@in.txt", "--parts", "3"}, 0, kDone, ""},
+    {{"merge", "@tree", "-o", "@out.txt"}, 0, kDone, ""},
+    {{"merge", "@cut", "-o", "@out.txt"}, 0, nul_note + kDone, nul_note},
+    {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w", "--rule", "k"},
+     0,
+     rule_note + kDone,
+     rule_note},
+    {{"replace", "@in.txt", "-o", "@out.txt", "--rules", "@rules.txt"},
+     0,
+     file_note + kDone,
+     file_note},
+    {{"extract", "@in.txt", "-o", "@out.txt", "--left", "="}, 0, kDone, ""},
+    {{"replace", "@in.txt", "-o", "@out.txt", "--rule", "v|w"}, 0, kDone, ""},
+    {{"generate", "-o", "@out.txt", "--rule", "%%", "--count", "9"}, 0, generated, ""},
+    {{"dedup", "@empty.txt", "-o", "@out.txt"}, 0, no_lines, ""},
+    {{"dedup", "@missing.txt", "-o", "@out.txt"}, 1, cannot_read, cannot_read},
+    {{"dedup", "@in.txt", "-o", "@tree"}, 1, into_folder, into_folder},
+    {{"dedup", "@in.txt", "-o", "@nowhere/out.txt"}, 1, no_folder, no_folder},
+#if !defined(_WIN32)  // Windows tells a name too long in ways of its own (Wine: no such folder)
+    {{"dedup", "@in.txt", "-o", "@" + long_name}, 1, too_long, too_long},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -898,17 +900,18 @@ TEST_F(CliTest, WindowsOutputsThatAreNoPlainFiles) {
   const auto wide = [&](const std::string& name) { return PathOf(dir_.Path(name)).wstring(); };
   struct Held {
     const char* name;
+    const char* reason;                           // on the line after the message; nullptr: any
     std::function<std::function<void()>()> hold;  // what frees the file again
   };
   const Held held[] = {
-      {"held open without sharing",
+      {"held open without sharing", "文件被其他程序占用",
        [&]() -> std::function<void()> {
          const HANDLE handle = CreateFileW(wide("out.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
          EXPECT_NE(handle, INVALID_HANDLE_VALUE);
          return [handle] { CloseHandle(handle); };
        }},
-      {"read-only attribute",
+      {"read-only attribute", nullptr,
        [&]() -> std::function<void()> {
          EXPECT_TRUE(SetFileAttributesW(wide("out.txt").c_str(), FILE_ATTRIBUTE_READONLY));
          return [&] { SetFileAttributesW(wide("out.txt").c_str(), FILE_ATTRIBUTE_NORMAL); };
@@ -922,7 +925,11 @@ TEST_F(CliTest, WindowsOutputsThatAreNoPlainFiles) {
     const Result r = Run({"dedup", "@in.txt", "-o", "@out.txt"});
     release();
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, At("无法写入文件：@out.txt\n"));
+    if (c.reason != nullptr) {
+      EXPECT_EQ(r.err, At("无法写入文件：@out.txt\n") + c.reason + "\n");
+    } else {
+      EXPECT_TRUE(r.err.starts_with(At("无法写入文件：@out.txt\n"))) << r.err;
+    }
     EXPECT_EQ(ReadFile(dir_.Path("out.txt")), "old\r\n");
     EXPECT_EQ(NamesBelow(dir_.path()), before) << "no temporary file is left";
   }
@@ -933,7 +940,7 @@ TEST_F(CliTest, WindowsOutputsThatAreNoPlainFiles) {
     SCOPED_TRACE(out);
     const Result r = Run({"dedup", "@in.txt", "-o", out});
     const bool written = r.exit_code == 0 && r.err == kDone;
-    const bool refused = r.exit_code == 1 && r.err == At("无法写入文件：" + out + "\n");
+    const bool refused = r.exit_code == 1 && r.err.starts_with(At("无法写入文件：" + out + "\n"));
     EXPECT_TRUE(written || (out == "@con.txt" && refused)) << r.exit_code << " " << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(NamesBelow(dir_.path()), before) << "nothing is made in the folder";

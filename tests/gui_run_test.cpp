@@ -310,7 +310,7 @@ TEST_F(RunTest, SummaryTellsOfTheLastRunOnly) {
   for (int i = 0; i < 1200; ++i) lines += std::to_string(i % 600) + "\n";
   test::WriteFile(dir_.Path("in.txt"), lines);  // 4,583 bytes; 2,293 without repeats
   test::WriteFile(dir_.Path("empty.txt"), "");
-  test::WriteFile(dir_.Path("nul.txt"), std::string("x\r\n\0junk", 8));
+  test::WriteFile(dir_.Path("zero-byte.txt"), std::string("x\r\n\0junk", 8));
   test::WriteFile(dir_.Path("nul_first.txt"), std::string("\0x", 2));
   // The notes a run told follow, also where it wrote nothing.
   const auto noted = [this](const char* name, int at) {
@@ -341,8 +341,9 @@ TEST_F(RunTest, SummaryTellsOfTheLastRunOnly) {
       {"in.txt", false, false, RunOutcome::kDone, done},
       {"in.txt", true, false, RunOutcome::kCancelled, done},
       {"empty.txt", false, false, RunOutcome::kNoLines, U(ops::texts::kNoLinesStatus)},
-      {"nul.txt", false, false, RunOutcome::kDone,
-       U("读入 1 行，读入 8 字节，写出 1 行，写出 3 字节，去除重复 0 行") + noted("nul.txt", 3)},
+      {"zero-byte.txt", false, false, RunOutcome::kDone,
+       U("读入 1 行，读入 8 字节，写出 1 行，写出 3 字节，去除重复 0 行") +
+           noted("zero-byte.txt", 3)},
       {"nul_first.txt", false, false, RunOutcome::kNoLines,
        U(ops::texts::kNoLinesStatus) + noted("nul_first.txt", 0)},
       {"in.txt", false, false, RunOutcome::kDone, done},

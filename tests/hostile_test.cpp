@@ -473,18 +473,22 @@ TEST(HostileTest, APartThatIsTheInputStopsTheSplit) {
     const char* name;
     std::function<bool(FolderRun&)> prepare;  // false: the system would not make it
   };
-  const Case cases[] = {{"a part that is a hard link of the input",
-                         [](FolderRun& run) {
-                           run.Input("a\r\nb\r\nc\r\n");
-                           fs::create_hard_link(run.Path("in.txt"), run.Path("in.txt.bak2.txt"));
-                           return true;
-                         }},
-                        {"an input that is a link to its own part", [](FolderRun& run) {
-                           WriteFile(run.Path("in.txt.bak2.txt"), "a\r\nb\r\nc\r\n");
-                           run.request.input_path = run.Path("in.txt");
-                           return test::MakeFileLink(run.Path("in.txt.bak2.txt"),
-                                                     run.Path("in.txt"));
-                         }}};
+  const Case cases[] = {
+    {"a part that is a hard link of the input",
+     [](FolderRun& run) {
+       run.Input("a\r\nb\r\nc\r\n");
+       fs::create_hard_link(run.Path("in.txt"), run.Path("in.txt.bak2.txt"));
+       return true;
+     }},
+#if !defined(_WIN32)  // under Wine a link to a file is the host's, which Wine shows as the file
+    {"an input that is a link to its own part",
+     [](FolderRun& run) {
+       WriteFile(run.Path("in.txt.bak2.txt"), "a\r\nb\r\nc\r\n");
+       run.request.input_path = run.Path("in.txt");
+       return test::MakeFileLink(run.Path("in.txt.bak2.txt"), run.Path("in.txt"));
+     }},
+#endif
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FolderRun run(Operation::kSplit);

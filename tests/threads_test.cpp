@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
-#include <latch>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -61,12 +62,20 @@ OpRun MakeRun(Operation op, const std::string& input, const std::string& output,
 // Starts every run at the same moment, each on its own thread, and joins them.
 void RunAllAtOnce(std::vector<OpRun>& runs) {
   for (const OpRun& run : runs) ASSERT_EQ(RefusalOf(run.request), std::nullopt);
-  std::latch start(static_cast<std::ptrdiff_t>(runs.size()));
+  // The runs start together once every thread is there. A gate of a mutex and
+  // a condition variable: std::latch of MinGW's libstdc++ can miss its wake-up.
+  std::mutex gate;
+  std::condition_variable opened;
+  std::size_t waiting = 0;
   std::vector<RunOutcome> outcomes(runs.size(), RunOutcome::kStopped);
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     threads.emplace_back([&, i] {
-      start.arrive_and_wait();
+      {
+        std::unique_lock lock(gate);
+        if (++waiting == runs.size()) opened.notify_all();
+        opened.wait(lock, [&] { return waiting == runs.size(); });
+      }
       outcomes[i] = RunOperation(runs[i].request, *runs[i].observer);
     });
   }

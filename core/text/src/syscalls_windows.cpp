@@ -380,7 +380,16 @@ int OpenFile(const char* utf8, int flags, mode_t) {
   const std::wstring path = SystemPath(utf8);
   const HANDLE handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return FailWithLastError();
+  if (handle == INVALID_HANDLE_VALUE) {
+    // A folder is refused as access denied; say what it is, as open(2) does.
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return Fail(EISDIR);
+    }
+    return Fail(ErrnoOf(error));
+  }
   const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
   const int fd = Descriptors().Add(Slot{handle, disk, disk, 0});
   if (fd < 0) CloseHandle(handle);
