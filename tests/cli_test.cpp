@@ -652,7 +652,7 @@ TEST_F(CliTest, StderrCarriesTheNotesTheVerbosityAsksFor) {
        {"cut/a.txt", std::string("a\r\n\0b", 5)},
        {"rules.txt", "v|w\nv|v\nk|=|x\n"}});
   // A note tells what the result leaves out, --quiet or not.
-  const std::string nul_note = At("@cut/a.txt：第3字节处有空字符，其后的内容未处理\n");
+  const std::string nul_note = At("@cut/a.txt：第4字节处有空字符，其后的内容未处理\n");
   const std::string rule_note =
       "第2条规则没有要查找的文字（没有“|”或以“|”开头），不做任何替换：k\n";
   const std::string file_note =

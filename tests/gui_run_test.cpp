@@ -343,9 +343,9 @@ TEST_F(RunTest, SummaryTellsOfTheLastRunOnly) {
       {"empty.txt", false, false, RunOutcome::kNoLines, U(ops::texts::kNoLinesStatus)},
       {"zero-byte.txt", false, false, RunOutcome::kDone,
        U("读入 1 行，读入 8 字节，写出 1 行，写出 3 字节，去除重复 0 行") +
-           noted("zero-byte.txt", 3)},
+           noted("zero-byte.txt", 4)},
       {"nul_first.txt", false, false, RunOutcome::kNoLines,
-       U(ops::texts::kNoLinesStatus) + noted("nul_first.txt", 0)},
+       U(ops::texts::kNoLinesStatus) + noted("nul_first.txt", 1)},
       {"in.txt", false, false, RunOutcome::kDone, done},
       {"in.txt", false, true, RunOutcome::kStopped, U(ops::texts::kStoppedStatus)},
   };

@@ -145,8 +145,15 @@ struct LineOps {
                 Joined({lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()}))
         << what << ": split part 2";
 
+    // Each says where a NUL cut the text, split reading block by block too.
+    std::vector<std::string> notes;
+    if (text.size() < ReadFile(input).size()) {
+      notes.push_back(input + "：第" + std::to_string(text.size() + 1) +
+                      std::string(texts::kNulAfter));
+    }
     for (const OpRun* run : {&dedup, &shuffle, &extract, &replace, &split}) {
       EXPECT_TRUE(run->observer.messages.empty()) << what;
+      EXPECT_EQ(run->observer.notes, notes) << what;
     }
   }
 };
@@ -174,7 +181,7 @@ TEST(HostileTest, BinaryFiles) {
   // Each says where the text was cut.
   EXPECT_EQ(
       dedup.observer.notes,
-      std::vector<std::string>{starts_with_nul.input + "：第0字节处有空字符，其后的内容未处理"});
+      std::vector<std::string>{starts_with_nul.input + "：第1字节处有空字符，其后的内容未处理"});
 
   // In a merged folder, a binary file gives its bytes before the first NUL.
   OpRun merge(Operation::kMerge);
@@ -184,21 +191,89 @@ TEST(HostileTest, BinaryFiles) {
   EXPECT_EQ(merge.Output(), "GIF8\x01\xff");
   EXPECT_EQ(merge.observer.notes,
             std::vector<std::string>{merge.Path("tree/image.bin") +
-                                     "：第6字节处有空字符，其后的内容未处理"});
+                                     "：第7字节处有空字符，其后的内容未处理"});
 }
 
-// A UTF-16 file with an odd byte count: the last byte makes no character,
-// and a note says so.
+// A UTF-16 file with an odd byte count: the last byte makes no character.
+// Work that writes all the lines back ends its output with it, as it stands;
+// work that picks pieces or joins files leaves it out. Either way a note says
+// which.
 TEST(HostileTest, Utf16WithAnOddByteCount) {
-  OpRun dedup(Operation::kRemoveDuplicates);
-  dedup.Input(
-      std::string("\xFF\xFE"
-                  "a\0\r\0\n\0a\0\r\0\n\0"
-                  "b",
-                  15));
-  EXPECT_EQ(dedup.Run(), RunOutcome::kDone);
-  EXPECT_EQ(dedup.observer.notes, std::vector<std::string>{dedup.request.input_path + "：" +
+  const auto utf16 = [](std::string_view ascii) {
+    std::string bytes;
+    for (const char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  const std::string mark = "\xFF\xFE";
+  const std::string odd = "\x7F";
+  struct Case {
+    const char* name;
+    Operation op;
+    test::Params params;
+    std::string output;  // the output, or the last part of a split
+  };
+  const Case cases[] = {
+      {"dedup", Operation::kRemoveDuplicates, test::NoParams(), mark + utf16("a\r\nc\r\n") + odd},
+      {"dedup, counted", Operation::kRemoveDuplicates,
+       [](RunRequest& request) { request.count_lines = true; },
+       mark + utf16("a\t2\r\nc\t1\r\n") + odd},
+      {"replace", Operation::kReplace, test::Rules("a|bb"),
+       mark + utf16("bb\r\nbb\r\nc\r\n") + odd},
+      // The part with the last line holds it; a part with more parts than
+      // lines after it stays empty.
+      {"split", Operation::kSplit, test::Parts(2), mark + utf16("c\r\n") + odd},
+      {"extract", Operation::kExtract, test::Extract(ExtractMode::kLeft, "a"),
+       mark + utf16("\r\n\r\n\r\n")},
+      {"compare", Operation::kCompare, test::Compare("other.txt", CompareMode::kSubtract),
+       mark + utf16("c\r\n")},
+  };
+  for (const Case& c : cases) {
+    OpRun run(c.op);
+    run.Input(mark + utf16("a\r\na\r\nc\r\n") + odd);
+    WriteFile(run.Path("other.txt"), mark + utf16("a\r\n"));
+    c.params(run.request);
+    if (!run.request.other_path.empty()) run.request.other_path = run.Path("other.txt");
+    EXPECT_EQ(run.Run(), RunOutcome::kDone) << c.name;
+    const std::string output =
+        c.op == Operation::kSplit ? ReadFile(run.request.input_path + ".bak2.txt") : run.Output();
+    EXPECT_EQ(output, c.output) << c.name;
+    const bool kept = c.output.size() % 2 != 0;
+    EXPECT_EQ(run.observer.notes,
+              std::vector<std::string>{run.request.input_path + "：" +
+                                       std::string(kept ? texts::kOddByteKept : texts::kOddByte)})
+        << c.name;
+  }
+
+  // Shuffled lines come first, the byte last.
+  OpRun shuffle(Operation::kShuffle);
+  shuffle.Input(mark + utf16("1\r\n2\r\n3\r\n4\r\n") + odd);
+  EXPECT_EQ(shuffle.Run(), RunOutcome::kDone);
+  EXPECT_EQ(shuffle.Output().size(), 2 + 12 * 2 + 1);
+  EXPECT_TRUE(shuffle.Output().ends_with(utf16("\r\n") + odd));
+
+  // In a merge the byte would shift every character after it: left out.
+  OpRun merge(Operation::kMerge);
+  WriteFile(merge.Path("tree/1.txt"), mark + utf16("a\r\n") + odd);
+  WriteFile(merge.Path("tree/2.txt"), mark + utf16("b\r\n"));
+  merge.request.input_path = merge.Path("tree");
+  EXPECT_EQ(merge.Run(), RunOutcome::kDone);
+  EXPECT_TRUE(merge.Output() == mark + utf16("a\r\nb\r\n"));
+  EXPECT_EQ(merge.observer.notes, std::vector<std::string>{merge.Path("tree/1.txt") + "：" +
                                                            std::string(texts::kOddByte)});
+
+  // No lines, no output to keep it in; after a NUL it is part of what the cut
+  // left out, which the one note tells.
+  OpRun alone(Operation::kRemoveDuplicates);
+  alone.Input(mark + odd);
+  EXPECT_EQ(alone.Run(), RunOutcome::kNoLines);
+  EXPECT_EQ(alone.observer.notes, std::vector<std::string>{alone.request.input_path + "：" +
+                                                           std::string(texts::kOddByte)});
+  OpRun cut(Operation::kRemoveDuplicates);
+  cut.Input(mark + utf16("a\r\n") + std::string(2, '\0') + utf16("b") + odd);
+  EXPECT_EQ(cut.Run(), RunOutcome::kDone);
+  EXPECT_TRUE(cut.Output() == mark + utf16("a\r\n"));
+  EXPECT_EQ(cut.observer.notes, std::vector<std::string>{cut.request.input_path +
+                                                         "：第9字节处有空字符，其后的内容未处理"});
 }
 
 TEST(HostileTest, UnicodeFiles) {

@@ -80,7 +80,7 @@ TEST_F(MergeTreeTest, BreadthFirstInNaturalNameOrder) {
     EXPECT_TRUE(run.observer.messages.empty());
     const std::string nul_file = c.root + (c.root.ends_with('/') ? "" : "/") + "binary.bin";
     EXPECT_EQ(run.observer.notes,
-              std::vector<std::string>{nul_file + "：第1字节处有空字符，其后的内容未处理"});
+              std::vector<std::string>{nul_file + "：第2字节处有空字符，其后的内容未处理"});
   }
   // Sources stay.
   for (const char* name : {"z.txt", ".hidden", "S1/x.txt", "S1/U/c.txt", "S2/V/d.txt"}) {

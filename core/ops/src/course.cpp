@@ -55,27 +55,32 @@ void ShowFailure(const Run& run, std::string_view msg, std::string_view path, in
   run.ShowFailure(text, FailureReason(error, writing));
 }
 
-void NoteLeftOut(const Run& run, std::string_view path, const DecodedText& decoded) {
-  const std::string file = std::string(path) + "：";
-  if (decoded.nul_at) {
-    run.Note(file + std::string(texts::kNulBefore) + std::to_string(*decoded.nul_at) +
-             std::string(texts::kNulAfter));
+void NoteNulCut(const Run& run, std::string_view path, std::int64_t nul_at) {
+  run.Note(std::string(path) + "：" + std::string(texts::kNulBefore) + std::to_string(nul_at + 1) +
+           std::string(texts::kNulAfter));
+}
+
+void NoteLeftOut(const Run& run, std::string_view path, const DecodedText& decoded, OddByte odd) {
+  if (decoded.nul_at) NoteNulCut(run, path, *decoded.nul_at);
+  if (decoded.odd_byte) {
+    // A text without lines writes no output to keep it in.
+    const bool kept = odd == OddByte::kKeptAtEnd && !decoded.text.empty();
+    run.Note(std::string(path) + "：" + std::string(kept ? texts::kOddByteKept : texts::kOddByte));
   }
-  if (decoded.odd_byte) run.Note(file + std::string(texts::kOddByte));
 }
 
 namespace {
 
 // Reads path whole, telling progress, and decodes it as ReadInputText does.
 std::optional<InputText> ReadAndDecode(const Run& run, const std::string& path,
-                                       const ReadProgress& progress) {
+                                       const ReadProgress& progress, OddByte odd) {
   ReadResult read = ReadWholeFile(path, progress);
   switch (read.status) {
     case ReadStatus::kOk: {
       const auto file_bytes = static_cast<std::int64_t>(read.bytes.size());
       InputText input{DecodeText(std::move(read.bytes), run.InputFormatChoice()), file_bytes};
       run.ShowInputFormat(path, input.format);
-      NoteLeftOut(run, path, input);
+      NoteLeftOut(run, path, input, odd);
       return input;
     }
     case ReadStatus::kCannotRead:
@@ -92,25 +97,31 @@ std::optional<InputText> ReadAndDecode(const Run& run, const std::string& path,
 
 }  // namespace
 
-std::optional<InputText> ReadInputText(const Run& run, const std::string& path) {
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path, OddByte odd) {
   ProgressMeter& meter = run.progress();
   meter.Begin(Phase::kRead, Unit::kBytes, 0);  // the size is told with the first bytes
-  return ReadAndDecode(run, path, [&meter](std::size_t done, std::size_t total) {
-    if (static_cast<std::int64_t>(total) != meter.total()) {
-      meter.Begin(Phase::kRead, Unit::kBytes, static_cast<std::int64_t>(total));
-    }
-    return meter.Advance(static_cast<std::int64_t>(done));
-  });
+  return ReadAndDecode(
+      run, path,
+      [&meter](std::size_t done, std::size_t total) {
+        if (static_cast<std::int64_t>(total) != meter.total()) {
+          meter.Begin(Phase::kRead, Unit::kBytes, static_cast<std::int64_t>(total));
+        }
+        return meter.Advance(static_cast<std::int64_t>(done));
+      },
+      odd);
 }
 
 std::optional<InputText> ReadInputText(const Run& run, const std::string& path,
                                        const ReadSpan& span) {
   ProgressMeter& meter = run.progress();
   if (span.before == 0) meter.Begin(Phase::kRead, Unit::kBytes, span.total);
-  return ReadAndDecode(run, path, [&meter, &span](std::size_t done, std::size_t) {
-    const std::int64_t at = span.before + static_cast<std::int64_t>(done);
-    return meter.Advance(span.total > 0 ? std::min(at, span.total) : at);
-  });
+  return ReadAndDecode(
+      run, path,
+      [&meter, &span](std::size_t done, std::size_t) {
+        const std::int64_t at = span.before + static_cast<std::int64_t>(done);
+        return meter.Advance(span.total > 0 ? std::min(at, span.total) : at);
+      },
+      OddByte::kLeftOut);
 }
 
 std::optional<std::int64_t> RegularFileSize(const std::string& path) {
@@ -235,6 +246,12 @@ bool OutputFile::AppendLine(std::string_view line) {
   return Check(writer_.AppendLine(line, line_end));
 }
 
+bool OutputFile::AppendOddByte(const DecodedText& input) {
+  if (!input.odd_byte) return true;
+  bytes_ += 1;
+  return Check(writer_.Append(std::string_view(&*input.odd_byte, 1)));
+}
+
 bool OutputFile::AppendFileRange(int fd, std::int64_t offset, std::int64_t size) {
   // In steps, so that a stop asked for is seen as often as with Append.
   for (std::int64_t done = 0; done < size; done += kStopCheckBytes) {
@@ -354,18 +371,20 @@ RunOutcome RunAfterSaveDialog(const Run& run, const RunCheck& check, const RunBo
   return GuardMemory(run, [&] { return body(*output); });
 }
 
-RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProcess& process) {
+RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProcess& process,
+                         OddByte odd) {
   return RunAfterSaveDialog(run, check, [&](const SaveAnswer& output_path) {
     const std::int64_t start = MonotonicMilliseconds();
     if (run.StopRequested()) return RunOutcome::kStopped;
     run.SetStatus(texts::kReadingInput);
-    const std::optional<InputText> input = ReadInputText(run, run.InputPath());
+    const std::optional<InputText> input = ReadInputText(run, run.InputPath(), odd);
     if (!input || run.StopRequested()) return RunOutcome::kStopped;
     run.SetStatus(texts::kReading);
     if (input->text.empty()) return RunOutcome::kNoLines;  // no lines in any format
     OutputFile output(run, output_path.path, input->format);
     if (!output.ok()) return RunOutcome::kStopped;
     if (!process(input->text, output)) return RunOutcome::kStopped;
+    if (odd == OddByte::kKeptAtEnd && !output.AppendOddByte(*input)) return RunOutcome::kStopped;
     RunSummary summary;
     summary.bytes_read = input->file_bytes;
     summary.bytes_written = output.bytes();

@@ -115,9 +115,22 @@ void ShowMessage(const Run& run, std::string_view msg, std::string_view detail =
 void ShowFailure(const Run& run, std::string_view msg, std::string_view path, int error,
                  bool writing);
 
+// What becomes of the odd last byte of a UTF-16 input (DecodedText::odd_byte):
+// left out, or written back as it stands as the output's last byte, by work
+// that writes all of the text's lines back (dedup, shuffle, replace, split).
+// Work that picks pieces of the text, or joins it with other files, leaves it
+// out: within UTF-16 it would shift every character after it.
+enum class OddByte { kLeftOut, kKeptAtEnd };
+
 // Notes, with the file's path, where decoded left out bytes of the file: the
-// rest after a NUL, the odd last byte of UTF-16.
-void NoteLeftOut(const Run& run, std::string_view path, const DecodedText& decoded);
+// rest after a NUL (NoteNulCut), the odd last byte of UTF-16 (or, with
+// kKeptAtEnd, that it is kept).
+void NoteLeftOut(const Run& run, std::string_view path, const DecodedText& decoded,
+                 OddByte odd = OddByte::kLeftOut);
+
+// Notes that the text of the file at path ends before the NUL at offset nul_at
+// of the file (counted from 0) and the rest is not worked on.
+void NoteNulCut(const Run& run, std::string_view path, std::int64_t nul_at);
 
 // An input file's working text, and the bytes the file held on disk.
 struct InputText : DecodedText {
@@ -130,7 +143,8 @@ struct InputText : DecodedText {
 // notes, what it left out (NoteLeftOut). On failure
 // shows "无法读取文件：" and the path, or the out-of-memory message, and gives
 // nothing; a stop asked for while it reads gives nothing without a message.
-std::optional<InputText> ReadInputText(const Run& run, const std::string& path);
+std::optional<InputText> ReadInputText(const Run& run, const std::string& path,
+                                       OddByte odd = OddByte::kLeftOut);
 
 // Where one file's read lies in a read phase that reads several files, one
 // after another: after the bytes of the files read before it, of the bytes
@@ -175,6 +189,9 @@ class OutputFile {
   // went out before them.
   bool Append(std::string_view text, WorkPace& pace);
   bool AppendLine(std::string_view line);
+  // Appends the odd last byte of a UTF-16 input (if any) as it stands, not
+  // converted: the output's last byte.
+  bool AppendOddByte(const DecodedText& input);
   // Appends size bytes of the open input fd from offset on as they stand (a
   // format that needs no conversion), copied by the kernel where it can, and
   // asks about a stop as Append does. False as Append is; when the input gave
@@ -286,8 +303,9 @@ RunOutcome RunAfterSaveDialog(const Run& run, const RunCheck& check, const RunBo
 // asked for ends the run, as kStopped, before reading, after it, while
 // writing and before the commit; process itself asks through the run's
 // progress(), where it begins its phases. The summary tells the bytes read
-// and written.
+// and written. odd says what becomes of the odd last byte of a UTF-16 input.
 using TextProcess = std::function<bool(TextView, OutputFile&)>;
-RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProcess& process);
+RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProcess& process,
+                         OddByte odd = OddByte::kLeftOut);
 
 }  // namespace mirelant::ops

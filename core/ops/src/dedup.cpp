@@ -428,18 +428,21 @@ RunOutcome RunRemoveDuplicates(const RunRequest& request, RunObserver& observer)
   const Run run(request, observer);
   // As the phases of a run on the bench corpus share out its time.
   run.PlanPhases({.read = 12, .work = 68, .write = 20});
-  return RunTextCourse(run, nullptr, [&run, &rule](TextView text, OutputFile& out) {
-    const auto limit = static_cast<std::size_t>(OutputLineLimit());
-    const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-    bool cut = false;
-    LineCounts counts;
-    const bool ok = RemoveDuplicateLines(
-        text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut,
-        out.format(), &counts, rule, run.progress());
-    if (cut) out.MarkCut();
-    out.TellLineCounts(counts);
-    return ok;
-  });
+  return RunTextCourse(
+      run, nullptr,
+      [&run, &rule](TextView text, OutputFile& out) {
+        const auto limit = static_cast<std::size_t>(OutputLineLimit());
+        const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+        bool cut = false;
+        LineCounts counts;
+        const bool ok = RemoveDuplicateLines(
+            text, limit, threads, [&out](TextView bytes) { return out.Append(bytes); }, &cut,
+            out.format(), &counts, rule, run.progress());
+        if (cut) out.MarkCut();
+        out.TellLineCounts(counts);
+        return ok;
+      },
+      OddByte::kKeptAtEnd);
 }
 
 }  // namespace mirelant::ops

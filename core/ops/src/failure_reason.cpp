@@ -44,6 +44,22 @@ std::string FailureReason(int error, bool writing) {
       return "打开的文件太多";
     case EIO:
       return "读写出错";
+    case EOVERFLOW:
+      return "文件太大";
+    case EEXIST:
+      return "文件已存在";
+    case ENXIO:
+    case ENODEV:
+      return "没有这个设备";
+    case EAGAIN:
+      return "暂时无法访问，请稍后再试";
+    case EINTR:
+      return "被中断";
+#if defined(ESTALE)
+    case ESTALE:
+#endif
+    case ETIMEDOUT:
+      return "网络共享的文件无法访问";
     default:
       return "错误代码 " + std::to_string(error);
   }

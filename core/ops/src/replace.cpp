@@ -149,7 +149,7 @@ bool ApplyRulesFrom(Text& text, std::size_t first, std::size_t count, RuleList& 
 RunOutcome ReplaceAll(const Run& run, const std::string& output_path) {
   const std::int64_t start = MonotonicMilliseconds();
   run.SetStatus(texts::kReadingInput);
-  std::optional<InputText> input = ReadInputText(run, run.InputPath());
+  std::optional<InputText> input = ReadInputText(run, run.InputPath(), OddByte::kKeptAtEnd);
   if (!input || run.StopRequested()) return RunOutcome::kStopped;
   Text* const text = &input->text;
   run.SetStatus(texts::kReading);
@@ -170,6 +170,7 @@ RunOutcome ReplaceAll(const Run& run, const std::string& output_path) {
                        input->format, &lines, run.progress())) {
     return RunOutcome::kStopped;
   }
+  if (!out->AppendOddByte(*input)) return RunOutcome::kStopped;
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(lines.read);
   if (lines.written) summary.lines_written = static_cast<std::int64_t>(*lines.written);

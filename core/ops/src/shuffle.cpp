@@ -297,19 +297,22 @@ RunOutcome RunShuffle(const RunRequest& request, RunObserver& observer) {
   const Run run(request, observer);
   // As the phases of a run on the bench corpus share out its time.
   run.PlanPhases({.read = 12, .work = 20, .write = 68});
-  return RunTextCourse(run, nullptr, [&run](TextView text, OutputFile& out) {
-    SeedRandom();
-    const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
-    bool cut = false;
-    LineCounts counts;
-    const bool ok = WriteShuffledLines(
-        text, static_cast<std::size_t>(OutputLineLimit()), threads,
-        [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format(), &counts,
-        run.progress());
-    if (cut) out.MarkCut();
-    out.TellLineCounts(counts);
-    return ok;
-  });
+  return RunTextCourse(
+      run, nullptr,
+      [&run](TextView text, OutputFile& out) {
+        SeedRandom();
+        const unsigned threads = text.size() >= (std::size_t{1} << 20) ? detail::CoreCount() : 1;
+        bool cut = false;
+        LineCounts counts;
+        const bool ok = WriteShuffledLines(
+            text, static_cast<std::size_t>(OutputLineLimit()), threads,
+            [&out](TextView bytes) { return out.Append(bytes); }, &cut, out.format(), &counts,
+            run.progress());
+        if (cut) out.MarkCut();
+        out.TellLineCounts(counts);
+        return ok;
+      },
+      OddByte::kKeptAtEnd);
 }
 
 }  // namespace mirelant::ops

@@ -434,7 +434,7 @@ class PartWriter {
 
 // Writes one part of a text held whole: lines [first, first + size) as they
 // stand (plus a line end where the text's last line lacks one), in the input's
-// format.
+// format; the part with the text's last line ends with the input's odd byte.
 bool WritePart(const Run& run, const std::string& path, const DecodedText& input,
                const LineIndex& index, std::size_t first, std::size_t size) {
   OutputFile out(run, path, input.format);
@@ -443,8 +443,9 @@ bool WritePart(const Run& run, const std::string& path, const DecodedText& input
     const std::size_t begin = index.StartOf(first);
     const std::size_t end = index.StartOf(first + size);
     if (!out.Append(TextView(input.text).substr(begin, end - begin))) return false;
-    if (first + size == index.lines() && !index.ends_with_break() &&
-        !out.Append(LineBreakOf(input.format.line_end))) {
+    if (first + size == index.lines() &&
+        ((!index.ends_with_break() && !out.Append(LineBreakOf(input.format.line_end))) ||
+         !out.AppendOddByte(input))) {
       return false;
     }
   }
@@ -503,7 +504,7 @@ RunOutcome SplitIntoParts(const Run& run, const SplitTuning& tuning) {
   std::optional<TextFormat> format;
   if (!NotRegularFile(path)) format = StreamableFormat(path, run.InputFormatChoice(), 1);
   if (!format) {
-    const std::optional<InputText> input = ReadInputText(run, path);
+    const std::optional<InputText> input = ReadInputText(run, path, OddByte::kKeptAtEnd);
     if (!input) return RunOutcome::kStopped;
     {
       run.SetStatus(texts::kReading);
@@ -524,6 +525,7 @@ RunOutcome SplitIntoParts(const Run& run, const SplitTuning& tuning) {
     ShowFailure(run, texts::kCannotRead, path, reader ? reader->error() : 0, false);
     return RunOutcome::kStopped;
   }
+  if (count->text_end < reader->stamp().size) NoteNulCut(run, path, count->text_end);
   run.SetStatus(texts::kReading);
   PartWriter writer(run, path, *reader, *count, *format, tuning);
   if (!writer.WriteParts(static_cast<std::size_t>(*parts), written)) return RunOutcome::kStopped;

@@ -84,13 +84,13 @@ DecodedText DecodeText(ByteBlock bytes, const FormatChoice& choice) {
   switch (format.encoding) {
     case Encoding::kUtf16Le:
     case Encoding::kUtf16Be:
-      decoded.odd_byte = bytes.size() % 2 != 0;
       for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
         if (bytes[at] == '\0' && bytes[at + 1] == '\0') {
           decoded.nul_at = static_cast<std::int64_t>(mark + at);
           break;
         }
       }
+      if (bytes.size() % 2 != 0 && !decoded.nul_at) decoded.odd_byte = bytes.back();
       decoded.text = BytesToText(Utf16ToUtf8(bytes, format.encoding == Encoding::kUtf16Be));
       break;
     case Encoding::kGbk:

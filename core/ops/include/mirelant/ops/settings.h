@@ -70,12 +70,15 @@ inline constexpr std::string_view kRuleHasBreak = "规则中不能有换行";
 // An entry a merge passed over: kSkipped, its path, then its reason in
 // parentheses.
 inline constexpr std::string_view kSkipped = "跳过：";
-// A text cut at a NUL byte: the file's path, "：", then these around the
-// offset of the NUL in the file (counted from 0).
+// A text cut at a NUL byte: the file's path, "：", then these around which
+// byte of the file the NUL is (the first is 1).
 inline constexpr std::string_view kNulBefore = "第";
 inline constexpr std::string_view kNulAfter = "字节处有空字符，其后的内容未处理";
-// A UTF-16 file with an odd byte count: the path, "：", then this.
+// A UTF-16 file with an odd byte count: the path, "：", then one of these:
+// the last byte left out, or written back as the output's last byte.
 inline constexpr std::string_view kOddByte = "UTF-16 文本的字节数为奇数，最后一个字节未处理";
+inline constexpr std::string_view kOddByteKept =
+    "UTF-16 文本的字节数为奇数，最后一个字节原样写在结果末尾";
 // A replace rule that does not do what it may seem to: kRuleBefore, its
 // number (from 1: the --rule given, the line of the rules file or box), one
 // of these, then the rule.

@@ -54,9 +54,10 @@ struct DecodedText {
   // Where the file's bytes held the NUL the text ends before: its offset from
   // the file's first byte (the mark counted); nothing when it held none.
   std::optional<std::int64_t> nul_at;
-  // A UTF-16 file with an odd byte count: its last byte, which makes no
-  // character, is not in the text.
-  bool odd_byte = false;
+  // A UTF-16 file with an odd byte count and no NUL: its last byte, which
+  // makes no character, is not in the text. (After a NUL it is part of what
+  // the cut left out.)
+  std::optional<char> odd_byte;
 };
 
 // Detects the format of bytes (each part the choice leaves open) and turns them
