@@ -97,14 +97,9 @@ row() {
   shift 2
   read -r linux windows < <(pair "$LINUX" "${@//@OUT@/out-linux}" -- wine "$WINDOWS" "${@//@OUT@/out-windows}")
   same=yes
+  # Both merge in natural name order: every output is the same bytes.
   for f in out-linux/$output; do
-    if [ "$name" = merge ]; then
-      # The folders are listed in the order each system gives: the same
-      # lines, maybe in another order.
-      cmp -s <(sort "$f") <(sort "out-windows/${f#out-linux/}") && same="same lines" || same=NO
-    else
-      cmp -s "$f" "out-windows/${f#out-linux/}" || same=NO
-    fi
+    cmp -s "$f" "out-windows/${f#out-linux/}" || same=NO
   done
   printf '| %-14s | %9s | %9s | %8.2f | %-12s |\n' "$name" "$linux" "$windows" \
     "$(awk -v a="$windows" -v b="$linux" 'BEGIN {print a / b}')" "$same"

@@ -14,6 +14,7 @@
 #include "line_table.h"
 #include "line_walk.h"
 #include "mirelant/ops/settings.h"
+#include "mirelant/text/cpu.h"
 #include "mirelant/text/format.h"
 #include "mirelant/text/gbk.h"
 #include "mirelant/text/lines.h"
@@ -56,7 +57,7 @@ Text ConvertLines(const DecodedText& file, Encoding working) {
   std::optional<std::string> whole = to_gbk ? Utf8ToGbk(file.text) : GbkToUtf8Exact(file.text);
   if (whole) {
     const TextView gbk_side = to_gbk ? TextView(*whole) : TextView(file.text);
-    if (gbk_side.find('\x80') == TextView::npos) return std::move(*whole);
+    if (mirelant::detail::FindByte(gbk_side, '\x80') == TextView::npos) return std::move(*whole);
   }
 
   const TextView line_break = LineBreakOf(file.format.line_end);

@@ -95,10 +95,12 @@ DecodedText DecodeText(ByteBlock bytes, const FormatChoice& choice) {
       break;
     case Encoding::kGbk:
     case Encoding::kUtf8:
-      if (const std::size_t nul = TextView(bytes).find('\0'); nul != TextView::npos) {
+      // Cut here rather than by BytesToText: one pass over the bytes.
+      if (const std::size_t nul = detail::FindByte(bytes, '\0'); nul != TextView::npos) {
         decoded.nul_at = static_cast<std::int64_t>(mark + nul);
+        bytes.resize(nul);
       }
-      decoded.text = BytesToText(std::move(bytes));
+      decoded.text = std::move(bytes);
       if (!choice.encoding && !marked && IsUtf8WithMultibyte(decoded.text)) {
         format.encoding = Encoding::kUtf8;
       }

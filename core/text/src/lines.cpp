@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "aligned_search.h"
@@ -255,13 +254,13 @@ std::size_t EndOfLineAt(TextView text, std::size_t from, const TextFormat& forma
   std::size_t window = 64;
   for (std::size_t at = from; at < text.size();) {
     const std::size_t span = std::min(window, text.size() - at);
-    const void* lf = std::memchr(text.data() + at, '\n', span);
-    if (lf == nullptr) {
+    const std::size_t in_window = detail::FindByte(text.substr(at, span), '\n');
+    if (in_window == TextView::npos) {
       at += span;
       window *= 2;
       continue;
     }
-    const auto found = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+    const std::size_t found = at + in_window;
     at = found + 1;
     const std::size_t begin = crlf ? found - 1 : found;
     if (crlf && (found == from || text[begin] != '\r')) continue;

@@ -260,8 +260,22 @@ DWORD Capped(std::size_t size) {
 
 // Reads at offset, or where the handle stands when offset is nothing. The end
 // of a file or of a pipe reads as 0 bytes.
+// Writes a byte into every page of a large buffer about to be read into. Wine
+// looks at each page of a read's buffer (a read, then a write) before reading:
+// on a page never touched that is two faults, on a page written first none. A
+// file read whole into fresh memory so costs a fault a page, as on Linux;
+// Windows itself pays a write a page.
+void TouchPages(void* buffer, std::size_t size) {
+  constexpr std::size_t kPage = 4096;
+  if (size < 16 * kPage) return;
+  auto* const bytes = static_cast<volatile char*>(buffer);
+  for (std::size_t at = 0; at < size; at += kPage) bytes[at] = 0;
+  bytes[size - 1] = 0;
+}
+
 ssize_t ReadHandle(HANDLE handle, void* buffer, std::size_t size,
                    std::optional<std::int64_t> offset) {
+  TouchPages(buffer, size);
   DWORD got = 0;
   OVERLAPPED at = At(offset.value_or(0));
   if (ReadFile(handle, buffer, Capped(size), &got, offset ? &at : nullptr)) return got;
