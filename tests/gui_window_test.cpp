@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -274,12 +275,14 @@ TEST_F(WindowTest, DroppedFileOrFolderLandsInThePathBoxFromAnyControl) {
     for (const QString& path : c.paths) urls.append(QUrl::fromLocalFile(path));
     data.setUrls(urls);
     EXPECT_TRUE(Drag(target, &data));
-    EXPECT_EQ(path_box->toPlainText(), U(c.expected));
+    // In the system's form (on Windows with backslashes, as Explorer shows it).
+    EXPECT_EQ(path_box->toPlainText(), QDir::toNativeSeparators(U(c.expected)));
   }
   // Several paths are handed over with CR LF after each; the box keeps the first.
   QMimeData three;
   three.setUrls({QUrl::fromLocalFile("/x/1"), QUrl::fromLocalFile("/x/2")});
-  EXPECT_EQ(DropTarget::DroppedText(&three), U("/x/1\r\n/x/2\r\n"));
+  EXPECT_EQ(DropTarget::DroppedText(&three), QDir::toNativeSeparators(U("/x/1")) + U("\r\n") +
+                                                 QDir::toNativeSeparators(U("/x/2")) + U("\r\n"));
 }
 
 TEST_F(WindowTest, AFileDroppedOntoTheOtherFileBoxLandsThere) {
@@ -292,14 +295,15 @@ TEST_F(WindowTest, AFileDroppedOntoTheOtherFileBoxLandsThere) {
   QMimeData two;
   two.setUrls({QUrl::fromLocalFile(U("/data/黑名单.txt")), QUrl::fromLocalFile(U("/data/b.txt"))});
   EXPECT_TRUE(Drag(other_box->viewport(), &two));
-  EXPECT_EQ(other_box->toPlainText(), U("/data/黑名单.txt"));
+  const QString blacklist = QDir::toNativeSeparators(U("/data/黑名单.txt"));
+  EXPECT_EQ(other_box->toPlainText(), blacklist);
   EXPECT_EQ(path_box->toPlainText(), U("/kept.txt"));
 
   QMimeData list;
   list.setUrls({QUrl::fromLocalFile(U("/data/list.txt"))});
   EXPECT_TRUE(Drag(Find("选择框7"), &list));
-  EXPECT_EQ(path_box->toPlainText(), U("/data/list.txt"));
-  EXPECT_EQ(other_box->toPlainText(), U("/data/黑名单.txt"));
+  EXPECT_EQ(path_box->toPlainText(), QDir::toNativeSeparators(U("/data/list.txt")));
+  EXPECT_EQ(other_box->toPlainText(), blacklist);
 }
 
 TEST_F(WindowTest, TheListPagesAskForWhatTheirChoicesSay) {

@@ -1,6 +1,7 @@
 #include "mirelant/app/drop_target.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -40,7 +41,10 @@ QString DropTarget::DroppedText(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return {};
   QStringList paths;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths.append(url.toLocalFile());
+    // In the system's own form: on Windows C:\lists\a.txt, as Explorer shows it.
+    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+      paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+    }
   }
   if (paths.size() <= 1) return paths.value(0);
   QString text;
