@@ -336,6 +336,7 @@ TEST(SplitTest, KernelCopyFaults) {
       {"not between these files", {.copy_error = EINVAL}, Expect::kSameParts},
       {"a byte per copy", {.copy_most = 1}, Expect::kSameParts},
       {"disk full", {.write_budget = 0, .copy_error = ENOSPC}, Expect::kCannotWrite},
+      {"the disk cannot be flushed", {.flush_fails = true}, Expect::kCannotWrite},
       {"input fails", {.copy_error = EIO, .reads_at_fail_after_copy = true}, Expect::kCannotRead},
       {"input changes after it was counted", {.changes_after_copy = true}, Expect::kCannotRead},
   };

@@ -275,6 +275,8 @@ bool OutputFile::GoOn() {
   return !run_.StopRequested();
 }
 
+bool OutputFile::SyncToDisk() { return Check(writer_.SyncToDisk()); }
+
 bool OutputFile::Commit() {
   if (run_.StopRequested()) return false;
   return Check(writer_.Commit());

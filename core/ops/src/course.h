@@ -199,6 +199,8 @@ class OutputFile {
   // the caller tells it.
   bool AppendFileRange(int fd, std::int64_t offset, std::int64_t size);
   bool input_failed() const { return input_failed_; }
+  // AtomicFileWriter::SyncToDisk; a failure is told as Append's.
+  bool SyncToDisk();
   void ReportHeld();
   std::int64_t bytes() const { return bytes_; }
   std::int64_t lines() const { return lines_; }

@@ -293,8 +293,9 @@ std::optional<LineCount> CountInputLines(const std::string& path,
 
 // Writes the parts one after the other, each from a byte range of the input
 // copied as it stands, and puts each in place before the next one. Two large
-// parts in a row are copied at the same time, each on a core of its own, and
-// still put in place (or told failed) in their order.
+// parts in a row are copied (and sent on to the disk) at the same time, each
+// on a core of its own, and still put in place (or told failed) in their
+// order.
 class PartWriter {
  public:
   PartWriter(const Run& run, const std::string& path, TextBlockReader& input,
@@ -333,7 +334,12 @@ class PartWriter {
       if (!Open(a, false)) return false;
       Open(b, true);  // a failure is told once part a is in place
       bool copied[2] = {false, false};
-      detail::RunInParallel(2, [&](unsigned k) { copied[k] = CopyBytes(k == 0 ? a : b); });
+      // Each part also goes to the disk on its own core (Windows flushes a file
+      // before it is put in place), so that placing them waits for little.
+      detail::RunInParallel(2, [&](unsigned k) {
+        Part& part = k == 0 ? a : b;
+        copied[k] = CopyBytes(part) && part.out->SyncToDisk();
+      });
       if (!copied[0]) return Failed(a);
       if (!Finish(a)) return false;
       b.out->ReportHeld();

@@ -466,6 +466,13 @@ bool AtomicFileWriter::CopyIntoTarget() {
   return true;
 }
 
+bool AtomicFileWriter::SyncToDisk() {
+  if (!Flush()) return false;
+  // Only a replacing rename needs the bytes on the disk first.
+  if (route_ != Route::kReplace || !file_) return true;
+  return Check(CurrentSysCalls().flush(file_.get()) == 0);
+}
+
 bool AtomicFileWriter::Commit() {
   if (!ok_ || committed_) return false;
   bool done = Flush();

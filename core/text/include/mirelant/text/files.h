@@ -114,6 +114,13 @@ class AtomicFileWriter {
   enum class RangeCopy { kCopied, kReadFailed, kWriteFailed };
   RangeCopy AppendFileRange(int fd, std::int64_t offset, std::size_t size);
 
+  // Writes what is buffered and sends what was appended so far on to the
+  // disk, where the system must have it there before the rename (SysCalls::
+  // flush): Commit then waits only for what came after. Lets a writer beside
+  // other work (a part copied on a core of its own) take that wait there.
+  // False as Append is.
+  bool SyncToDisk();
+
   // Writes what is buffered and puts the result in place.
   bool Commit();
 
