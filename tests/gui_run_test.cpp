@@ -19,11 +19,18 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(Q_OS_WIN)
+#include <qt_windows.h>
+#endif
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -645,8 +652,9 @@ TEST_F(RunTest, OverlappingRunsEachWriteTheirOwnOutput) {
   EXPECT_FALSE(window_->status_area()->busy());
 }
 
-// Qt's own texts are Chinese: the save dialog's buttons, message-box buttons
-// and the yes/no question.
+// Qt's own texts are Chinese: the save dialog's buttons (Qt's own dialog off
+// Windows; Windows shows the system's, in the system's language),
+// message-box buttons and the yes/no question.
 TEST(Chinese, StandardDialogsSpeakChinese) {
   // Built into the program on Windows; from Qt's folder elsewhere.
   const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -655,7 +663,12 @@ TEST(Chinese, StandardDialogsSpeakChinese) {
     GTEST_SKIP() << "no qtbase_zh_CN.qm in " << translations.toStdString();
   }
   QtDialogProvider dialogs;
+#if defined(Q_OS_WIN)
+  const std::vector<const char*> expected = {"确定", "是", "否"};
+#else
+  const std::vector<const char*> expected = {"保存", "取消", "确定", "是", "否"};
   dialogs.OpenSaveDialog(nullptr, QString(), [](std::optional<SaveChoice>) {});
+#endif
   dialogs.OpenMessage(nullptr, QStringLiteral("x"), QString(), false, [] {});
   dialogs.OpenQuestion(nullptr, QStringLiteral("y"), [](bool) {});
   QStringList buttons;
@@ -667,7 +680,7 @@ TEST(Chinese, StandardDialogsSpeakChinese) {
   }
   dialogs.CloseAll();
   const QString all = buttons.join(QLatin1Char(' '));
-  for (const char* text : {"保存", "取消", "确定", "是", "否"}) {
+  for (const char* text : expected) {
     EXPECT_TRUE(all.contains(U(text))) << text << " not in " << all.toStdString();
   }
 }
@@ -676,6 +689,9 @@ TEST(Chinese, StandardDialogsSpeakChinese) {
 // them, whatever the system's language ("5 字节", "文件夹", the year first; not
 // "5 bytes", "Folder" and "12 Dec"), in columns wide enough for them.
 TEST(Chinese, SaveDialogListsSizesTypesAndDatesInChinese) {
+#if defined(Q_OS_WIN)
+  GTEST_SKIP() << "Windows shows the system's save dialog, which lists files as the system does";
+#endif
   test::TempDir dir;
   test::WriteFile(dir.Path("five.txt"), "12345");
   // 217 MiB without the disk space: a file with a hole.
@@ -754,6 +770,65 @@ TEST(Chinese, DetailColumnsAreWidenedToTheirLongestTexts) {
     EXPECT_EQ(view.header()->sectionSize(column), 2000) << column;
   }
 }
+
+#if defined(Q_OS_WIN)
+// The system's dialog windows this process shows.
+int VisibleSystemDialogs() {
+  int count = 0;
+  EnumWindows(
+      [](HWND window, LPARAM counter) -> BOOL {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t name[16] = {};
+        if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+            GetClassNameW(window, name, 16) > 0 && std::wstring_view(name) == L"#32770") {
+          ++*reinterpret_cast<int*>(counter);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// The system's save dialogs, each on a thread of its own: closing them (the
+// window closing, or stop) answers every open one exactly once, as
+// cancelled, before CloseAll returns, and no dialog window is left; so does a
+// provider that goes away with a dialog open. The threads' own answers,
+// queued meanwhile, change nothing. Where Wine has no display the dialogs
+// cannot be shown and answer at once, as cancelled.
+TEST(SystemSaveDialogs, ClosedOrAbandonedDialogsAnswerOnceAsCancelled) {
+  std::vector<int> answers(4, 0);
+  int choices = 0;
+  const auto counted = [&](int dialog) {
+    return [&answers, &choices, dialog](std::optional<SaveChoice> choice) {
+      ++answers[dialog];
+      if (choice) ++choices;
+    };
+  };
+  const auto answered = [&] { return std::count(answers.begin(), answers.end(), 1); };
+  {
+    QtDialogProvider dialogs;
+    for (int dialog = 0; dialog < 3; ++dialog) {
+      dialogs.OpenSaveDialog(nullptr, QString(), counted(dialog));
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return VisibleSystemDialogs() == 3 || answered() == 3; }, 30000));
+    dialogs.CloseAll();
+    EXPECT_EQ(answers, (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(VisibleSystemDialogs(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, (std::vector<int>{1, 1, 1, 0}));
+    dialogs.OpenSaveDialog(nullptr, QString(), counted(3));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return VisibleSystemDialogs() == 1 || answered() == 4; }, 30000));
+  }
+  EXPECT_EQ(answers, (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(VisibleSystemDialogs(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answers, (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(choices, 0);
+}
+#endif
 
 // The program itself, started without any display: it says so and points to
 // the command line instead of failing inside the window system.

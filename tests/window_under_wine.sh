@@ -1,10 +1,13 @@
 #!/bin/sh
 # mirelant.exe end to end under Wine on a virtual X display of 1366x768 set
 # to 125 % (120 dpi), as a user drives it: the path typed into the path box,
-# 去除重复 clicked, the output named in the save dialog. Checks that the fixed
-# layout scaled as a whole and fits the screen, the result's bytes, and that
-# the program, once closed, left nothing behind in the registry or in the
-# user's folders.
+# 去除重复 clicked, the output named in the system's save dialog. While that
+# dialog is open the window stays usable: another page is chosen, its fields
+# filled and a second run started, whose dialog is answered first with the
+# UTF-8 type entry. Checks that the fixed layout scaled as a whole and fits
+# the screen, both results' bytes, that closing the window with a save dialog
+# open ends the program (status 0) writing nothing more, and that the program
+# left nothing behind in the registry or in the user's folders.
 #   tests/window_under_wine.sh build-windows/app/mirelant.exe
 # Needs Wine, Xvfb and xdotool (scripts/deps.sh windows). Every wait below is
 # for something to happen, bounded by $limit seconds.
@@ -64,8 +67,12 @@ mkdir -p "$drive/lists"
 printf 'b\r\n\277\315\273\247\r\nb\r\n\303\373\265\245\r\n\277\315\273\247\r\na\r\n' >"$drive/lists/in.txt"
 expected=$(printf 'b\r\n\277\315\273\247\r\n\303\373\265\245\r\na\r\n' | od -An -c)
 
-wine "$program" </dev/null >"$work/program.log" 2>&1 &
-mirelant=$!
+# The program's exit status lands in $work/status when it ends.
+(
+  status=0
+  wine "$program" </dev/null >"$work/program.log" 2>&1 || status=$?
+  echo "$status" >"$work/status"
+) &
 
 window() { xdotool search --onlyvisible --name '^MirelantV1\.3$' | head -n 1 | grep .; }
 wait_for "the window" window
@@ -77,36 +84,93 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 [ "$WIDTH" -eq 806 ] || fail "the window is $WIDTH wide at 125 %, not 806"
 [ "$HEIGHT" -le 680 ] || fail "the window is $HEIGHT high at 125 %: too high for 768 pixels"
 
-# Where the fixed layout puts the path box and the button, at 100 % times 1.25
-# (the window's own coordinates).
-xdotool windowfocus "$main"
-xdotool mousemove --window "$main" 429 125 click 1
-xdotool key ctrl+a BackSpace
-xdotool type --delay 10 'C:\lists\in.txt'
-xdotool mousemove --window "$main" 728 353 click 1
-
-# The save dialog: the run's only other window.
-dialog() {
+# Visible windows, one id a line, but Wine's input-method window.
+windows() {
   xdotool search --onlyvisible --name '.' | while read -r id; do
-    [ "$id" = "$main" ] || [ "$(xdotool getwindowname "$id")" = "Default IME" ] || echo "$id"
+    [ "$(xdotool getwindowname "$id")" = "Default IME" ] || echo "$id"
+  done
+}
+# The newest window: one that is visible and not in $known.
+known=$main
+new_window() {
+  windows | while read -r id; do
+    case " $known " in *" $id "*) ;; *) echo "$id" ;; esac
   done | head -n 1 | grep .
 }
-wait_for "the save dialog" dialog
-save=$(dialog)
-xdotool windowfocus "$save"
-xdotool key ctrl+a BackSpace
-xdotool type --delay 10 'C:\lists\out.txt'
-xdotool key Return
+# Waits for a new window (what it is: $1) and prints its id.
+next_window() {
+  wait_for "$1" new_window
+  new_window
+}
 
-wait_for "the output" test -f "$drive/lists/out.txt"
+# A click at the window's own coordinates (at 100 % times 1.25), with the
+# window raised above the dialogs that cover it; a click also makes it the
+# active window, where keys go.
+click() {
+  xdotool windowraise "$main"
+  xdotool mousemove --window "$main" "$1" "$2" click 1
+}
+# Names the output in a save dialog: the path typed into its file name box
+# (where Wine's dialog has it at 125 %), then, for "UTF-8 (*.txt)", the type
+# list one entry down; Return saves.
+answer_save_dialog() {
+  xdotool windowraise "$1"
+  xdotool mousemove --window "$1" 476 517 click 1
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 10 "$2"
+  if [ "${3:-}" = utf8 ]; then xdotool key Tab Down; fi
+  xdotool key Return
+}
+
+# Where the fixed layout puts the path box and the buttons.
+click 429 125
+xdotool key ctrl+a BackSpace
+xdotool type --delay 10 'C:\lists\in.txt'
+click 728 353 # 去除重复
+first=$(next_window "the first run's save dialog")
+known="$known $first"
+
+# The window stays usable with that dialog open: the generate page, a rule of
+# one random Chinese character (*), three lines, 生成文本.
+click 552 215 # 文本生成
+click 192 392
+xdotool type '*'
+click 126 432
+xdotool type '3'
+click 727 352 # 生成文本
+second=$(next_window "the second run's save dialog, with the first one open")
+known="$known $second"
+
+answer_save_dialog "$second" 'C:\lists\utf8.txt' utf8
+wait_for "the second run's output" test -s "$drive/lists/utf8.txt"
+# Three lines of one Chinese character each, in UTF-8 (GBK would take two
+# bytes a character, 12 in all).
+size=$(wc -c <"$drive/lists/utf8.txt")
+[ "$size" -eq 15 ] || fail "utf8.txt holds $size bytes, not 3 lines of one UTF-8 character: $(od -An -tx1 "$drive/lists/utf8.txt")"
+iconv -f UTF-8 -t UTF-32LE "$drive/lists/utf8.txt" >/dev/null 2>&1 ||
+  fail "utf8.txt is not UTF-8: $(od -An -tx1 "$drive/lists/utf8.txt")"
+
+answer_save_dialog "$first" 'C:\lists\out.txt'
+wait_for "the first run's output" test -f "$drive/lists/out.txt"
 actual=$(od -An -c "$drive/lists/out.txt")
 [ "$actual" = "$expected" ] || fail "output is$actual, not$expected"
 
-# The window is closed as a user closes it; nothing runs, so it asks nothing
-# and the program ends (ctest's time limit bounds this wait).
-xdotool windowfocus "$main"
+# A third run waits in its save dialog while the window is closed as a user
+# closes it: asked whether to quit while a run goes, yes. The dialog closes as
+# cancelled, the run writes nothing and the program ends.
+# (Both dialogs are gone: Wine may give the new one the id of either.)
+known=$main
+wait_for "the first two save dialogs to close" sh -c "! xdotool search --onlyvisible --name '.' | grep -qx -e $first -e $second"
+click 727 352 # 生成文本
+next_window "the third run's save dialog" >/dev/null
+click 600 480 # nowhere in particular: the window becomes the active one
 xdotool key alt+F4
-wait "$mirelant" || fail "mirelant.exe ended with status $?"
+question() { xdotool search --onlyvisible --name '^信息：$' | head -n 1 | grep .; }
+wait_for "the question before closing" question
+xdotool mousemove --window "$(question)" 10 10 click 1
+xdotool key alt+y # 是(Y)
+wait_for "mirelant.exe to end with a save dialog open" test -s "$work/status"
+[ "$(cat "$work/status")" -eq 0 ] || fail "mirelant.exe ended with status $(cat "$work/status")"
 wineserver --wait # the registry is written out when the server ends
 
 # Nothing kept from one start to the next: no key of Qt's or ours in the
@@ -116,6 +180,6 @@ if grep -i -A3 -e 'QtProject' -e 'mirelant' "$WINEPREFIX/user.reg" >&2; then
 fi
 left=$(find "$drive/users" -iname '*qtproject*' -o -iname '*mirelant*')
 [ -z "$left" ] || fail "the program left files behind: $left"
-ls "$drive/lists" | sort | tr '\n' ' ' | grep -qx 'in.txt out.txt ' ||
+ls "$drive/lists" | sort | tr '\n' ' ' | grep -qx 'in.txt out.txt utf8.txt ' ||
   fail "the lists folder holds $(ls "$drive/lists" | tr '\n' ' ')"
-echo "window_under_wine: dedup through mirelant.exe wrote the expected output and nothing else"
+echo "window_under_wine: two runs through mirelant.exe and its save dialogs wrote the expected outputs and nothing else"

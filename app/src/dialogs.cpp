@@ -3,65 +3,36 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTreeView>
 #include <memory>
 
 #include "mirelant/app/file_details.h"
+#if defined(Q_OS_WIN)
+#include "mirelant/app/system_save_dialogs.h"
+#endif
 #include "mirelant/app/window_texts.h"
 
 namespace mirelant::app {
-namespace {
 
 #if defined(Q_OS_WIN)
-// Qt's file dialog keeps its state under Qt's registry key,
-// HKEY_CURRENT_USER\Software\QtProject: it reads it when it is made and
-// shown (which creates the key where it is missing) and writes it when it is
-// destroyed. The program keeps nothing from one start to the next, so its
-// save dialogs are never destroyed (a finished one waits hidden for the next
-// save) and a key that only they made is removed again.
-const QString kSoftwareKey = QStringLiteral("HKEY_CURRENT_USER\\Software");
-const QString kQtKey = QStringLiteral("QtProject");
-
-bool QtKeyExists() {
-  return QSettings(kSoftwareKey, QSettings::NativeFormat)
-      .childGroups()
-      .contains(kQtKey, Qt::CaseInsensitive);
-}
-
-void RemoveQtKey() { QSettings(kSoftwareKey, QSettings::NativeFormat).remove(kQtKey); }
+QtDialogProvider::QtDialogProvider() : system_saves_(std::make_unique<SystemSaveDialogs>()) {}
+#else
+QtDialogProvider::QtDialogProvider() = default;
 #endif
 
-}  // namespace
+QtDialogProvider::~QtDialogProvider() = default;
 
-void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_path,
+void QtDialogProvider::OpenSaveDialog([[maybe_unused]] QWidget* owner, const QString& initial_path,
                                       SaveAnswer answer) {
-  QFileDialog* dialog = nullptr;
 #if defined(Q_OS_WIN)
-  const bool qt_key_existed = QtKeyExists();
-  std::erase_if(idle_saves_, [](const QPointer<QFileDialog>& gone) { return gone.isNull(); });
-  for (auto it = idle_saves_.begin(); it != idle_saves_.end(); ++it) {
-    if ((*it)->parentWidget() != owner) continue;
-    dialog = *it;
-    idle_saves_.erase(it);
-    break;
-  }
-  if (dialog != nullptr) {
-    QObject::disconnect(dialog, &QFileDialog::finished, nullptr, nullptr);
-  } else {
-    dialog = new QFileDialog(owner);
-    dialog->setProxyModel(new FileDetailsInDefaultLocale(dialog));
-  }
-  QObject::connect(dialog, &QFileDialog::finished, dialog,
-                   [this, dialog] { idle_saves_.emplace_back(dialog); });
+  // The system's own, on a thread of its own: the window stays usable.
+  system_saves_->Open(initial_path, std::move(answer));
 #else
-  dialog = new QFileDialog(owner);
+  auto* dialog = new QFileDialog(owner);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setProxyModel(new FileDetailsInDefaultLocale(dialog));
-#endif
   // Qt's own dialog, in the program's Chinese: the system's would speak the
-  // system's language, and on Windows it cannot leave the window usable while
-  // it is open.
+  // system's language.
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
@@ -92,8 +63,6 @@ void QtDialogProvider::OpenSaveDialog(QWidget* owner, const QString& initial_pat
   if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
     FitDetailColumns(*list);
   }
-#if defined(Q_OS_WIN)
-  if (!qt_key_existed) RemoveQtKey();
 #endif
 }
 
@@ -136,6 +105,9 @@ void QtDialogProvider::CloseAll() {
     if (dialog) dialog->close();  // a closed dialog finishes as rejected
   }
   open_.clear();
+#if defined(Q_OS_WIN)
+  system_saves_->CloseAll();
+#endif
 }
 
 SaveFileDialog::SaveFileDialog(DialogProvider& dialogs, QWidget* owner)

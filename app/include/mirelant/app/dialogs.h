@@ -5,16 +5,18 @@
 // callback, on the window thread, exactly once (it may come before the call
 // returns).
 
-#include <QFileDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace mirelant::app {
+
+class SystemSaveDialogs;
 
 // A confirmed save dialog: the full path, and whether the UTF-8 type entry was
 // chosen rather than the plain one.
@@ -54,11 +56,17 @@ class DialogProvider {
   virtual void CloseAll() = 0;
 };
 
-// The dialogs of the window system: Qt's own, in Chinese. They keep nothing
-// from one start of the program to the next (on Windows no registry key: see
-// OpenSaveDialog).
+// The dialogs of the window system, in Chinese: Qt's message boxes and
+// questions everywhere; the save dialog is Qt's own on Linux and the system's
+// on Windows (system_save_dialogs.h), where it speaks the system's language.
+// They keep nothing from one start of the program to the next.
 class QtDialogProvider final : public DialogProvider {
  public:
+  QtDialogProvider();
+  ~QtDialogProvider() override;
+  QtDialogProvider(const QtDialogProvider&) = delete;
+  QtDialogProvider& operator=(const QtDialogProvider&) = delete;
+
   void OpenSaveDialog(QWidget* owner, const QString& initial_path, SaveAnswer answer) override;
   void OpenMessage(QWidget* owner, const QString& message, const QString& detail, bool block_window,
                    Closed closed) override;
@@ -70,7 +78,7 @@ class QtDialogProvider final : public DialogProvider {
 
   std::vector<QPointer<QWidget>> open_;
 #if defined(Q_OS_WIN)
-  std::vector<QPointer<QFileDialog>> idle_saves_;  // finished, kept for the next save
+  std::unique_ptr<SystemSaveDialogs> system_saves_;
 #endif
 };
 
