@@ -1,18 +1,19 @@
 #!/bin/sh
 # mirelant.exe end to end under Wine on a virtual X display of 1366x768 set
-# to 125 % (120 dpi), as a user drives it: the path typed into the path box,
-# 去除重复 clicked, the output named in the system's save dialog. While that
+# to 125 % (120 dpi), as a user drives it: the list dropped from Explorer
+# onto the path box (explorer_drop.exe makes the same OLE drag), 去除重复 clicked, the output named in the system's save dialog. While that
 # dialog is open the window stays usable: another page is chosen, its fields
 # filled and a second run started, whose dialog is answered first with the
 # UTF-8 type entry. Checks that the fixed layout scaled as a whole and fits
 # the screen, both results' bytes, that closing the window with a save dialog
 # open ends the program (status 0) writing nothing more, and that the program
 # left nothing behind in the registry or in the user's folders.
-#   tests/window_under_wine.sh build-windows/app/mirelant.exe
+#   tests/window_under_wine.sh build-windows/app/mirelant.exe build-windows/tests/explorer_drop.exe
 # Needs Wine, Xvfb and xdotool (scripts/deps.sh windows). Every wait below is
 # for something to happen, bounded by $limit seconds.
 set -eu
-program=$(realpath "${1:?usage: $0 mirelant.exe}")
+program=$(realpath "${1:?usage: $0 mirelant.exe explorer_drop.exe}")
+dropper=$(realpath "${2:?usage: $0 mirelant.exe explorer_drop.exe}")
 limit=${MIRELANT_WINE_LIMIT:-120}
 
 work=$(mktemp -d /tmp/mirelant-window-wine.XXXXXX)
@@ -122,10 +123,12 @@ answer_save_dialog() {
   xdotool key Return
 }
 
-# Where the fixed layout puts the path box and the buttons.
-click 429 125
-xdotool key ctrl+a BackSpace
-xdotool type --delay 10 'C:\lists\in.txt'
+# The list dropped onto the path box as Explorer drops it (an OLE drag of the
+# file's path); where the fixed layout puts the path box and the buttons.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool windowraise "$main"
+wine "$dropper" $((X + 429)) $((Y + 125)) 'C:\lists\in.txt' </dev/null >"$work/drop.log" 2>&1 ||
+  fail "the window did not take the dropped file: $(cat "$work/drop.log")"
 click 728 353 # 去除重复
 first=$(next_window "the first run's save dialog")
 known="$known $first"

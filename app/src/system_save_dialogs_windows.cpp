@@ -239,7 +239,8 @@ std::optional<SaveChoice> ShowDialog(Showing& showing) {
       FAILED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
     return std::nullopt;
   }
-  const QString chosen = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+  // As the system writes it (C:\lists\out.txt), as a dropped path shows.
+  const QString chosen = QString::fromWCharArray(path);
   CoTaskMemFree(path);
   dialog->GetFileTypeIndex(&type);
   return SaveChoice(chosen, type == 2);
