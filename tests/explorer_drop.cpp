@@ -17,10 +17,13 @@
 
 namespace {
 
-class Source final : public IDropSource {
+// An object of the stack that lives as long as the drag: counting is not
+// needed, only the one interface it is.
+template <typename Interface>
+class OnStack : public Interface {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IDropSource) {
+    if (iid == IID_IUnknown || iid == __uuidof(Interface)) {
       *out = this;
       return S_OK;
     }
@@ -29,6 +32,10 @@ class Source final : public IDropSource {
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
+};
+
+class Source final : public OnStack<IDropSource> {
+ public:
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
     if (escape) return DRAGDROP_S_CANCEL;
     // One look at the target first, then the drop.
@@ -40,19 +47,9 @@ class Source final : public IDropSource {
   int calls_ = 0;
 };
 
-class Data final : public IDataObject {
+class Data final : public OnStack<IDataObject> {
  public:
   explicit Data(HGLOBAL drop) : drop_(drop) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IDataObject) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* m) override {
     if (QueryGetData(f) != S_OK) return DV_E_FORMATETC;
     const SIZE_T size = GlobalSize(drop_);
