@@ -70,14 +70,17 @@ class OldOutput {
     }
   }
 
-  // Notes, the first time, that path is the old output.
-  void NoteIfSame(const Run& run, const std::string& path) {
-    if (!identity_ || noted_) return;
-    FileStatus info;
-    if (CurrentSysCalls().stat(path.c_str(), &info) != 0 || info.device != identity_->device ||
-        info.id != identity_->id) {
+  // Notes, the first time, that the file read at reach (read: as it was
+  // opened) is the old output. Only a file of the old output's size is
+  // looked at again, where the read's look told no identity (Windows keeps
+  // that look cheap: one that tells it costs a millisecond under Wine).
+  void NoteIfSame(const Run& run, const std::string& reach, const FileStatus& read) {
+    if (!identity_ || noted_ || read.size != identity_->size) return;
+    FileStatus info = read;
+    if (info.device == 0 && info.id == 0 && CurrentSysCalls().stat(reach.c_str(), &info) != 0) {
       return;
     }
+    if (info.device != identity_->device || info.id != identity_->id) return;
     noted_ = true;
     run.Note(std::string(texts::kOutputMerged) + path_);
   }
@@ -89,15 +92,16 @@ class OldOutput {
 };
 
 // Adds the text of the file at path, read through reach, in its own format,
-// noting what it left out; a
-// file that cannot be read is passed over with a note. Asks pace whether to
+// noting what it left out and whether it is the old output; a file that
+// cannot be read is passed over with a note. Asks pace whether to
 // go on while it reads. False when the run is to stop: asked to, or the file
 // changed while it was read ("无法读取文件：" and its path shown).
 bool AddFileText(const Run& run, const std::string& path, const std::string& reach,
-                 std::vector<DecodedText>& files, WorkPace& pace) {
+                 std::vector<DecodedText>& files, WorkPace& pace, OldOutput& old_output) {
   ReadResult read = ReadWholeFile(reach, [&pace](std::size_t, std::size_t) { return pace.GoOn(); });
   switch (read.status) {
     case ReadStatus::kOk:
+      old_output.NoteIfSame(run, reach, read.opened);
       files.push_back(DecodeText(std::move(read.bytes), run.InputFormatChoice()));
       NoteLeftOut(run, path, files.back());
       return true;
@@ -157,8 +161,9 @@ RunOutcome MergeFiles(const Run& run, const std::string& output_path) {
     for (const std::string& name : listing.files) {
       if (!pace.Advance(visited++)) return RunOutcome::kStopped;
       const std::string reach = folder.reach + name;
-      old_output.NoteIfSame(run, reach);
-      if (!AddFileText(run, folder.path + name, reach, files, pace)) return RunOutcome::kStopped;
+      if (!AddFileText(run, folder.path + name, reach, files, pace, old_output)) {
+        return RunOutcome::kStopped;
+      }
     }
     if (pending.empty()) break;
     folder = std::move(pending.front());

@@ -205,6 +205,7 @@ ReadResult ReadWholeFile(const std::string& path, const ReadProgress& progress) 
   if (!file || sys.fstat(file.get(), &before) != 0) return cannot_read(errno);
   if (before.type == FileType::kFolder) return cannot_read(EISDIR);
   ReadResult result;
+  result.opened = before;
   try {
     switch (ReadToEnd(sys, file.get(), before, result.bytes, progress)) {
       case ReadEnd::kRead:

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "mirelant/text/file_handle.h"
+#include "mirelant/text/syscalls.h"
 #include "mirelant/text/text.h"
 
 namespace mirelant {
@@ -32,6 +33,8 @@ struct ReadResult {
   // Why it could not be read: the system's error number, or kFileChanged
   // (ENOMEM when out of memory; 0 when read or stopped).
   int error = 0;
+  // The file as it was opened (kOk): which file it is (device and id), say.
+  FileStatus opened = {};
 };
 
 // Told while a file is read: the bytes read so far out of the file's size (0
