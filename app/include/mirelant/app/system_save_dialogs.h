@@ -24,7 +24,7 @@
 // keeps nothing.
 //
 // The answer reaches the window thread through a queued call, exactly once:
-// the confirmed path (with '/' separators, as Qt gives paths) and whether the
+// the confirmed path (in the system's form, C:\lists\out.txt) and whether the
 // UTF-8 type entry was chosen, or nothing when cancelled or when the dialog
 // could not be shown.
 
