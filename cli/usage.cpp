@@ -40,6 +40,9 @@ constexpr std::string_view kDetails = R"(
   都以换行结束；replace、merge 不增减换行（merge 只在不以换行结尾的文件后补
   一个换行）。dedup、shuffle、extract、generate、subtract、intersect 最多写出
   {limit} 行。
+  文本到第一个空字符（NUL）为止，其后的内容不处理。UTF-16 文件的字节数为奇数时，
+  最后一个字节不成字符：dedup、shuffle、replace、split 把它原样写在输出末尾，
+  其余子命令不写。两种情况都在标准错误上提示（--quiet 也提示）。
 
 管道：
   INPUT 为 - 时从标准输入读入全部文本（split、merge 除外；subtract、intersect
