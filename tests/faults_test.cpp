@@ -785,7 +785,9 @@ TEST(FaultsTest, AnOutputThisUserMayNotWriteIsRefused) {
 #endif
 }
 
-// Runs op on in.txt in folder: dedup into out.txt, split into two parts.
+#if !defined(_WIN32)
+// Runs op on in.txt in folder: dedup into out.txt, split into two parts. (The
+// ending signals it is run under are POSIX ones.)
 RunOutcome RunOn(Operation op, const TempDir& folder) {
   RunRequest request;
   request.operation = op;
@@ -795,6 +797,7 @@ RunOutcome RunOn(Operation op, const TempDir& folder) {
   ScriptedObserver observer;
   return RunOperation(request, observer);
 }
+#endif
 
 TEST(FaultsTest, AnEndingSignalAtAnyStepOfTheWriteLeavesTheOldOrTheNewOutput) {
   // A signal is delivered right after each call the run makes through the
