@@ -268,6 +268,16 @@ TEST(HostileTest, Utf16WithAnOddByteCount) {
   EXPECT_EQ(alone.Run(), RunOutcome::kNoLines);
   EXPECT_EQ(alone.observer.notes, std::vector<std::string>{alone.request.input_path + "：" +
                                                            std::string(texts::kOddByte)});
+  // Replace writes a text without lines all the same: the byte stays out of
+  // it, as its note says.
+  OpRun replace_alone(Operation::kReplace);
+  replace_alone.Input(mark + odd);
+  replace_alone.request.rules = "a|b";
+  EXPECT_EQ(replace_alone.Run(), RunOutcome::kDone);
+  EXPECT_TRUE(replace_alone.Output() == mark);
+  EXPECT_EQ(replace_alone.observer.notes,
+            std::vector<std::string>{replace_alone.request.input_path + "：" +
+                                     std::string(texts::kOddByte)});
   OpRun cut(Operation::kRemoveDuplicates);
   cut.Input(mark + utf16("a\r\n") + std::string(2, '\0') + utf16("b") + odd);
   EXPECT_EQ(cut.Run(), RunOutcome::kDone);

@@ -199,12 +199,13 @@ std::optional<SaveChoice> ShowDialog(Showing& showing) {
                      FOS_DONTADDTORECENT);
   const std::wstring plain = Wide(texts::kSaveFilter);
   const std::wstring utf8 = Wide(texts::kSaveFilterUtf8);
-  const std::wstring pattern = L"*." + Wide(texts::kSaveSuffix);
+  const std::wstring suffix = Wide(texts::kSaveSuffix);
+  const std::wstring pattern = L"*." + suffix;
   const COMDLG_FILTERSPEC types[] = {{plain.c_str(), pattern.c_str()},
                                      {utf8.c_str(), pattern.c_str()}};
   dialog->SetFileTypes(2, types);
   dialog->SetFileTypeIndex(1);
-  dialog->SetDefaultExtension(Wide(texts::kSaveSuffix).c_str());
+  dialog->SetDefaultExtension(suffix.c_str());
   if (!showing.folder.empty()) {
     ComRef<IShellItem> folder;
     if (SUCCEEDED(SHCreateItemFromParsingName(showing.folder.c_str(), nullptr, IID_IShellItem,
@@ -218,12 +219,7 @@ std::optional<SaveChoice> ShowDialog(Showing& showing) {
   DWORD cookie = 0;
   const bool advised = SUCCEEDED(dialog->Advise(&events, &cookie));
   HRESULT shown = HRESULT_FROM_WIN32(ERROR_CANCELLED);
-  bool cancelled;
-  {
-    std::lock_guard lock(showing.mutex);
-    cancelled = showing.cancelled;
-  }
-  if (!cancelled) shown = dialog->Show(nullptr);  // no owner: see the header
+  if (!IsCancelled(showing)) shown = dialog->Show(nullptr);  // no owner: see the header
   turn.GiveBack();
   {
     std::lock_guard lock(showing.mutex);

@@ -60,12 +60,15 @@ void NoteNulCut(const Run& run, std::string_view path, std::int64_t nul_at) {
            std::string(texts::kNulAfter));
 }
 
+bool OddByteKept(const DecodedText& decoded, OddByte odd) {
+  return decoded.odd_byte && odd == OddByte::kKeptAtEnd && !decoded.text.empty();
+}
+
 void NoteLeftOut(const Run& run, std::string_view path, const DecodedText& decoded, OddByte odd) {
   if (decoded.nul_at) NoteNulCut(run, path, *decoded.nul_at);
   if (decoded.odd_byte) {
-    // A text without lines writes no output to keep it in.
-    const bool kept = odd == OddByte::kKeptAtEnd && !decoded.text.empty();
-    run.Note(std::string(path) + "：" + std::string(kept ? texts::kOddByteKept : texts::kOddByte));
+    run.Note(std::string(path) + "：" +
+             std::string(OddByteKept(decoded, odd) ? texts::kOddByteKept : texts::kOddByte));
   }
 }
 
@@ -246,8 +249,8 @@ bool OutputFile::AppendLine(std::string_view line) {
   return Check(writer_.AppendLine(line, line_end));
 }
 
-bool OutputFile::AppendOddByte(const DecodedText& input) {
-  if (!input.odd_byte) return true;
+bool OutputFile::AppendOddByte(const DecodedText& input, OddByte odd) {
+  if (!OddByteKept(input, odd)) return true;
   bytes_ += 1;
   return Check(writer_.Append(std::string_view(&*input.odd_byte, 1)));
 }
@@ -386,7 +389,7 @@ RunOutcome RunTextCourse(const Run& run, const RunCheck& check, const TextProces
     OutputFile output(run, output_path.path, input->format);
     if (!output.ok()) return RunOutcome::kStopped;
     if (!process(input->text, output)) return RunOutcome::kStopped;
-    if (odd == OddByte::kKeptAtEnd && !output.AppendOddByte(*input)) return RunOutcome::kStopped;
+    if (!output.AppendOddByte(*input, odd)) return RunOutcome::kStopped;
     RunSummary summary;
     summary.bytes_read = input->file_bytes;
     summary.bytes_written = output.bytes();

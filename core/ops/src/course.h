@@ -122,6 +122,10 @@ void ShowFailure(const Run& run, std::string_view msg, std::string_view path, in
 // out: within UTF-16 it would shift every character after it.
 enum class OddByte { kLeftOut, kKeptAtEnd };
 
+// Whether decoded's odd last byte goes into the output: with kKeptAtEnd, where
+// the text has lines for an output to hold it after.
+bool OddByteKept(const DecodedText& decoded, OddByte odd);
+
 // Notes, with the file's path, where decoded left out bytes of the file: the
 // rest after a NUL (NoteNulCut), the odd last byte of UTF-16 (or, with
 // kKeptAtEnd, that it is kept).
@@ -189,9 +193,9 @@ class OutputFile {
   // went out before them.
   bool Append(std::string_view text, WorkPace& pace);
   bool AppendLine(std::string_view line);
-  // Appends the odd last byte of a UTF-16 input (if any) as it stands, not
-  // converted: the output's last byte.
-  bool AppendOddByte(const DecodedText& input);
+  // Appends the odd last byte of a UTF-16 input as it stands, not converted,
+  // as the output's last byte, where OddByteKept says so.
+  bool AppendOddByte(const DecodedText& input, OddByte odd);
   // Appends size bytes of the open input fd from offset on as they stand (a
   // format that needs no conversion), copied by the kernel where it can, and
   // asks about a stop as Append does. False as Append is; when the input gave

@@ -170,7 +170,7 @@ RunOutcome ReplaceAll(const Run& run, const std::string& output_path) {
                        input->format, &lines, run.progress())) {
     return RunOutcome::kStopped;
   }
-  if (!out->AppendOddByte(*input)) return RunOutcome::kStopped;
+  if (!out->AppendOddByte(*input, OddByte::kKeptAtEnd)) return RunOutcome::kStopped;
   RunSummary summary;
   summary.lines_read = static_cast<std::int64_t>(lines.read);
   if (lines.written) summary.lines_written = static_cast<std::int64_t>(*lines.written);

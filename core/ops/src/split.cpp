@@ -451,7 +451,7 @@ bool WritePart(const Run& run, const std::string& path, const DecodedText& input
     if (!out.Append(TextView(input.text).substr(begin, end - begin))) return false;
     if (first + size == index.lines() &&
         ((!index.ends_with_break() && !out.Append(LineBreakOf(input.format.line_end))) ||
-         !out.AppendOddByte(input))) {
+         !out.AppendOddByte(input, OddByte::kKeptAtEnd))) {
       return false;
     }
   }

@@ -258,8 +258,6 @@ DWORD Capped(std::size_t size) {
   return static_cast<DWORD>(std::min<std::size_t>(size, kMostPerCall));
 }
 
-// Reads at offset, or where the handle stands when offset is nothing. The end
-// of a file or of a pipe reads as 0 bytes.
 // Writes a byte into every page of a large buffer about to be read into. Wine
 // looks at each page of a read's buffer (a read, then a write) before reading:
 // on a page never touched that is two faults, on a page written first none. A
@@ -273,9 +271,11 @@ void TouchPages(void* buffer, std::size_t size) {
   bytes[size - 1] = 0;
 }
 
+// Reads at offset, or where the handle stands when offset is nothing. The end
+// of a file or of a pipe reads as 0 bytes.
 ssize_t ReadHandle(HANDLE handle, void* buffer, std::size_t size,
                    std::optional<std::int64_t> offset) {
-  TouchPages(buffer, size);
+  TouchPages(buffer, Capped(size));
   DWORD got = 0;
   OVERLAPPED at = At(offset.value_or(0));
   if (ReadFile(handle, buffer, Capped(size), &got, offset ? &at : nullptr)) return got;
