@@ -55,21 +55,28 @@ inline HANDLE CreateOutput(const std::string& path) {
 
 inline int Run(std::wstring command_line, const std::string& out_path,
                const std::string& err_path) {
-  const HANDLE out = CreateOutput(out_path);
-  const HANDLE err = CreateOutput(err_path);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = out;
-  startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const bool started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process) != 0;
-  CloseHandle(out);
-  CloseHandle(err);
-  if (!started) {
-    ADD_FAILURE() << "cannot start a program: error " << GetLastError();
+  DWORD error = 0;
+  // Wine now and then fails to start a process under load with an internal
+  // error (1359) that a second try does not meet: the start is tried again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const HANDLE out = CreateOutput(out_path);
+    const HANDLE err = CreateOutput(err_path);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    const bool started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &process) != 0;
+    error = started ? 0 : GetLastError();
+    CloseHandle(out);
+    CloseHandle(err);
+    if (error != ERROR_INTERNAL_ERROR) break;
+  }
+  if (error != 0) {
+    ADD_FAILURE() << "cannot start a program: error " << error;
     return -1;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
