@@ -4,7 +4,7 @@ namespace mirelant::cli {
 
 void SetUpStandardStreams() {}
 
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
+std::vector<std::string> ProgramArguments(int argc, ArgumentChar** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 

@@ -17,8 +17,17 @@ namespace mirelant::cli {
 // Makes the standard streams carry bytes unchanged. Call it first thing.
 void SetUpStandardStreams();
 
+// What the C runtime hands main its arguments in: bytes on Linux; on Windows
+// UTF-16, split from the wide command line by the runtime's own rules (the
+// program starts at wmain there).
+#if defined(_WIN32)
+using ArgumentChar = wchar_t;
+#else
+using ArgumentChar = char;
+#endif
+
 // The arguments after the program's name, as UTF-8.
-std::vector<std::string> ProgramArguments(int argc, char** argv);
+std::vector<std::string> ProgramArguments(int argc, ArgumentChar** argv);
 
 // Writes UTF-8 text to stream (stdout or stderr).
 void WriteText(std::FILE* stream, std::string_view utf8);

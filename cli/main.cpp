@@ -42,9 +42,7 @@ int Main(const std::vector<std::string_view>& args) {
   return RunRequest(std::get<mirelant::ops::RunRequest>(parsed));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Start(int argc, ArgumentChar** argv) {
   mirelant::IgnoreFileSizeSignal();
   mirelant::CleanUpOnEndingSignals();
   SetUpStandardStreams();
@@ -56,3 +54,13 @@ int main(int argc, char** argv) {
   }
   return kExitStopped;
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+// Linked with -municode: the C runtime passes the arguments of the wide
+// command line.
+int wmain(int argc, wchar_t** argv) { return Start(argc, argv); }
+#else
+int main(int argc, char** argv) { return Start(argc, argv); }
+#endif

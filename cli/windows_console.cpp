@@ -1,14 +1,14 @@
-// The console on Windows: arguments from the wide command line, texts through
+// The console on Windows: arguments from the wide command line (the C
+// runtime splits it for wmain; shell32's splitter is not used, as loading
+// that library costs a console program most of its start), texts through
 // WriteConsoleW where a stream is a console, UTF-8 where it is redirected.
 // windows.h first: the other system headers build on it.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 #include "console.h"
@@ -33,14 +33,10 @@ void SetUpStandardStreams() {
   for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
 }
 
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  int count = 0;
-  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(
-      CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
-  if (!wide) return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+std::vector<std::string> ProgramArguments(int argc, ArgumentChar** argv) {
   std::vector<std::string> args;
-  for (int i = 1; i < count; ++i) {
-    const std::wstring_view arg(wide.get()[i]);
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring_view arg(argv[i]);
     args.push_back(Utf16UnitsToUtf8(std::u16string(arg.begin(), arg.end())));
   }
   return args;

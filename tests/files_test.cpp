@@ -254,6 +254,35 @@ TEST(AtomicFileWriterTest, NamedTemporaryFileOnlyOnceBytesAreWritten) {
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
+TEST(AtomicFileWriterTest, ResultsOfManyMegabytesArriveWholeOrNotAtAll) {
+  // Large enough for the background flushes Windows makes of a result while it
+  // is written: every byte in its place after the commit, and a writer
+  // dropped after as much leaves the old file and nothing else.
+  TempDir dir;
+  const std::string target = dir.Path("out.txt");
+  test::WriteFile(target, "old");
+  std::string expected;
+  for (int block = 0; expected.size() < (std::size_t{40} << 20); ++block) {
+    expected += std::string(std::size_t{1} << 20, static_cast<char>('a' + block % 26));
+    expected += std::to_string(block);
+  }
+  {
+    AtomicFileWriter dropped(target);
+    EXPECT_TRUE(dropped.Append(expected));
+  }
+  EXPECT_EQ(test::ReadFile(target), "old");
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+
+  AtomicFileWriter writer(target);
+  for (std::size_t at = 0; at < expected.size(); at += 300000) {
+    ASSERT_TRUE(writer.Append(std::string_view(expected).substr(at, 300000)));
+  }
+  EXPECT_TRUE(writer.SyncToDisk());
+  EXPECT_TRUE(writer.Commit());
+  EXPECT_TRUE(test::ReadFile(target) == expected);
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
 TEST(GbkTest, ConvertsTypedTextAndRefusesWhatGbkCannotHold) {
   EXPECT_EQ(Utf8ToGbk("中a"), std::optional<Text>("\xD6\xD0"
                                                   "a"));

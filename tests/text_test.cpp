@@ -336,18 +336,28 @@ TEST(SmallRoutinesTest, Table) {
 
 TEST(BytesTest, CopyAndCompareAsTheCLibraryDoes) {
   // Every length through the sizes where the short paths end (3, 4, 7, 8,
-  // 15, 16, 31, 32, 33), copies overlapping either way, and a difference at
-  // every position.
-  std::string base(128, '\0');
+  // 15, 16, 31, 32, 33) and past the longest copy made without the C library,
+  // copies overlapping either way by less and more than one 32-byte step, and
+  // a difference at every position. The loop of 32-byte steps is also tried
+  // by itself, as on systems whose CopyBytes leaves it to the C library.
+  static_assert(kLongestOwnCopy < 560);
+  std::string base(1400, '\0');
   for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>('A' + i % 53);
-  for (std::size_t n = 0; n <= 70; ++n) {
-    for (int shift = -3; shift <= 3; ++shift) {
-      std::string mine = base, theirs = base;
-      const std::size_t from = 20, to = static_cast<std::size_t>(20 + shift);
-      CopyBytes(mine.data() + to, mine.data() + from, n);
+  for (std::size_t n = 0; n <= 560; ++n) {
+    for (int shift : {-33, -32, -31, -3, -1, 0, 1, 3, 31, 32, 33, 600}) {
+      const std::size_t from = 100, to = static_cast<std::size_t>(100 + shift);
+      std::string theirs = base;
       std::memmove(theirs.data() + to, theirs.data() + from, n);
+      std::string mine = base;
+      CopyBytes(mine.data() + to, mine.data() + from, n);
       EXPECT_EQ(mine, theirs) << n << " bytes moved by " << shift;
+      if (n > 32) {
+        std::string looped = base;
+        detail::CopyLongBytes(looped.data() + to, looped.data() + from, n);
+        EXPECT_EQ(looped, theirs) << n << " bytes moved by " << shift << " in 32-byte steps";
+      }
     }
+    if (n > 70) continue;
     const std::string a = base.substr(5, n);
     EXPECT_TRUE(SameBytes(a.data(), base.data() + 5, n)) << n;
     for (std::size_t k = 0; k < n; ++k) {

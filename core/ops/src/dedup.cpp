@@ -4,7 +4,6 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -16,6 +15,7 @@
 #include "line_hash.h"
 #include "line_table.h"
 #include "line_walk.h"
+#include "mirelant/text/bytes.h"
 #include "mirelant/text/cpu.h"
 #include "mirelant/text/lines.h"
 #include "parallel.h"
@@ -353,11 +353,11 @@ bool WriteChosenLines(TextView text, const TextFormat& format,
             counted.resize(std::max(kCountedBytes, line.size() + kTail));
           }
           char* at = counted.data() + used;
-          std::memcpy(at, line.data(), line.size());
+          CopyBytes(at, line.data(), line.size());
           at += line.size();
           *at++ = '\t';
           at = std::to_chars(at, at + 20, count).ptr;
-          std::memcpy(at, line_break.data(), line_break.size());
+          CopyBytes(at, line_break.data(), line_break.size());
           used = static_cast<std::size_t>(at + line_break.size() - counted.data());
           return true;
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -48,7 +47,7 @@ class PickWindow {
     while (k > block_size_[b]) k -= block_size_[b++];
     std::uint32_t* block = &slots_[b * kBlock];
     const std::uint32_t line = block[k - 1];
-    std::memmove(block + k - 1, block + k, (block_size_[b] - k) * sizeof(std::uint32_t));
+    MoveSlots(block + k - 1, block + k, block_size_[b] - k);
     --block_size_[b];
     --group_size_[g];
     --live_;
@@ -57,6 +56,12 @@ class PickWindow {
   }
 
  private:
+  // Moves n slots (at most a block's, 256 bytes) as memmove does.
+  static void MoveSlots(std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
+    CopyBytes(reinterpret_cast<char*>(to), reinterpret_cast<const char*>(from),
+              n * sizeof(std::uint32_t));
+  }
+
   void Append() {
     if (blocks_ == 0 || block_size_[blocks_ - 1] == kBlock) {
       if (blocks_ == kMaxBlocks) Repack();
@@ -74,7 +79,7 @@ class PickWindow {
   void Repack() {
     std::size_t out = 0;
     for (std::size_t b = 0; b < blocks_; ++b) {
-      std::memmove(&slots_[out], &slots_[b * kBlock], block_size_[b] * sizeof(std::uint32_t));
+      MoveSlots(&slots_[out], &slots_[b * kBlock], block_size_[b]);
       out += block_size_[b];
     }
     blocks_ = (out + kBlock - 1) / kBlock;

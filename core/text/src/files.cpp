@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "mirelant/text/bytes.h"
 #include "mirelant/text/memory.h"
 #include "mirelant/text/syscalls.h"
 #include "paths.h"
@@ -85,6 +86,7 @@ ReadEnd ReadToEnd(const SysCalls& sys, int fd, const FileStatus& info, ByteBlock
     // Reads straight into the string's new room, sparing a pass that would
     // zero it first.
     bytes.resize_and_overwrite(size + chunk, [&](char* data, std::size_t) {
+      ReadyForRead(data + size, chunk);
       end = ReadFully(sys, fd, data + size, chunk, &got, progress, size, expected);
       return size + got;
     });
@@ -291,7 +293,7 @@ bool AtomicFileWriter::Append(std::string_view bytes) {
   if (!ok_) return false;
   if (bytes.empty()) return true;
   if (used_ + bytes.size() <= kWriteBuffer) {
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    CopyBytes(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
     return true;
   }
@@ -302,7 +304,7 @@ bool AtomicFileWriter::Append(std::string_view bytes) {
     return EnsureFile() &&
            Check(WriteFully(CurrentSysCalls(), file_.get(), bytes.data(), bytes.size()));
   }
-  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  CopyBytes(buffer_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
   return true;
 }
@@ -311,8 +313,8 @@ bool AtomicFileWriter::AppendLine(std::string_view line, std::string_view line_e
   if (!ok_) return false;
   if (used_ + line.size() + line_end.size() <= kWriteBuffer) {
     char* out = buffer_.get() + used_;
-    if (!line.empty()) std::memcpy(out, line.data(), line.size());
-    std::memcpy(out + line.size(), line_end.data(), line_end.size());
+    CopyBytes(out, line.data(), line.size());
+    CopyBytes(out + line.size(), line_end.data(), line_end.size());
     used_ += line.size() + line_end.size();
     return true;
   }

@@ -13,7 +13,7 @@ std::int64_t Size(TextView text) { return static_cast<std::int64_t>(text.size())
 TextView TextBeforeFirst(TextView line, TextView mark, Encoding working) {
   const std::int64_t p = FindText(working, line, mark);
   if (p == -1) return {};
-  return LeftText(line, p - 1);
+  return line.substr(0, static_cast<std::size_t>(p - 1));
 }
 
 TextView TextAfterLast(TextView line, TextView mark, Encoding working) {

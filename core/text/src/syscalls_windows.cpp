@@ -20,6 +20,10 @@
 //   dangling link is not written through.
 // - The system's errors come back as the errno values Linux gives; a file
 //   another program holds without sharing gives EBUSY.
+// - A file made anew (O_CREAT | O_EXCL: an output's temporary file) is
+//   flushed towards the disk in the background while it is written, every
+//   16 MiB through a handle of its own, so that the flush before its rename
+//   finds little left to write; flush waits for that one, then flushes all.
 // - The ending signals are the console's Ctrl+C, Ctrl+Break and close
 //   events; a hold makes the handler thread wait, then the registered
 //   temporary names go and the system ends the process.
@@ -27,11 +31,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "ending_signals.h"
@@ -168,11 +175,67 @@ bool NamesDevice(const std::wstring& path) { return StartsWith(FullPath(path), k
 // ---------------------------------------------------------------------------
 // Descriptors.
 
+// Flushes a file's data towards the disk on a thread of its own while more is
+// written: a flush of all that was written begins once kStep bytes have come
+// since the last one began and none is running. Its outcome is not looked
+// at: the flush before the rename, which waits for it, writes what is left
+// and tells. It flushes through a handle of its own (ReOpenFile), as Windows
+// carries out the calls on one handle one after the other.
+class WriteBehind {
+ public:
+  explicit WriteBehind(HANDLE file) : file_(file) {}
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+  ~WriteBehind() {
+    Wait();
+    if (own_ != INVALID_HANDLE_VALUE) CloseHandle(own_);
+  }
+
+  // After bytes more were written to the file.
+  void Wrote(std::size_t bytes) {
+    unflushed_ += bytes;
+    if (unflushed_ < kStep || running_.load(std::memory_order_acquire)) return;
+    Wait();
+    if (own_ == INVALID_HANDLE_VALUE) {
+      if (cannot_) return;
+      own_ = ReOpenFile(file_, GENERIC_WRITE, kShareAll, 0);
+      cannot_ = own_ == INVALID_HANDLE_VALUE;
+      if (cannot_) return;
+    }
+    unflushed_ = 0;
+    running_.store(true, std::memory_order_relaxed);
+    try {
+      flusher_ = std::thread([this] {
+        FlushFileBuffers(own_);
+        running_.store(false, std::memory_order_release);
+      });
+    } catch (const std::system_error&) {
+      running_.store(false, std::memory_order_relaxed);  // the last flush does it all
+    }
+  }
+
+  // Returns once no flush of its own runs.
+  void Wait() {
+    if (flusher_.joinable()) flusher_.join();
+  }
+
+ private:
+  static constexpr std::size_t kStep = std::size_t{16} << 20;
+
+  HANDLE file_;
+  HANDLE own_ = INVALID_HANDLE_VALUE;
+  bool cannot_ = false;  // the file could not be opened again
+  std::size_t unflushed_ = 0;
+  std::thread flusher_;
+  std::atomic<bool> running_{false};
+};
+
 struct Slot {
   HANDLE handle = INVALID_HANDLE_VALUE;
   bool disk = false;          // a file on disk, with a position of its own
   bool own_position = false;  // writes go to position too (not for standard handles)
   std::int64_t position = 0;
+  WriteBehind* behind = nullptr;  // owned: a file made anew; deleted when it is closed
 };
 
 // Slots in blocks that never move, so that one thread may use its
@@ -405,8 +468,17 @@ int OpenFile(const char* utf8, int flags, mode_t) {
     return Fail(ErrnoOf(error));
   }
   const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
-  const int fd = Descriptors().Add(Slot{handle, disk, disk, 0});
-  if (fd < 0) CloseHandle(handle);
+  std::unique_ptr<WriteBehind> behind;
+  if (disk && disposition == CREATE_NEW && access != GENERIC_READ) {
+    behind = std::make_unique<WriteBehind>(handle);
+  }
+  const int fd = Descriptors().Add(Slot{handle, disk, disk, 0, behind.get()});
+  if (fd < 0) {
+    behind.reset();
+    CloseHandle(handle);
+    return fd;
+  }
+  behind.release();  // the slot's now
   return fd;
 }
 
@@ -435,7 +507,10 @@ ssize_t Write(int fd, const void* buffer, std::size_t size) {
     return WriteHandle(file->handle, buffer, size, std::nullopt);
   }
   const ssize_t put = WriteHandle(file->handle, buffer, size, file->slot->position);
-  if (put > 0) file->slot->position += put;
+  if (put > 0) {
+    file->slot->position += put;
+    if (file->slot->behind != nullptr) file->slot->behind->Wrote(static_cast<std::size_t>(put));
+  }
   return put;
 }
 
@@ -447,6 +522,7 @@ int Flush(int fd) {
   const std::optional<Open> file = Lookup(fd);
   if (!file) return Fail(EBADF);
   if (file->slot == nullptr || !file->slot->disk) return 0;
+  if (file->slot->behind != nullptr) file->slot->behind->Wait();
   return FlushFileBuffers(file->handle) ? 0 : FailWithLastError();
 }
 
@@ -477,6 +553,8 @@ int Truncate(int fd, std::int64_t size) {
 }
 
 int Close(int fd) {
+  // Its flush ends, and its handle closes, before the file's own.
+  if (Slot* slot = Descriptors().Find(fd)) delete std::exchange(slot->behind, nullptr);
   const HANDLE handle = Descriptors().Remove(fd);
   if (handle == INVALID_HANDLE_VALUE) return Fail(EBADF);
   return CloseHandle(handle) ? 0 : FailWithLastError();

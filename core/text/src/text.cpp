@@ -1,10 +1,10 @@
 #include "mirelant/text/text.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "aligned_search.h"
+#include "mirelant/text/bytes.h"
 #include "mirelant/text/cpu.h"
 #include "mirelant/text/encoding.h"
 
@@ -227,7 +227,7 @@ bool ReplaceAllInPlaceIn(Text& text, TextView target, TextView replacement) {
     for (std::size_t k = matches.size(); k-- > 0;) {
       const std::size_t after = matches[k] + target.size();
       to -= end - after;
-      std::memmove(data + to, data + after, end - after);
+      CopyBytes(data + to, data + after, end - after);
       to -= replacement.size();
       CopyBytes(data + to, replacement.data(), replacement.size());
       end = matches[k];
@@ -248,7 +248,7 @@ bool ReplaceAllInPlaceIn(Text& text, TextView target, TextView replacement) {
     copied = p + target.size();
     p = search.Next();
   }
-  if (written != copied) std::memmove(data + written, data + copied, text.size() - copied);
+  if (written != copied) CopyBytes(data + written, data + copied, text.size() - copied);
   text.resize(written + (text.size() - copied));
   return true;
 }
