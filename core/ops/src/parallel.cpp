@@ -1,6 +1,7 @@
 #include "parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -55,15 +56,31 @@ class Helpers {
     work_.notify_all();
     body(0);
     for (unsigned i = helped; i < count; ++i) body(i);
+    AwhileUntil([this] { return pending_.load(std::memory_order_acquire) == 0; });
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return pending_ == 0; });
   }
 
  private:
+  // Asks ready() again and again for a short while (yielding the core each
+  // time) before a thread goes to sleep on a condition: the blocks of a wave
+  // end at about the same time, and the next wave follows within a
+  // millisecond or so, where waking a sleeping thread takes 20 microseconds on
+  // Linux and over 100 under Wine.
+  template <typename Ready>
+  static void AwhileUntil(const Ready& ready) {
+    constexpr int kTries = 2000;
+    for (int i = 0; i < kTries && !ready(); ++i) std::this_thread::yield();
+  }
+
   void Serve(unsigned index) {
     std::uint64_t served = 0;
-    std::unique_lock lock(mutex_);
     for (;;) {
+      AwhileUntil([&] {
+        return call_.load(std::memory_order_acquire) != served ||
+               stop_.load(std::memory_order_acquire);
+      });
+      std::unique_lock lock(mutex_);
       work_.wait(lock, [&] { return stop_ || call_ != served; });
       if (stop_) return;
       served = call_;
@@ -80,11 +97,13 @@ class Helpers {
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
+  // Written under mutex_; the atomic ones are also read without it while a
+  // thread waits awhile.
   const std::function<void(unsigned)>* body_ = nullptr;
   unsigned helped_ = 0;  // bodies 1 to helped_ - 1 go to threads in this call
-  unsigned pending_ = 0;
-  std::uint64_t call_ = 0;
-  bool stop_ = false;
+  std::atomic<unsigned> pending_ = 0;
+  std::atomic<std::uint64_t> call_ = 0;
+  std::atomic<bool> stop_ = false;
 };
 
 namespace {
