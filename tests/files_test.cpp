@@ -73,7 +73,8 @@ TEST(ReadWholeFileTest, TellsEmptyFromUnreadable) {
 }
 
 // A large file is read in steps, each told, and a step's answer may stop the
-// read: then nothing of it is given.
+// read: then nothing of it is given. (On Windows the steps go on while a
+// thread readies the memory ahead of them.)
 TEST(ReadWholeFileTest, TellsItsProgressOutOfTheFileSizeAndStopsWhenTold) {
   // Large enough for more than one step of the read.
   test::TempDir dir;
@@ -90,6 +91,7 @@ TEST(ReadWholeFileTest, TellsItsProgressOutOfTheFileSizeAndStopsWhenTold) {
   ASSERT_GE(told.size(), 3u);
   for (std::size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i].first, told[i - 1].first);
   EXPECT_EQ(told.back(), std::make_pair(bytes.size(), bytes.size()));
+  EXPECT_TRUE(ReadFileBytes(dir.Path("big")) == bytes) << "read without progress";
 
   for (const std::size_t steps : {std::size_t{1}, told.size() - 1, told.size()}) {
     std::size_t asked = 0;

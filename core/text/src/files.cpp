@@ -30,14 +30,17 @@ enum class ReadEnd { kRead, kFailed, kStopped };
 // Reads until size bytes have arrived or the file ends early. With progress,
 // reads in steps and tells it after each how many bytes, counting from
 // offset, are read out of total; a step takes a few milliseconds from the
-// page cache, so a stop asked for is soon seen.
+// page cache, so a stop asked for is soon seen. With pages, reads in steps
+// too, each once its memory is ready.
 ReadEnd ReadFully(const SysCalls& sys, int fd, char* data, std::size_t size, std::size_t* got,
-                  const ReadProgress& progress = {}, std::size_t offset = 0,
-                  std::size_t total = 0) {
-  constexpr std::size_t kProgressStep = std::size_t{8} << 20;
+                  const ReadProgress& progress = {}, std::size_t offset = 0, std::size_t total = 0,
+                  const PagesAhead* pages = nullptr) {
+  constexpr std::size_t kStep = std::size_t{8} << 20;
   std::size_t done = 0;
   while (done < size) {
-    const std::size_t want = progress ? std::min(size - done, kProgressStep) : size - done;
+    const std::size_t want =
+        progress || pages != nullptr ? std::min(size - done, kStep) : size - done;
+    if (pages != nullptr) pages->Await(done + want);
     const ssize_t r = sys.read(fd, data + done, want);
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -86,8 +89,8 @@ ReadEnd ReadToEnd(const SysCalls& sys, int fd, const FileStatus& info, ByteBlock
     // Reads straight into the string's new room, sparing a pass that would
     // zero it first.
     bytes.resize_and_overwrite(size + chunk, [&](char* data, std::size_t) {
-      ReadyForRead(data + size, chunk);
-      end = ReadFully(sys, fd, data + size, chunk, &got, progress, size, expected);
+      const PagesAhead pages(data + size, chunk);
+      end = ReadFully(sys, fd, data + size, chunk, &got, progress, size, expected, &pages);
       return size + got;
     });
 #else

@@ -1,13 +1,11 @@
 #include "mirelant/text/memory.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 #if defined(__linux__)
 #include <sys/mman.h>
-#endif
-#if defined(_WIN32)
-#include <system_error>
-#include <thread>
 #endif
 
 namespace mirelant {
@@ -25,40 +23,45 @@ void AdviseHugePages(const void* data, std::size_t bytes) {
 #endif
 }
 
+PagesAhead::PagesAhead(char* data, std::size_t bytes) {
 #if defined(_WIN32)
-
-namespace {
-
-void TouchEveryPage(char* data, std::size_t bytes) {
-  constexpr std::size_t kPage = 4096;
-  auto* const bytes_at = static_cast<volatile char*>(data);
-  for (std::size_t at = 0; at < bytes; at += kPage) bytes_at[at] = 0;
-}
-
-}  // namespace
-
-void ReadyForRead(char* data, std::size_t bytes) {
   // Below this a thread costs about what it saves (starting one takes most of
   // a millisecond under Wine).
   constexpr std::size_t kFromBytes = std::size_t{16} << 20;
-  if (bytes < kFromBytes || std::thread::hardware_concurrency() < 2) return;
-  const std::size_t half = bytes / 2;
-  try {
-    std::thread other(TouchEveryPage, data + half, bytes - half);
-    TouchEveryPage(data, half);
-    other.join();
-  } catch (const std::system_error&) {
-    // No thread to be had: the read faults the pages in itself.
+  if (bytes >= kFromBytes && std::thread::hardware_concurrency() >= 2) {
+    try {
+      toucher_ = std::thread([this, data, bytes] { Touch(data, bytes); });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the reads fault the pages in themselves.
+    }
+  }
+#else
+  (void)data;
+#endif
+  ready_.store(bytes, std::memory_order_relaxed);
+}
+
+PagesAhead::~PagesAhead() {
+  stop_.store(true, std::memory_order_relaxed);
+  if (toucher_.joinable()) toucher_.join();
+}
+
+void PagesAhead::Await(std::size_t end) const {
+  while (ready_.load(std::memory_order_acquire) < end) std::this_thread::yield();
+}
+
+void PagesAhead::Touch(char* data, std::size_t bytes) {
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kStep = std::size_t{1} << 20;  // told ready a megabyte at a time
+  auto* const pages = static_cast<volatile char*>(data);
+  for (std::size_t from = 0; from < bytes && !stop_.load(std::memory_order_relaxed);) {
+    const std::size_t to = std::min(bytes, from + kStep);
+    for (std::size_t at = from; at < to; at += kPage) pages[at] = 0;
+    pages[to - 1] = 0;  // the last page, where data starts inside a page
+    ready_.store(to, std::memory_order_release);
+    from = to;
   }
 }
-
-#else
-
-void ReadyForRead(char* data, std::size_t bytes) {
-  (void)data;
-  (void)bytes;
-}
-
-#endif
 
 }  // namespace mirelant

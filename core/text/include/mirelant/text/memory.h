@@ -1,7 +1,9 @@
 #pragma once
 // Memory hints for the large buffers of a run.
 
+#include <atomic>
 #include <cstddef>
+#include <thread>
 
 namespace mirelant {
 
@@ -11,12 +13,30 @@ namespace mirelant {
 // buffer is first written.
 void AdviseHugePages(const void* data, std::size_t bytes);
 
-// Readies fresh memory that one read is about to fill whole, and may write
-// into it (the read overwrites every byte). On Windows, which gives ordinary
-// accounts no large pages, each 4 KB page of fresh memory faults when first
-// touched: the pages of a buffer of many megabytes are touched by two threads
-// at once, where the read would fault them in one after the other. Elsewhere
+// Fresh memory that reads are about to fill front to back. On Windows, which
+// gives ordinary accounts no large pages, each 4 KB page of fresh memory
+// faults when first touched, and a read into it takes the faults one after
+// the other: for a buffer of many megabytes a thread of its own touches the
+// pages ahead of the reads (it writes a byte into each, which the reads
+// overwrite), so that the faults and the copying go on at once. Elsewhere
 // nothing is done: the kernel's own copy faults in huge pages.
-void ReadyForRead(char* data, std::size_t bytes);
+class PagesAhead {
+ public:
+  PagesAhead(char* data, std::size_t bytes);
+  // Ends the thread, whether or not it reached the end.
+  ~PagesAhead();
+  PagesAhead(const PagesAhead&) = delete;
+  PagesAhead& operator=(const PagesAhead&) = delete;
+
+  // Returns once the first end bytes may be read into.
+  void Await(std::size_t end) const;
+
+ private:
+  void Touch(char* data, std::size_t bytes);
+
+  std::atomic<std::size_t> ready_{0};  // bytes from the start no longer touched
+  std::atomic<bool> stop_{false};
+  std::thread toucher_;
+};
 
 }  // namespace mirelant
