@@ -88,6 +88,7 @@ class LineBlock {
       : working_(WorkingEncoding(format.encoding)), line_end_(LineBreakOf(format.line_end)) {}
 
   void Compile(TextView rule) {
+    digit_draws_.reset();  // the generator's state back to the thread
     const Placeholders marks = PlaceholdersOf();
     rule = TrimBlanks(rule, working_);
     Text line;
@@ -121,8 +122,13 @@ class LineBlock {
   // letters, then the Chinese characters, each drawn on its own.
   void FillNext() {
     char* const line = block_.data() + used_ * line_size_;
-    {
-      // Each digit is the one byte of IntToText(RandomInt(0, 9)).
+    // Each digit is the one byte of IntToText(RandomInt(0, 9)).
+    if (letters_.empty() && chinese_.empty()) {
+      // Nothing else draws until the next version of the rule: the state
+      // stays here from line to line.
+      if (!digit_draws_) digit_draws_.emplace();
+      for (std::size_t at : digits_) line[at] = static_cast<char>('0' + digit_draws_->Int(0, 9));
+    } else {
       RandomDraws random;
       for (std::size_t at : digits_) line[at] = static_cast<char>('0' + random.Int(0, 9));
     }
@@ -154,6 +160,9 @@ class LineBlock {
   std::vector<std::size_t> digits_;
   std::vector<std::size_t> letters_;
   std::vector<std::size_t> chinese_;
+  // The draws of a rule of digits alone, held from line to line (declared
+  // last: it hands the state back when the block ends).
+  std::optional<RandomDraws> digit_draws_;
 };
 
 // A rule holding CR or LF would make one generated line two: false (after the
