@@ -51,14 +51,19 @@ void PagesAhead::Await(std::size_t end) const {
   while (ready_.load(std::memory_order_acquire) < end) std::this_thread::yield();
 }
 
-void PagesAhead::Touch(char* data, std::size_t bytes) {
+void TouchEveryPage(char* data, std::size_t bytes) {
   constexpr std::size_t kPage = 4096;
-  constexpr std::size_t kStep = std::size_t{1} << 20;  // told ready a megabyte at a time
+  if (bytes == 0) return;
   auto* const pages = static_cast<volatile char*>(data);
+  for (std::size_t at = 0; at < bytes; at += kPage) pages[at] = 0;
+  pages[bytes - 1] = 0;  // the last page, where data starts inside a page
+}
+
+void PagesAhead::Touch(char* data, std::size_t bytes) {
+  constexpr std::size_t kStep = std::size_t{1} << 20;  // told ready a megabyte at a time
   for (std::size_t from = 0; from < bytes && !stop_.load(std::memory_order_relaxed);) {
     const std::size_t to = std::min(bytes, from + kStep);
-    for (std::size_t at = from; at < to; at += kPage) pages[at] = 0;
-    pages[to - 1] = 0;  // the last page, where data starts inside a page
+    TouchEveryPage(data + from, to - from);
     ready_.store(to, std::memory_order_release);
     from = to;
   }

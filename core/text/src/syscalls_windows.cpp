@@ -42,6 +42,7 @@
 #include <utility>
 
 #include "ending_signals.h"
+#include "mirelant/text/memory.h"
 #include "mirelant/text/syscalls.h"
 #include "mirelant/text/unicode.h"
 #include "paths.h"
@@ -327,11 +328,8 @@ DWORD Capped(std::size_t size) {
 // file read whole into fresh memory so costs a fault a page, as on Linux;
 // Windows itself pays a write a page.
 void TouchPages(void* buffer, std::size_t size) {
-  constexpr std::size_t kPage = 4096;
-  if (size < 16 * kPage) return;
-  auto* const bytes = static_cast<volatile char*>(buffer);
-  for (std::size_t at = 0; at < size; at += kPage) bytes[at] = 0;
-  bytes[size - 1] = 0;
+  constexpr std::size_t kFromBytes = 16 * 4096;
+  if (size >= kFromBytes) TouchEveryPage(static_cast<char*>(buffer), size);
 }
 
 // Reads at offset, or where the handle stands when offset is nothing. The end

@@ -13,6 +13,11 @@ namespace mirelant {
 // buffer is first written.
 void AdviseHugePages(const void* data, std::size_t bytes);
 
+// Writes a byte (0) into every 4 KB page of the bytes at data, its last page
+// included, so that the system backs each page before the caller's next use:
+// for memory that a read will overwrite.
+void TouchEveryPage(char* data, std::size_t bytes);
+
 // Fresh memory that reads are about to fill front to back. On Windows, which
 // gives ordinary accounts no large pages, each 4 KB page of fresh memory
 // faults when first touched, and a read into it takes the faults one after
